@@ -1,0 +1,49 @@
+#pragma once
+
+// Opening of the program's databases for a run: the exclusive use of Quelnor.MDB, the
+// code-table database SI010000.MDB (BaseTablas) and Quelnor.MDB (BaseLocal), a fresh
+// error list and the version record. Also the start-up preparation that makes a missing
+// Quelnor.MDB and rebuilds its stored queries.
+//
+// Error contract: throws DbError. A database held by another process gives the code
+// kEnUso with the message and title the user must see.
+
+#include "db/BloqueoExclusivo.h"
+#include "db/Database.h"
+
+#include <QString>
+
+namespace quelnor::db {
+
+inline constexpr const char* kArchivoLocal = "Quelnor.MDB";
+inline constexpr const char* kArchivoTablas = "SI010000.MDB";
+inline constexpr int kVersionMayor = 1;
+inline constexpr int kVersionMenor = 0;
+inline constexpr int kVersionRevision = 0;
+
+inline constexpr int kEnUso = -10;
+inline const QString kTituloEnUso = QStringLiteral("Error crítico.");
+inline const QString kMensajeEnUso = QStringLiteral(
+    "El sistema no puede abrir la base de datos. Verifique si el sistema ya está abierto u "
+    "otro proceso tiene bloqueada la base de datos.");
+
+struct Bases {
+    BloqueoExclusivo bloqueo;  // held for the whole run
+    Database tablas;           // SI010000.MDB, look-ups only
+    Database local;            // Quelnor.MDB
+};
+
+QString RutaLocal(const QString& carpetaPrograma);
+QString RutaTablas(const QString& carpetaPrograma);
+
+// Start-up steps before the command line is examined: creates Quelnor.MDB when it is
+// missing and rebuilds the stored queries. Returns whether the database was created.
+// A failure to create throws; a failure to rebuild the queries is not fatal and is
+// returned in *aviso (the existing queries stay).
+bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QString* aviso = nullptr);
+
+// The opening steps, in order: exclusive use of Quelnor.MDB, BaseTablas, BaseLocal, a
+// new empty TblErrores, the version record 0100000.
+Bases AbroBases(const QString& carpetaPrograma, const QString& clave);
+
+}  // namespace quelnor::db

@@ -1,0 +1,218 @@
+#include "db/Esquema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quelnor::db {
+
+namespace {
+
+ColumnDef dbl(const char* name, bool defaultZero = true)
+{
+    return {QString::fromLatin1(name), ColumnKind::Double, 8, defaultZero};
+}
+ColumnDef lng(const char* name) { return {QString::fromLatin1(name), ColumnKind::Long, 4, false}; }
+ColumnDef txt(const char* name, int size)
+{
+    return {QString::fromLatin1(name), ColumnKind::Text, size, false};
+}
+
+std::vector<TableDef> makeTables()
+{
+    std::vector<TableDef> t;
+    t.push_back({QStringLiteral("Cabecera"),
+                 {dbl("CUIT"), dbl("Periodo"), txt("Secuencia", 2), txt("FechaGeneracion", 8),
+                  txt("SinMovimientos", 1)},
+                 {QStringLiteral("CUIT"), QStringLiteral("Periodo")}});
+    t.push_back({QStringLiteral("R2_Sujetos"),
+                 {dbl("CUIT"), dbl("Periodo"), dbl("TipoPersona"), txt("NIF", 20),
+                  txt("ApynRsoc", 30), txt("TipoDoc_Ent", 2), txt("NroDoc_Descripcion", 30),
+                  txt("PaisExpidio", 3), txt("Nacionalidad", 3), txt("PaisResidencia", 3),
+                  txt("EstadoProvincia", 30), txt("CiudadLocalidad", 30), txt("Direccion", 50),
+                  txt("LugarNacimiento_Constitucion", 3), txt("FechaNacimiento_Constitucion", 8),
+                  txt("ResidenciaTributaria", 3), txt("CDI", 11), dbl("CUITRepresentante"),
+                  txt("ApynRepresentante", 30)},
+                 {}});
+    t.push_back({QStringLiteral("R3_Retribuciones"),
+                 {dbl("CUIT"), dbl("Periodo"), txt("NIF", 20), txt("TipoRetribucion", 3),
+                  txt("FechaPago", 8), dbl("MontoPesos"), txt("TipoMoneda", 3),
+                  dbl("MontoMonedaOriginal"), dbl("ImpuestoRetenido"), txt("PaisDestino", 3),
+                  txt("DenominacionEntidad", 30), txt("TipoCuenta", 30), txt("NumeroCuenta", 30)},
+                 {}});
+    t.push_back({QStringLiteral("R4_Colocaciones"),
+                 {dbl("CUIT"), dbl("Periodo"), txt("NIF", 20), txt("TipoInversion", 2),
+                  txt("DescripcionTenencia", 2), txt("DetalleOtrosActivos", 25),
+                  txt("ClaveIdentificacionInversion", 30), dbl("ValorFinal"), dbl("ValorRenta"),
+                  dbl("ValorDividendos"), dbl("ValorOtrasRentas")},
+                 {}});
+    t.push_back({QStringLiteral("tmpImportacion"),
+                 {dbl("Orden", false), txt("Descripcion", 75), lng("Desde"), lng("Hasta"),
+                  txt("TipoDatos", 50), txt("Longitud", 50), txt("Formato", 100)},
+                 {}});
+    t.push_back({QStringLiteral("verDB_EXE"), {txt("version", 7)}, {}});
+    return t;
+}
+
+// The stored queries turn yyyymmdd dates into dd/mm/yyyy and 11-digit keys into the
+// dashed form, for the listing templates.
+QString dashed(const QString& digits)
+{
+    return QStringLiteral("substr(%1, 1, 2) || '-' || substr(%1, 3, 8) || '-' || substr(%1, 11, 1)")
+        .arg(digits);
+}
+QString slashedDate(const QString& column)
+{
+    return QStringLiteral("substr(%1, -2, 2) || '/' || substr(%1, 5, 2) || '/' || substr(%1, 1, 4)")
+        .arg(column);
+}
+
+QString consultaSql(int i)
+{
+    switch (i) {
+    case 0:
+        return QStringLiteral(
+                   "SELECT TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
+                   "Nacionalidad, LugarNacimiento_Constitucion, %1 AS Fec1, PaisResidencia, "
+                   "EstadoProvincia, CiudadLocalidad, Direccion, ResidenciaTributaria, "
+                   "CASE WHEN trim(CDI) = '' THEN '' ELSE %2 END AS Clave, %3 AS CuitR, "
+                   "ApynRepresentante FROM tmpR2_Sujetos")
+            .arg(slashedDate(QStringLiteral("FechaNacimiento_Constitucion")),
+                 dashed(QStringLiteral("substr('00000000000' || trim(CDI), -11, 11)")),
+                 dashed(QStringLiteral("printf('%011d', CAST(CUITRepresentante AS INTEGER))")));
+    case 1:
+        return QStringLiteral(
+                   "SELECT TipoRetribucion, NIF, MontoPesos, TipoMoneda, MontoMonedaOriginal, "
+                   "ImpuestoRetenido, %1 AS Fec1, PaisDestino, DenominacionEntidad, TipoCuenta, "
+                   "NumeroCuenta FROM tmpR3_Retribuciones")
+            .arg(slashedDate(QStringLiteral("FechaPago")));
+    default:
+        return QStringLiteral(
+            "SELECT TipoInversion, NIF, DescripcionTenencia, DetalleOtrosActivos, "
+            "ClaveIdentificacionInversion, ValorFinal, ValorRenta, ValorDividendos, "
+            "ValorOtrasRentas FROM tmpR4_Colocaciones");
+    }
+}
+
+}  // namespace
+
+const char* const kConsultas[3] = {"ConsultaSujetos", "ConsultaRetribuciones",
+                                   "ConsultaColocaciones"};
+
+const std::vector<TableDef>& TablasLocales()
+{
+    static const std::vector<TableDef> tables = makeTables();
+    return tables;
+}
+
+const TableDef& TablaLocal(const QString& name)
+{
+    for (const TableDef& t : TablasLocales()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    throw DbError(DbError::kMissingFile, QStringLiteral("Tabla desconocida: %1").arg(name));
+}
+
+QString DefinicionColumna(const ColumnDef& c)
+{
+    const QString name = quoteIdentifier(c.name);
+    switch (c.kind) {
+    case ColumnKind::Double:
+        return name + (c.defaultZero ? QStringLiteral(" DOUBLE DEFAULT 0") : QStringLiteral(" DOUBLE"));
+    case ColumnKind::Long:
+        return name + QStringLiteral(" INTEGER");
+    case ColumnKind::Text:
+        return QStringLiteral("%1 TEXT(%2) DEFAULT '' CHECK (length(%1) <= %2)").arg(name).arg(c.size);
+    }
+    return name;
+}
+
+QString CreateTableSql(const TableDef& table)
+{
+    QStringList parts;
+    for (const ColumnDef& c : table.columns) {
+        QString def = DefinicionColumna(c);
+        if (table.primaryKey.contains(c.name))
+            def += QStringLiteral(" NOT NULL");
+        parts << def;
+    }
+    if (!table.primaryKey.isEmpty()) {
+        QStringList keys;
+        for (const QString& k : table.primaryKey)
+            keys << quoteIdentifier(k);
+        parts << QStringLiteral("CONSTRAINT PrimaryKey PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(quoteIdentifier(table.name), parts.join(QStringLiteral(", ")));
+}
+
+void GeneraMDB(const QString& path, const QString& password)
+{
+    const QString partial = path + QStringLiteral(".nueva");
+    QFile::remove(partial);  // left by an interrupted creation
+    try {
+        Database db = Database::create(partial, password);
+        Transaction tx(db);
+        for (const TableDef& t : TablasLocales())
+            db.exec(CreateTableSql(t));
+        tx.commit();
+        db.close();
+    } catch (const DbError& e) {
+        QFile::remove(partial);
+        throw DbError(e.code(), QStringLiteral("No se pudo crear la base de datos %1. %2")
+                                    .arg(QDir::toNativeSeparators(path), e.message()));
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw DbError(DbError::kAlreadyExists,
+                      QStringLiteral("No se pudo crear la base de datos %1.")
+                          .arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void ArmoConsultas(Database& db)
+{
+    Transaction tx(db);
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QString::fromLatin1(kConsultas[i]);
+        db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
+        db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, consultaSql(i)));
+    }
+    tx.commit();
+}
+
+void RenuevoErrores(Database& db)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS TblErrores"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE TblErrores (NREG_ERR DOUBLE, DESC_ERR TEXT(255) CHECK (length(DESC_ERR) <= 255))"));
+    tx.commit();
+}
+
+void setVersion(Database& db, const QString& version)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM verDB_EXE"));
+    db.exec(QStringLiteral("INSERT INTO verDB_EXE (version) VALUES (?)"), {version});
+    tx.commit();
+}
+
+QString VersionRegistro(int major, int minor, int revision)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(major, 2, 10, QLatin1Char('0'))
+        .arg(minor, 2, 10, QLatin1Char('0'))
+        .arg(revision, 3, 10, QLatin1Char('0'));
+}
+
+QString VersionPrograma(int major, int minor, int revision)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(major, 2, 10, QLatin1Char('0'))
+        .arg(minor, 2, 10, QLatin1Char('0'))
+        .arg(revision, 3, 10, QLatin1Char('0'));
+}
+
+}  // namespace quelnor::db

@@ -1,0 +1,32 @@
+# Shared by run.sh and test.sh: installs what is missing and builds.
+# Sourced, not run.
+
+QUELNOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QUELNOR_BUILD="${QUELNOR_BUILD:-$QUELNOR_ROOT/build}"
+
+# Debian packages the build, the tests and the program need.
+QUELNOR_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-translations-l10n libqt6svg6
+  libsqlcipher-dev sqlcipher libzip-dev
+  iso-codes libgtest-dev xvfb xauth
+)
+
+quelnor_install() {
+  local missing=()
+  for p in "${QUELNOR_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Instalando paquetes: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+quelnor_build() {
+  cmake -S "$QUELNOR_ROOT" -B "$QUELNOR_BUILD" -G Ninja "$@"
+  cmake --build "$QUELNOR_BUILD"
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test headless.
+# Exits non-zero when anything fails.
+set -euo pipefail
+source "$(dirname "$0")/scripts/common.sh"
+
+quelnor_install
+quelnor_build -DQUELNOR_BUILD_TESTS=ON
+
+export QT_QPA_PLATFORM=offscreen
+cd "$QUELNOR_BUILD"
+ctest --output-on-failure --timeout 600 -j "$(nproc)"

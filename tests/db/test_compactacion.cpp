@@ -1,0 +1,131 @@
+// Compaction: the compacted copy replaces Quelnor.MDB only when it is complete and sound;
+// every failure leaves the original byte for byte as it was and says why.
+
+#include "db/Compactacion.h"
+#include "db/Esquema.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quelnor;
+using namespace quelnor::db;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class CompactacionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GeneraMDB(base(), test::kClavePrueba);
+        Database db = Database::open(base(), test::kClavePrueba);
+        ArmoConsultas(db);
+        Transaction tx(db);
+        Statement insert = db.prepare(s("INSERT INTO R2_Sujetos (CUIT, Periodo, NIF, ApynRsoc) "
+                                        "VALUES (?, ?, ?, ?)"));
+        for (int i = 0; i < 3000; ++i) {
+            insert.reset();
+            insert.bindAll({30712345671.0, 201402.0, s("NIF%1").arg(i), s("Sujeto Ñandú %1").arg(i)})
+                .exec();
+        }
+        tx.commit();
+        db.exec(s("DELETE FROM R2_Sujetos WHERE NIF <> 'NIF7'"));
+    }
+    QString base() const { return dir.filePath(s("Quelnor.MDB")); }
+    QString copia() const { return dir.filePath(s("pp.cmp")); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(CompactacionTest, ReplacesTheDatabaseWithASmallerSoundCopy)
+{
+    const qint64 before = QFileInfo(base()).size();
+    const ResultadoCompactacion r = CompactoBase(base(), test::kClavePrueba);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_FALSE(QFile::exists(copia()));
+    EXPECT_LT(QFileInfo(base()).size(), before);
+
+    Database db = Database::open(base(), test::kClavePrueba);
+    EXPECT_EQ(db.scalar(s("PRAGMA integrity_check")).toString(), s("ok"));
+    EXPECT_EQ(db.scalar(s("SELECT ApynRsoc FROM R2_Sujetos")).toString(), s("Sujeto Ñandú 7"));
+    EXPECT_TRUE(db.hasView(s("ConsultaSujetos")));
+    // The key survives: still a primary key, still encrypted.
+    EXPECT_THROW(db.exec(s("INSERT INTO Cabecera (CUIT, Periodo) VALUES (1, 1), (1, 1)")), DbError);
+    db.close();
+    EXPECT_THROW(Database::open(base(), s("otra clave")), DbError);
+}
+
+TEST_F(CompactacionTest, FailuresLeaveTheOriginalUntouched)
+{
+    const QByteArray original = digest(base());
+
+    // A copy left by an earlier attempt.
+    {
+        QFile left(copia());
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("resto");
+    }
+    ResultadoCompactacion r = CompactoBase(base(), test::kClavePrueba);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains(s("pp.cmp"))) << r.mensaje.toStdString();
+    EXPECT_EQ(digest(copia()), QCryptographicHash::hash("resto", QCryptographicHash::Sha256))
+        << "a file the program did not write is not removed";
+    EXPECT_EQ(digest(base()), original);
+    QFile::remove(copia());
+
+    // The wrong password.
+    r = CompactoBase(base(), s("otra clave"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains(s("no fue modificada")));
+    EXPECT_FALSE(QFile::exists(copia()));
+    EXPECT_EQ(digest(base()), original);
+
+    // No database at all.
+    r = CompactoBase(dir.filePath(s("Otra.MDB")), test::kClavePrueba);
+    EXPECT_FALSE(r.ok);
+}
+
+TEST_F(CompactacionTest, AFullDiskLeavesTheOriginalUntouched)
+{
+    const QByteArray original = digest(base());
+    // A child process whose files may not grow past 4 KiB: writing the copy fails as on a
+    // full disk.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const ResultadoCompactacion r = CompactoBase(base(), test::kClavePrueba);
+        _exit(r.ok ? 1 : (r.mensaje.isEmpty() ? 2 : 0));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported success, 2: no message";
+    EXPECT_EQ(digest(base()), original);
+    EXPECT_FALSE(QFile::exists(copia()));
+    Database db = Database::open(base(), test::kClavePrueba);
+    EXPECT_EQ(db.scalar(s("SELECT count(*) FROM R2_Sujetos")).toInt(), 1);
+}
+
+}  // namespace

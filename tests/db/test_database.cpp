@@ -1,0 +1,167 @@
+// The engine layer: encrypted files, bound values stored exactly, transactions, and the
+// errors a user can meet (missing file, wrong password, existing file).
+
+#include "db/Configuracion.h"
+#include "db/Database.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quelnor;
+using namespace quelnor::db;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(s("prueba.mdb")); }
+};
+
+TEST_F(DatabaseTest, BoundValuesAreStoredExactly)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TABLE t (v TEXT)"));
+    const QString values[] = {
+        s("O'Brien"), s("'; DROP TABLE t; --"), s("50% _x_ \\ \"y\""), s("Ñandú & Cía."),
+        s("漢字 😀"), QString(QChar(0)) + s("nul"), s(""),
+    };
+    Statement insert = db.prepare(s("INSERT INTO t (v) VALUES (?)"));
+    for (const QString& v : values) {
+        insert.reset();
+        insert.bind(1, v).exec();
+    }
+    Statement read = db.prepare(s("SELECT v FROM t ORDER BY rowid"));
+    for (const QString& v : values) {
+        ASSERT_TRUE(read.next());
+        EXPECT_EQ(read.text(0), v);
+        EXPECT_FALSE(read.isNull(0)) << "an empty text is not null";
+    }
+    EXPECT_FALSE(read.next());
+    EXPECT_TRUE(db.hasTable(s("T"))) << "table names ignore letter case";
+}
+
+TEST_F(DatabaseTest, ValuesReadBackWithTheirKinds)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TABLE t (d DOUBLE, n INTEGER, x TEXT)"));
+    db.exec(s("INSERT INTO t VALUES (?, ?, ?)"), {201302.0, 7, QVariant()});
+    Statement st = db.prepare(s("SELECT d, n, x FROM t"));
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.value(s("D")).typeId(), QMetaType::Double);
+    EXPECT_EQ(st.text(0), s("201302")) << "whole doubles read as text without decimals";
+    EXPECT_EQ(st.value(1).toLongLong(), 7);
+    EXPECT_TRUE(st.isNull(2));
+    EXPECT_EQ(st.text(s("x")), QString());
+    EXPECT_THROW(st.value(s("nope")), DbError);
+}
+
+TEST_F(DatabaseTest, OpeningErrorsAreToldApart)
+{
+    { Database::create(path(), test::kClavePrueba).exec(s("CREATE TABLE t (v TEXT)")); }
+
+    struct Case {
+        QString file;
+        QString password;
+        int code;
+    };
+    const Case cases[] = {
+        {dir.filePath(s("no-existe.mdb")), test::kClavePrueba, DbError::kMissingFile},
+        {path(), s("otra clave"), DbError::kWrongPassword},
+        {path(), QString(), DbError::kWrongPassword},
+    };
+    for (const auto& c : cases) {
+        try {
+            Database::open(c.file, c.password);
+            ADD_FAILURE() << "opened " << c.file.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+    try {
+        Database::create(path(), test::kClavePrueba);
+        ADD_FAILURE() << "created over an existing file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), DbError::kAlreadyExists);
+    }
+    // A plain text file is not a database either.
+    QFile text(dir.filePath(s("texto.mdb")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("esto no es una base de datos");
+    text.close();
+    EXPECT_THROW(Database::open(text.fileName(), test::kClavePrueba), DbError);
+}
+
+TEST_F(DatabaseTest, FileBytesAreEncrypted)
+{
+    {
+        Database db = Database::create(path(), test::kClavePrueba);
+        db.exec(s("CREATE TABLE Cabecera (Nombre TEXT)"));
+        db.exec(s("INSERT INTO Cabecera VALUES (?)"), {s("Contribuyente Visible")});
+    }
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains("Cabecera"));
+    EXPECT_FALSE(bytes.contains("Contribuyente Visible"));
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TABLE t (v INTEGER)"));
+    try {
+        Transaction tx(db);
+        db.exec(s("INSERT INTO t VALUES (1)"));
+        db.exec(s("INSERT INTO no_existe VALUES (2)"));
+        tx.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(db.scalar(s("SELECT count(*) FROM t")).toInt(), 0);
+    {
+        Transaction tx(db);
+        db.exec(s("INSERT INTO t VALUES (1)"));
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar(s("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, EngineErrorsCarryASpanishDescription)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    try {
+        db.exec(s("SELECT * FROM no_existe"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(s("Error de la base de datos."))) << e.what();
+        EXPECT_TRUE(e.message().contains(s("no_existe")));
+    }
+}
+
+TEST(Configuracion, PasswordComesFromTheEnvironmentOrTheIniFile)
+{
+    QTemporaryDir dir;
+    qunsetenv(kVariableClave);
+    QString error;
+    EXPECT_FALSE(LeoClaveBaseDatos(dir.path(), &error).has_value());
+    EXPECT_TRUE(error.contains(s("Quelnor.ini"))) << error.toStdString();
+
+    QFile ini(dir.filePath(s("Quelnor.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("; comentario\n[BaseDatos]\nClave=desde el archivo\n");
+    ini.close();
+    EXPECT_EQ(LeoClaveBaseDatos(dir.path(), &error), s("desde el archivo"));
+
+    qputenv(kVariableClave, "desde el entorno");
+    EXPECT_EQ(LeoClaveBaseDatos(dir.path(), &error), s("desde el entorno"));
+    qunsetenv(kVariableClave);
+}
+
+}  // namespace
