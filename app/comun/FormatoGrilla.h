@@ -1,0 +1,27 @@
+#pragma once
+
+// Grid header format strings: columns separated by "|", each title optionally starting
+// with an alignment mark ("^" centred, "<" left, ">" right); the blanks of a title widen its
+// column. The first column is the grid's fixed row-selector column.
+
+#include <QString>
+
+#include <vector>
+
+class QTableView;
+
+namespace quelnor {
+
+struct ColumnaGrilla {
+    QString titulo;               // trimmed
+    Qt::Alignment alineacion;     // of the column's cells
+    int caracteres = 0;           // the title's width with its blanks, in characters
+};
+
+std::vector<ColumnaGrilla> LeoFormatoGrilla(const QString& formato);
+
+// Sets the view's column widths from the format (the model's headers come from the model);
+// the fixed first column becomes the view's narrow row header.
+void AplicoFormatoGrilla(QTableView* vista, const QString& formato);
+
+}  // namespace quelnor

@@ -1,0 +1,18 @@
+#pragma once
+
+// Today's date and the current time come from here, so tests can fix them: the period
+// rules, the date rules and the presentation file depend on the date.
+
+#include <QDateTime>
+
+namespace quelnor {
+
+class Reloj {
+public:
+    static QDateTime ahora();
+    static QDate hoy() { return ahora().date(); }
+    // Fixes the clock at a moment (tests); an invalid QDateTime goes back to the system clock.
+    static void fijar(const QDateTime& momento);
+};
+
+}  // namespace quelnor
