@@ -16,6 +16,6 @@ function(add_unit_test name)
   target_link_libraries(${name} PRIVATE quelnor_testsupport ${ARG_LINKS} GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=America/Argentina/Buenos_Aires;QUELNOR_SUITE_DIR=${QUELNOR_SUITE_DIR};QUELNOR_DATA_DIR=${CMAKE_SOURCE_DIR}/data"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=America/Argentina/Buenos_Aires;QUELNOR_SUITE_DIR=${QUELNOR_SUITE_DIR};QUELNOR_DATA_DIR=${CMAKE_SOURCE_DIR}/data;QUELNOR_CLAVE_BD="
     TIMEOUT 300)
 endfunction()

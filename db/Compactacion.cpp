@@ -49,6 +49,9 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
     }
 
     try {
+        // The copy is made empty and keyed first: the source connection may open
+        // existing files only.
+        Database::create(copia, clave).close();
         Database source = Database::open(rutaBase, clave);
         source.exec(QStringLiteral("ATTACH DATABASE ? AS compactada KEY ?"), {copia, clave});
         source.exec(QStringLiteral("SELECT sqlcipher_export('compactada')"));

@@ -270,6 +270,12 @@ void Database::close()
 
 Database Database::openWith(const QString& path, const QString& password, int flags)
 {
+    // Every file of the system is encrypted: an empty key would open (or make) a plain file.
+    if (password.isEmpty()) {
+        throw DbError(DbError::kWrongPassword,
+                      QStringLiteral("No se puede abrir la base de datos %1: la clave está vacía.")
+                          .arg(path));
+    }
     sqlite3* handle = nullptr;
     const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
     int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);

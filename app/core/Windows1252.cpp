@@ -17,6 +17,10 @@ int byteOf(char16_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return u;
+    // The five bytes the code page leaves undefined decode to their own C1 code point and
+    // go back to the same byte.
+    if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] == 0)
+        return u;
     for (int i = 0; i < 32; ++i) {
         if (kHigh[i] == u && u != 0)
             return 0x80 + i;

@@ -68,7 +68,7 @@ TEST(LimpioTexto, KeepsAsciiLettersAndDigitsAndReplacesTheRest)
         {"áäàéëèíïìóöòúüù", "aaaeeeiiiooouuu"},
         {"Ññ¥¤", "NnNn"},
         {"Âçß€", "    "},
-        {"'; DROP TABLE x; --", "  DROP TABLE x    "},
+        {"'; DROP TABLE x; --", "   DROP TABLE x    "},
         {"", ""},
     };
     for (const auto& [in, out] : cases) {
