@@ -13,7 +13,7 @@ Rechazo rechazo(const char* utf8, Foco foco, const QString& titulo = {})
     return {QString::fromUtf8(utf8), foco, titulo};
 }
 
-// The period number of Part 3.1: year formatted "#0000" followed by month formatted "#00".
+// The period number: year formatted "#0000" followed by month formatted "#00".
 qint64 numeroPeriodo(const QString& anio, const QString& mes)
 {
     return Valor(anio) * 100 + Valor(mes);
@@ -83,7 +83,7 @@ std::optional<Rechazo> ControloAlta(const QString& mes, const QString& anio, int
         return rechazo("El Período no puede ser mayor a la fecha actual.", Foco::Mes);
     if (secuencia < 0)
         return rechazo("Debe indicar la secuencia de la presentación.", Foco::Secuencia);
-    // Beyond Part 3.1: the fields' own checks, for a value that never left its field.
+    // Also the fields' own checks, for a value that never left its field.
     if (auto r = ControloMes(mes))
         return r;
     if (auto r = ControloAnio(anio))

@@ -1,6 +1,6 @@
 #pragma once
 
-// The declaration header rules of the period screen (Part 3.1), without widgets: the checks
+// The declaration header rules of the period screen, without widgets: the checks
 // of the month and year fields and of the accept button, the decision between a new header,
 // a refusal and an overwrite, and the writes of the table Cabecera (saving a header, deleting
 // a period with its records) plus the question whether a declaration has subjects.
@@ -46,7 +46,7 @@ std::optional<Rechazo> ControloAnio(const QString& anio);
 // The month with two digits ("3" -> "03"); the text unchanged when it is not a number.
 QString MesDosDigitos(const QString& mes);
 
-// The seven checks of the accept button, in the order of Part 3.1; the first that fails.
+// The seven checks of the accept button, in their fixed order; the first that fails.
 // `secuencia` is the chosen index of the sequence list, -1 when none is chosen; `hoy` is
 // today's date (quelnor::Reloj). Then, where the seven pass, the month and year field checks
 // above, so a month such as 13 that escaped its field's check never reaches the table.

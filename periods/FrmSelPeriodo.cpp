@@ -64,7 +64,7 @@ void CampoPeriodo::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
     if (cambioDeVentana(e->reason()))
         return;
-    // FormateaCampo (Part 4.4). A mouse click would place the caret after this event, so the
+    // FormateaCampo. A mouse click would place the caret after this event, so the
     // selection is made again once the click has been handled.
     selectAll();
     if (e->reason() == Qt::MouseFocusReason)
@@ -111,8 +111,7 @@ void CampoPeriodo::keyPressEvent(QKeyEvent* e)
         }
     }
     if (!aceptada) {
-        // Part 3.1 removes the character with a Backspace sent to the keyboard after it was
-        // inserted; here it is never inserted (a selected text is kept).
+        // A refused key is never inserted, so a selected text is kept.
         e->accept();
         MensajeAdvertencia(kSoloNumeros, this);
         return;
@@ -133,7 +132,7 @@ FrmSelPeriodo::FrmSelPeriodo(Sesion& sesion, QWidget* parent) : QWidget(parent),
                    FormatoCuit(sesion_.contexto.CuitContribuyente));
     cmbSecuencia->addItem(QStringLiteral("Original"));
     for (int n = 1; n <= 99; ++n)
-        cmbSecuencia->addItem(QStringLiteral("Rectificativa %1").arg(n, 2));
+        cmbSecuencia->addItem(QStringLiteral("Rectificativa %1").arg(n));
     cmbSecuencia->setCurrentIndex(-1);
 
     modelo_ = new ModeloConsulta(*sesion_.BaseLocal, ConsultaGrilla(),
@@ -524,8 +523,8 @@ void FrmSelPeriodo::BtnSi_Click()
         GraboCabecera(*sesion_.BaseLocal, ctx.CuitContribuyente, ctx.PeriodoActivo,
                       ctx.SecuenciaActiva, ctx.SinMovimientosActivo, borrar);
     } catch (const db::DbError& e) {
-        // Not in Part 3.1, which leaves database errors unhandled: the message, nothing
-        // written (one transaction) and the screen still adding.
+        // A database error: the message, nothing written (one transaction) and the screen
+        // still adding.
         vacioDeclaracion();
         rechazo(e.message(), {}, txtMes);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The period screen frmSelPeriodo (Part 3.1): the informant's declaration headers in a grid,
+// The period screen frmSelPeriodo: the informant's declaration headers in a grid,
 // the adding of a header under the original and rectifying rules, the deleting of a period
 // with all its records, the choice of the active declaration (run context) and the main
 // menu's states that follow from it.
@@ -11,7 +11,7 @@
 // box, and hides and shows it around every command; every (non-spontaneous) show runs
 // ControloPeriodo and gives the grid the focus, which makes its current row active.
 //
-// Error contract: rule violations are shown as the messages of Part 3.1. A database error
+// Error contract: rule violations are shown as their messages. A database error
 // while accepting or deleting is shown with MensajeError; the writes run in one transaction,
 // so nothing is half-written. Messages and questions go through Interaccion.
 

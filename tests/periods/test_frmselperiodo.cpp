@@ -206,7 +206,7 @@ TEST_F(PantallaPeriodo, LoadsTheInformantsHeadersInPeriodOrder)
     EXPECT_EQ(sesion.contexto.SinMovimientosActivo, s("N"));
     EXPECT_EQ(mes()->text(), s("12"));
     EXPECT_EQ(anio()->text(), s("2013"));
-    EXPECT_EQ(secuencia()->currentText(), s("Rectificativa  2"));
+    EXPECT_EQ(secuencia()->currentText(), s("Rectificativa 2"));
     EXPECT_TRUE(chk()->isChecked());
     EXPECT_TRUE(accion("m1")->isEnabled());
     EXPECT_EQ(panel->text(), s("INFORMANTE ACTIVO: 30-71234567-1 ") + tools::kNombreDemo.left(25) +
@@ -220,8 +220,8 @@ TEST_F(PantallaPeriodo, ControlsCarryTheirNamesTipsAndAccessibleNames)
     QComboBox* c = secuencia();
     ASSERT_EQ(c->count(), 100);
     EXPECT_EQ(c->itemText(0), s("Original"));
-    EXPECT_EQ(c->itemText(1), s("Rectificativa  1"));
-    EXPECT_EQ(c->itemText(9), s("Rectificativa  9"));
+    EXPECT_EQ(c->itemText(1), s("Rectificativa 1"));
+    EXPECT_EQ(c->itemText(9), s("Rectificativa 9"));
     EXPECT_EQ(c->itemText(10), s("Rectificativa 10"));
     EXPECT_EQ(c->itemText(99), s("Rectificativa 99"));
     EXPECT_FALSE(c->isEditable());
