@@ -1,5 +1,7 @@
 #include "app/core/Reloj.h"
 
+#include <QElapsedTimer>
+
 namespace quelnor {
 
 namespace {
@@ -13,6 +15,19 @@ QDateTime& fixed()
 QDateTime Reloj::ahora()
 {
     return fixed().isValid() ? fixed() : QDateTime::currentDateTime();
+}
+
+QDate Reloj::hoy()
+{
+    if (fixed().isValid())
+        return fixed().date();
+    static QDate cached;
+    static QElapsedTimer age;
+    if (!age.isValid() || age.elapsed() >= 1000) {
+        cached = QDate::currentDate();
+        age.start();
+    }
+    return cached;
 }
 
 void Reloj::fijar(const QDateTime& momento) { fixed() = momento; }

@@ -10,7 +10,10 @@ namespace quelnor {
 class Reloj {
 public:
     static QDateTime ahora();
-    static QDate hoy() { return ahora().date(); }
+    // Today's date. Read from the system at most once a second: the validation of a large
+    // import asks for it hundreds of thousands of times, and each system read re-checks the
+    // time zone.
+    static QDate hoy();
     // Fixes the clock at a moment (tests); an invalid QDateTime goes back to the system clock.
     static void fijar(const QDateTime& momento);
 };
