@@ -55,6 +55,37 @@ QString describe(int rc)
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
+// upper() and lower() of the engine change ASCII letters only, so "Cédula" would read
+// "CéDULA" and "ñ" would not match "Ñ". Each connection gets versions that change every
+// letter, one character for one character, so a text keeps its length (and its Text(n)
+// width); NULL stays NULL.
+void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool toUpper)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* units = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    QString text = QString::fromUtf16(units, bytes / 2);
+    for (QChar& c : text)
+        c = toUpper ? c.toUpper() : c.toLower();
+    sqlite3_result_text16(ctx, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void registerCaseFunctions(sqlite3* handle)
+{
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(
+        handle, "upper", 1, flags, nullptr,
+        [](sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, true); },
+        nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        handle, "lower", 1, flags, nullptr,
+        [](sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, false); },
+        nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 DbError::DbError(int code, const QString& message)
@@ -309,6 +340,7 @@ Database Database::openWith(const QString& path, const QString& password, int fl
     }
     if (rc != SQLITE_OK)
         throwEngine(handle, rc, QStringLiteral("Archivo: %1.").arg(path));
+    registerCaseFunctions(handle);
     return db;
 }
 

@@ -171,8 +171,11 @@ void ConfiguroBotones(QWidget* pantalla)
 
 void CentroFormulario(QWidget* pantalla)
 {
+    // A child widget is placed in its parent's coordinates; a window (a dialog with an
+    // owner, or a top-level screen) on the desktop, over the screen it is on.
     QRect area;
-    if (QWidget* parent = pantalla->parentWidget())
+    QWidget* parent = pantalla->parentWidget();
+    if (parent && !pantalla->isWindow())
         area = parent->rect();
     else if (QScreen* screen = pantalla->screen())
         area = screen->availableGeometry();
