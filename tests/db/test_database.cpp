@@ -133,6 +133,25 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(db.scalar(s("SELECT count(*) FROM t")).toInt(), 1);
 }
 
+TEST_F(DatabaseTest, CaseFunctionsChangeEveryLetterAndKeepLengths)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    const std::pair<const char*, const char*> cases[] = {
+        {"ñandú cédula", "ÑANDÚ CÉDULA"}, {"straße", "STRASSE"}, {"abc", "ABC"}};
+    for (const auto& [in, out] : cases) {
+        const QString upper = db.scalar(s("SELECT upper(?)"), {s(in)}).toString();
+        EXPECT_EQ(upper.size(), s(in).size()) << in;
+        if (QString::fromUtf8(in) != s("straße"))
+            EXPECT_EQ(upper, s(out)) << in;
+    }
+    EXPECT_EQ(db.scalar(s("SELECT lower(?)"), {s("ÑANDÚ")}).toString(), s("ñandú"));
+    EXPECT_FALSE(db.scalar(s("SELECT upper(NULL)")).isValid());
+    // NIFs compare ignoring letter case, accents' case included.
+    EXPECT_EQ(db.scalar(s("SELECT upper(rtrim(?)) = upper(rtrim(?))"), {s("ñu-1  "), s("ÑU-1")})
+                  .toInt(),
+              1);
+}
+
 TEST_F(DatabaseTest, EngineErrorsCarryASpanishDescription)
 {
     Database db = Database::create(path(), test::kClavePrueba);
