@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, lays out the demo host suite and starts the program
-# for the demo informant.
+# for the demo informant, as the host suite would.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
@@ -11,12 +11,15 @@ SUITE="$QUELNOR_BUILD/suite"
 PROGRAMA="$SUITE/Quelnor"
 INFORMANTE="30-71234567-1"
 
-if [ -x "$PROGRAMA/Quelnor" ]; then
-  cd "$PROGRAMA"
-  exec ./Quelnor "$INFORMANTE"
+if [ ! -x "$PROGRAMA/Quelnor" ]; then
+  echo "No se encuentra el programa $PROGRAMA/Quelnor: la compilación no lo generó." >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "Quelnor es un programa de ventanas y no hay una pantalla disponible (DISPLAY)." >&2
+  echo "Para probarlo sin pantalla: xvfb-run -a $0" >&2
+  exit 1
 fi
 
-echo "Suite de demostración lista en: $SUITE"
-echo "  Carpeta del programa: $PROGRAMA (SI010000.MDB, Quelnor.ini)"
-echo "  Bases de la suite:    $SUITE/kavrel.mdb, $SUITE/sistema.mdb"
-echo "El programa de ventanas todavía no forma parte de la compilación."
+cd "$PROGRAMA"
+exec ./Quelnor "$INFORMANTE"

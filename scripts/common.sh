@@ -10,6 +10,10 @@ QUELNOR_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libqt6svg6
   libsqlcipher-dev sqlcipher libzip-dev
   iso-codes libgtest-dev xvfb xauth
+  # the picture buttons' icons, where the desktop names no icon theme of its own
+  adwaita-icon-theme
+  # the accessibility bus and the AT-SPI check (tests/app/accesibilidad_atspi.sh)
+  dbus at-spi2-core python3-pyatspi
 )
 
 quelnor_install() {

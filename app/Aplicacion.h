@@ -1,0 +1,80 @@
+#pragma once
+
+// The window program's fixed texts (application title, version line, the about and
+// help-desk boxes), the help file and the preparation of the Qt application: Spanish texts
+// for Qt's own buttons and dialogs, and an icon theme when the desktop names none.
+//
+// Error contract: nothing here fails loudly; a missing translation or icon theme leaves Qt's
+// defaults and is reported by the return value only.
+
+#include <QString>
+#include <QUrl>
+
+class QApplication;
+class QCoreApplication;
+
+namespace quelnor {
+
+// The maker's name followed by the regime's title, in capitals: the splash screen shows it
+// and it opens the main window's caption.
+inline const QString kTituloAplicacion =
+    QStringLiteral("KAVREL - RÉGIMEN DE INFORMACIÓN DE PAGOS A SUJETOS NO RESIDENTES");
+// The short title of the regime, the heading of the splash screen.
+inline const QString kTituloCorto = QStringLiteral("SUJETOS NO RESIDENTES");
+inline const QString kNombreSistema = QStringLiteral("Sujetos No Residentes");
+inline const QString kVersionTexto = QStringLiteral(" Versión 1.00 ");
+inline const QString kBannerBeta = QStringLiteral("*** VERSION BETA ***");
+
+inline const QString kArchivoAyuda = QStringLiteral("QuelnorAyuda.html");
+inline constexpr int kTemaContenido = 4;  // the help contents
+inline constexpr int kTemaPeriodo = 14;   // the period screen's own topic
+
+// What every command whose screen is not part of the program yet shows.
+inline const QString kFuncionNoDisponible =
+    QStringLiteral("Esta función todavía no está disponible.");
+
+inline const QString kTituloAcercaDe = QStringLiteral("Acerca de ") + kNombreSistema;
+inline const QString kTituloMesaAyuda = QStringLiteral("Mesa de Ayuda de ") + kNombreSistema;
+inline const QString kTelefonoMesaAyuda = QStringLiteral("0800-222-5287 (opción 3)");
+inline const QString kCorreoMesaAyuda = QStringLiteral("mesadeayuda@kavrel.gob.ar");
+inline const QString kDireccionDesarrollo =
+    QStringLiteral("Dirección de Sistemas y Telecomunicaciones");
+inline const QString kDepartamentoDesarrollo =
+    QStringLiteral("Departamento Desarrollo de Aplicaciones Tributarias");
+
+inline const QString kTituloConfirmacion = QStringLiteral("Confirmación");
+inline const QString kEstadoCompactando = QStringLiteral("Compactando base de datos ...");
+inline const QString kEstadoCompactado = QStringLiteral("La compactación ha finalizado ...");
+
+// The lines of a box, as the boxes of the program join them.
+QString UnoLineas(const QStringList& lineas);
+
+// The compaction's question.
+QString TextoConfirmacionCompactar();
+
+// The about box: the title and version; the build date of the executable (its modification
+// date, dd/MM/yyyy) and an empty line, only when that file exists; then who made it.
+QString TextoAcercaDe(const QString& archivoPrograma);
+
+// The help-desk box.
+QString TextoMesaAyuda();
+
+// Whether the splash screen shows its beta banner: the last five characters of the version
+// line, trimmed and in capitals, are "BETA".
+bool MuestroBeta(const QString& version);
+
+// "01.00.000": major and minor version with two digits, revision with three.
+QString VersionPrograma();
+
+// The help file at a topic: file URL of carpetaPrograma/QuelnorAyuda.html#temaN.
+QUrl UrlAyuda(const QString& carpetaPrograma, int tema);
+
+// Loads Qt's own Spanish translations (qtbase_es) from Qt's translations folder and installs
+// them; false when they are not there (Qt then speaks English).
+bool CargoTraduccionesQt(QCoreApplication& app);
+
+// Names the application, installs the Spanish translations and, when the desktop names no
+// icon theme with the program's icons, uses an installed one that has them.
+void PreparoAplicacion(QApplication& app);
+
+}  // namespace quelnor

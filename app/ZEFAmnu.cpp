@@ -1,0 +1,345 @@
+#include "app/ZEFAmnu.h"
+
+#include "app/Aplicacion.h"
+#include "app/FrmSalida.h"
+#include "app/comun/Iconos.h"
+#include "app/comun/MenuPrincipal.h"
+#include "app/comun/RutinasComunes.h"
+#include "app/core/Reloj.h"
+#include "db/Compactacion.h"
+#include "periods/FrmSelPeriodo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace quelnor {
+
+namespace {
+
+// Commands whose screens are not part of the program yet, in menu order.
+const char* const kComandosPantalla[] = {"mPP",     "mImpSuj", "mImpRet", "mImpCol", "mLstPry",
+                                         "mLstEmi", "mLstRel", "mTbl",    "m14"};
+
+bool esF1(const QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier;
+}
+
+bool dentroDe(const QObject* obj, const QWidget* ancestro)
+{
+    for (const QObject* o = obj; o; o = o->parent()) {
+        if (o == ancestro)
+            return true;
+    }
+    return false;
+}
+
+QLabel* panel(const QString& nombre, const QString& descripcion, Qt::Alignment alineacion)
+{
+    auto* label = new QLabel;
+    label->setObjectName(nombre);
+    label->setAccessibleDescription(descripcion);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setAlignment(alineacion | Qt::AlignVCenter);
+    // The panels share the bar by their stretch alone (80, 10 and 10 %), whatever their text.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(0);
+    return label;
+}
+
+}  // namespace
+
+ZEFAmnu::ZEFAmnu(ContextoEjecucion contexto, QWidget* parent)
+    : QMainWindow(parent)
+{
+    sesion_.contexto = std::move(contexto);
+    archivoPrograma_ = QCoreApplication::applicationFilePath();
+    abridorUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    armoVentana();
+    conectoMenu();
+}
+
+ZEFAmnu::~ZEFAmnu()
+{
+    // The period screen reads the session and the databases while it goes: unload it first.
+    DescargoPeriodo();
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void ZEFAmnu::armoVentana()
+{
+    setObjectName(QStringLiteral("ZEFAmnu"));
+    setWindowIcon(Iconos::icono(QStringLiteral("Logo")));
+
+    ArmoMenuPrincipal(menuBar());
+    sesion_.menu = menuBar();
+
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("areaTrabajo"));
+    area_->setAccessibleName(QStringLiteral("Área de trabajo"));
+    area_->viewport()->installEventFilter(this);
+    setCentralWidget(area_);
+
+    QStatusBar* estado = statusBar();
+    estado->setObjectName(QStringLiteral("Estado"));
+    estado->setAccessibleName(QStringLiteral("Barra de estado"));
+    estado->setSizeGripEnabled(false);
+    panelEstado_ = panel(QStringLiteral("EstadoLinea"), QStringLiteral("Estado"), Qt::AlignLeft);
+    panelFecha_ = panel(QStringLiteral("EstadoFecha"), QStringLiteral("Fecha"), Qt::AlignHCenter);
+    panelHora_ = panel(QStringLiteral("EstadoHora"), QStringLiteral("Hora"), Qt::AlignHCenter);
+    estado->addWidget(panelEstado_, 80);
+    estado->addWidget(panelFecha_, 10);
+    estado->addWidget(panelHora_, 10);
+    sesion_.panelEstado = panelEstado_;
+
+    reloj_ = new QTimer(this);
+    reloj_->setInterval(1000);
+    connect(reloj_, &QTimer::timeout, this, &ZEFAmnu::ActualizoFechaHora);
+    ActualizoFechaHora();
+}
+
+void ZEFAmnu::conectoMenu()
+{
+    auto conecto = [this](const char* nombre, auto&& accion) {
+        if (QAction* a = sesion_.accion(QString::fromLatin1(nombre)))
+            connect(a, &QAction::triggered, this, accion);
+    };
+    conecto("mCmp", [this] { Compacto(); });
+    conecto("m4", [this] { close(); });
+    for (const char* nombre : kComandosPantalla)
+        conecto(nombre, [this, nombre] { EjecutoComando(QString::fromLatin1(nombre)); });
+    conecto("mAyu2", [this] { AbroAyuda(kTemaContenido); });
+    conecto("mMesa", [this] { MesaAyuda(); });
+    conecto("mAyu1", [this] { AcercaDe(); });
+}
+
+bool ZEFAmnu::Cargo()
+{
+    setWindowTitle(kTituloAplicacion + kVersionTexto);
+    if (QAction* acerca = sesion_.accion(QStringLiteral("mAyu1")))
+        acerca->setText(kTituloAcercaDe);
+
+    ContextoEjecucion& ctx = sesion_.contexto;
+    try {
+        bases_ = db::AbroBases(ctx.CarpetaPrograma, ctx.ClaveBaseDatos);
+    } catch (const db::DbError& e) {
+        const QString texto =
+            e.code() == db::kEnUso
+                ? db::kMensajeEnUso
+                : QStringLiteral("El sistema no puede abrir sus bases de datos. %1").arg(e.message());
+        Interaccion::actual().mensaje(nullptr, db::kTituloEnUso, texto, Icono::Error,
+                                      Botones::Aceptar);
+        return false;
+    }
+    sesion_.BaseLocal = &bases_.local;
+    sesion_.BaseTablas = &bases_.tablas;
+    ctx.VersionPrograma = VersionPrograma();
+
+    EstadoBarra(sesion_, 2);
+
+    auto* frm = new FrmSelPeriodo(sesion_);
+    // A permanent child: a title bar without buttons, and a close request is refused.
+    ventanaPeriodo_ = area_->addSubWindow(
+        frm, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ventanaPeriodo_->setObjectName(QStringLiteral("frmSelPeriodoVentana"));
+    ventanaPeriodo_->installEventFilter(this);
+    ventanaPeriodo_->adjustSize();
+    CentroFormulario(ventanaPeriodo_);
+
+    qApp->installEventFilter(this);
+    reloj_->start();
+    return true;
+}
+
+FrmSelPeriodo* ZEFAmnu::periodo() const
+{
+    return ventanaPeriodo_ ? qobject_cast<FrmSelPeriodo*>(ventanaPeriodo_->widget()) : nullptr;
+}
+
+void ZEFAmnu::AsignoComando(const QString& nombreMenu, Comando comando)
+{
+    comandos_[nombreMenu] = std::move(comando);
+}
+
+void ZEFAmnu::EjecutoComando(const QString& nombre)
+{
+    OcultoPeriodo();
+    const auto it = comandos_.find(nombre);
+    if (it != comandos_.end() && it->second)
+        it->second();
+    else
+        MensajeInformacion(kFuncionNoDisponible, QStringLiteral("I"), this);
+    MuestroPeriodo();
+}
+
+void ZEFAmnu::OcultoPeriodo()
+{
+    if (ventanaPeriodo_)
+        ventanaPeriodo_->hide();
+}
+
+void ZEFAmnu::MuestroPeriodo()
+{
+    if (!ventanaPeriodo_ || terminado_)
+        return;
+    ventanaPeriodo_->show();
+    area_->setActiveSubWindow(ventanaPeriodo_);
+}
+
+void ZEFAmnu::DescargoPeriodo()
+{
+    if (!ventanaPeriodo_)
+        return;
+    // The focus leaves the screen as it goes; that is not the user leaving a field, so the
+    // fields' checks must not run (closing asks nothing, even in the middle of an entry).
+    descargando_ = ventanaPeriodo_;
+    ventanaPeriodo_ = nullptr;
+    delete descargando_;
+    descargando_ = nullptr;
+}
+
+void ZEFAmnu::CierroBases()
+{
+    bases_.tablas.close();
+    bases_.local.close();
+    bases_.bloqueo.liberar();
+}
+
+void ZEFAmnu::Termino(int codigo, bool conAviso)
+{
+    if (terminado_)
+        return;
+    terminado_ = true;
+    reloj_->stop();
+    DescargoPeriodo();
+    CierroBases();
+    if (conAviso) {
+        FrmSalida aviso(this);
+        aviso.exec();
+    }
+    Q_EMIT finPrograma(codigo);
+    hide();
+}
+
+void ZEFAmnu::closeEvent(QCloseEvent* e)
+{
+    // Never refused, asks nothing.
+    Termino(0, true);
+    e->accept();
+}
+
+void ZEFAmnu::Compacto()
+{
+    OcultoPeriodo();
+    if (!Pregunto(kTituloConfirmacion, TextoConfirmacionCompactar(), Icono::Pregunta, this)) {
+        MuestroPeriodo();
+        return;
+    }
+    panelEstado_->setText(kEstadoCompactando);
+    panelEstado_->repaint();
+    DescargoPeriodo();
+    bases_.local.close();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ContextoEjecucion& ctx = sesion_.contexto;
+    const db::ResultadoCompactacion r =
+        db::CompactoBase(db::RutaLocal(ctx.CarpetaPrograma), ctx.ClaveBaseDatos);
+    QApplication::restoreOverrideCursor();
+
+    if (!r.ok) {
+        // The database is as it was; the program ends as the user was told it would.
+        MensajeError(r.mensaje, this);
+        Termino(1, false);
+        return;
+    }
+    panelEstado_->setText(kEstadoCompactado);
+    panelEstado_->repaint();
+    Termino(0, false);
+}
+
+void ZEFAmnu::AcercaDe()
+{
+    Interaccion::actual().mensaje(this, kTituloAcercaDe, TextoAcercaDe(archivoPrograma_),
+                                  Icono::Ninguno, Botones::Aceptar);
+}
+
+void ZEFAmnu::MesaAyuda()
+{
+    OcultoPeriodo();
+    Interaccion::actual().mensaje(this, kTituloMesaAyuda, TextoMesaAyuda(), Icono::Pregunta,
+                                  Botones::Aceptar);
+    MuestroPeriodo();
+}
+
+void ZEFAmnu::AbroAyuda(int tema)
+{
+    const QUrl url = UrlAyuda(sesion_.contexto.CarpetaPrograma, tema);
+    const QString archivo = QDir::toNativeSeparators(url.toLocalFile());
+    if (!QFileInfo(url.toLocalFile()).isFile()) {
+        MensajeError(QStringLiteral("No se encuentra el archivo de ayuda %1.").arg(archivo), this);
+        return;
+    }
+    if (!abridorUrl_ || !abridorUrl_(url)) {
+        MensajeError(QStringLiteral("No se pudo abrir la ayuda con el navegador del sistema. "
+                                    "Puede abrir el archivo %1 con cualquier navegador.")
+                         .arg(archivo),
+                     this);
+    }
+}
+
+void ZEFAmnu::ActualizoFechaHora()
+{
+    const QDateTime ahora = Reloj::ahora();
+    panelFecha_->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
+    panelHora_->setText(ahora.toString(QStringLiteral("HH:mm:ss")));
+}
+
+bool ZEFAmnu::eventFilter(QObject* obj, QEvent* e)
+{
+    if (descargando_ &&
+        (e->type() == QEvent::FocusOut || e->type() == QEvent::FocusIn ||
+         e->type() == QEvent::FocusAboutToChange) &&
+        dentroDe(obj, descargando_)) {
+        return true;
+    }
+    if (ventanaPeriodo_ && obj == ventanaPeriodo_ && e->type() == QEvent::Close) {
+        e->ignore();  // the period screen stays for the whole run
+        return true;
+    }
+    if (obj == area_->viewport() && e->type() == QEvent::Resize) {
+        // Maximising or restoring the window keeps the period screen in its place.
+        if (ventanaPeriodo_ && !ventanaPeriodo_->isHidden())
+            CentroFormulario(ventanaPeriodo_);
+        return false;
+    }
+    // F1 on the period screen opens its own help topic (the menu entry opens the contents).
+    if (esF1(e) && ventanaPeriodo_ && !QApplication::activeModalWidget() &&
+        dentroDe(obj, ventanaPeriodo_)) {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();  // a key press for the screen, not the menu's shortcut
+        } else {
+            AbroAyuda(kTemaPeriodo);
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(obj, e);
+}
+
+}  // namespace quelnor
