@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
@@ -80,8 +82,27 @@ bool CargoTraduccionesQt(QCoreApplication& app)
     return true;
 }
 
+namespace {
+
+// Drop-down lists open as a scrolling list of a dozen entries below the combo, rather than
+// the style's own popup over it, which for the 249 countries fills the whole screen height.
+class EstiloQuelnor : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 void PreparoAplicacion(QApplication& app)
 {
+    QApplication::setStyle(new EstiloQuelnor(QApplication::style()->name()));
     QCoreApplication::setApplicationName(QStringLiteral("Quelnor"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kavrel"));
     CargoTraduccionesQt(app);

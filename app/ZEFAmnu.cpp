@@ -7,6 +7,8 @@
 #include "app/comun/RutinasComunes.h"
 #include "app/core/Reloj.h"
 #include "db/Compactacion.h"
+#include "entry/FrmCgaSujetos.h"
+#include "reports/Reportes.h"
 #include "periods/FrmSelPeriodo.h"
 
 #include <QAction>
@@ -28,7 +30,7 @@ namespace quelnor {
 
 namespace {
 
-// Commands whose screens are not part of the program yet, in menu order.
+// Commands that open a screen, in menu order; one without a screen yet says so.
 const char* const kComandosPantalla[] = {"mPP",     "mImpSuj", "mImpRet", "mImpCol", "mLstPry",
                                          "mLstEmi", "mLstRel", "mTbl",    "m14"};
 
@@ -128,6 +130,15 @@ void ZEFAmnu::conectoMenu()
     conecto("mAyu2", [this] { AbroAyuda(kTemaContenido); });
     conecto("mMesa", [this] { MesaAyuda(); });
     conecto("mAyu1", [this] { AcercaDe(); });
+
+    AsignoComando(QStringLiteral("mPP"), [this] {
+        FrmCgaSujetos frm(sesion_, this);
+        frm.Inicializo();
+    });
+    AsignoComando(QStringLiteral("mLstPry"), [this] { reportes::ListoSujetos(sesion_, this); });
+    AsignoComando(QStringLiteral("mLstEmi"), [this] { reportes::ListoRetribuciones(sesion_, this); });
+    AsignoComando(QStringLiteral("mLstRel"), [this] { reportes::ListoColocaciones(sesion_, this); });
+    AsignoComando(QStringLiteral("mTbl"), [this] { reportes::AbroTablas(sesion_, this); });
 }
 
 bool ZEFAmnu::Cargo()
@@ -152,6 +163,7 @@ bool ZEFAmnu::Cargo()
     sesion_.BaseTablas = &bases_.tablas;
     ctx.VersionPrograma = VersionPrograma();
 
+    reportes::FijoTituloAplicacion(kTituloAplicacion);
     EstadoBarra(sesion_, 2);
 
     auto* frm = new FrmSelPeriodo(sesion_);

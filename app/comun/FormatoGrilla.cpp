@@ -24,7 +24,7 @@ std::vector<ColumnaGrilla> LeoFormatoGrilla(const QString& formato)
                 part.remove(0, 1);
             }
         }
-        out.push_back({part.trimmed(), align, width});
+        out.push_back({part.trimmed(), align, width, part});
     }
     return out;
 }
@@ -36,9 +36,13 @@ void AplicoFormatoGrilla(QTableView* vista, const QString& formato)
     const int charWidth = fm.horizontalAdvance(u'n');
     vista->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
     vista->verticalHeader()->setFixedWidth(std::max(12, charWidth * 2));
+    // A column is as wide as its title written in the grid's font, blanks included: the
+    // blanks widen it as they would on paper, no more.
+    const QFontMetrics header(vista->horizontalHeader()->font());
     for (size_t i = 1; i < columnas.size(); ++i) {
-        const int chars = std::max<int>(columnas[i].caracteres, int(columnas[i].titulo.size()) + 2);
-        vista->setColumnWidth(int(i) - 1, chars * charWidth + 8);
+        const int texto = header.horizontalAdvance(columnas[i].crudo);
+        const int minimo = header.horizontalAdvance(columnas[i].titulo) + 2 * charWidth;
+        vista->setColumnWidth(int(i) - 1, std::max(texto, minimo) + 8);
     }
 }
 

@@ -16,6 +16,7 @@ struct ColumnaGrilla {
     QString titulo;               // trimmed
     Qt::Alignment alineacion;     // of the column's cells
     int caracteres = 0;           // the title's width with its blanks, in characters
+    QString crudo;                // the title as written, blanks included
 };
 
 std::vector<ColumnaGrilla> LeoFormatoGrilla(const QString& formato);

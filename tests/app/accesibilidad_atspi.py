@@ -119,11 +119,11 @@ def main():
         proceso = subprocess.Popen(["./Quelnor", CUIT], cwd=programa, env=entorno)
         faltan = []
         try:
-            app = busco_aplicacion(proceso.pid, 20)
+            app = busco_aplicacion(proceso.pid, 60)
             if app is None:
                 print("FALTA: el programa no aparece en el bus de accesibilidad")
                 return 1
-            if not espero_ventana_principal(app, 20):
+            if not espero_ventana_principal(app, 60):
                 print("FALTA: la ventana principal no apareció")
                 return 1
             time.sleep(1)

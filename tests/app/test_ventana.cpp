@@ -307,8 +307,7 @@ TEST_F(VentanaTest, CommandsHideThePeriodScreenWhileTheirScreenIsOpen)
     espia.periodoVisible = [this] { return periodoVisible(); };
 
     // The commands whose screens come later say so, with the period screen hidden.
-    const char* const pendientes[] = {"mPP",     "mImpSuj", "mImpRet", "mImpCol", "mLstPry",
-                                      "mLstEmi", "mLstRel", "mTbl",    "m14"};
+    const char* const pendientes[] = {"mImpSuj", "mImpRet", "mImpCol", "m14"};
     for (const char* nombre : pendientes) {
         SCOPED_TRACE(nombre);
         guion.limpiar();
@@ -327,11 +326,29 @@ TEST_F(VentanaTest, CommandsHideThePeriodScreenWhileTheirScreenIsOpen)
 
     // A screen given to a command runs between the hiding and the showing.
     std::vector<bool> visibleDurante;
-    w.AsignoComando(s("mTbl"), [&] { visibleDurante.push_back(periodoVisible()); });
+    w.AsignoComando(s("m14"), [&] { visibleDurante.push_back(periodoVisible()); });
     guion.limpiar();
-    accion("mTbl")->trigger();
+    accion("m14")->trigger();
     EXPECT_EQ(visibleDurante, std::vector<bool>{false});
     EXPECT_TRUE(guion.mensajes.empty());
+    EXPECT_TRUE(periodoVisible());
+
+    // "Sujetos No Residentes" opens the subjects screen modally over the hidden period screen.
+    QString abierta;
+    bool periodoDurante = true;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            abierta = modal->objectName();
+            periodoDurante = periodoVisible();
+            modal->close();
+        }
+    });
+    guion.limpiar();
+    QAction* sujetos = accion("mPP");
+    sujetos->setEnabled(true);
+    sujetos->trigger();
+    EXPECT_EQ(abierta, s("frmCgaSujetos"));
+    EXPECT_FALSE(periodoDurante);
     EXPECT_TRUE(periodoVisible());
 
     // The help desk hides the period screen; the about box does not.

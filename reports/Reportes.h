@@ -1,0 +1,50 @@
+#pragma once
+
+// What the rest of the program calls in the reports folder. Each entry point runs a whole
+// command: it shows its own messages and screens (modally) and returns when they close.
+// The main window hides the period screen before calling and shows it again afterwards,
+// whatever happened.
+//
+//   mLstPry  "Sujetos No Residentes"                              ListoSujetos
+//   mLstEmi  "Retribuciones, Ganancias y Enriquecimientos pagados" ListoRetribuciones
+//   mLstRel  "Colocaciones, Inversiones o Tenencias"              ListoColocaciones
+//   mTbl     "Tablas"                                             AbroTablas
+//   the import and the generation checks                          ListadoErrores
+//   the import screen's print button                              ImprimoDisenio
+//
+// The report header and the direct prints carry the application title: the main window
+// sets it once at load with FijoTituloAplicacion.
+
+#include <QString>
+
+class QWidget;
+
+namespace quelnor {
+struct Sesion;
+}
+
+namespace quelnor::reportes {
+
+void FijoTituloAplicacion(const QString& titulo);
+// The title set at load; the application's display name until then.
+QString TituloAplicacion();
+
+// The period listings: the active declaration's rows copied to their work table and shown
+// in the listing screen; a message instead when the period has none.
+void ListoSujetos(Sesion& sesion, QWidget* parent);
+void ListoRetribuciones(Sesion& sesion, QWidget* parent);
+void ListoColocaciones(Sesion& sesion, QWidget* parent);
+
+// The error list TblErrores in the listing screen. `titulo` is the report's title, e.g.
+// "Errores detectados en la generación"; the period and the informant's CUIT follow it.
+void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent);
+
+// The code tables screen frmTablas, captioned "Consulta de las tablas del sistema".
+void AbroTablas(Sesion& sesion, QWidget* parent);
+
+// Prints the import layout held in tmpImportacion; `texto` is the import screen's caption
+// ("Importación Sujetos No Residentes"). The caller announces the print first with
+// MensajeAdvertencia "Se va a proceder a imprimir el diseño de registro.".
+void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent);
+
+}  // namespace quelnor::reportes

@@ -1,0 +1,288 @@
+// The report engine on its own: the status of every kind of failure, the formula slots and
+// the selection, the value formats of the columns, the shipped templates, and where a print
+// goes on a computer without a printer.
+
+#include "reports/ArmadoReporte.h"
+#include "reports/EstadosReporte.h"
+#include "reports/Formulario4500.h"
+#include "reports/MotorReportes.h"
+#include "reports/Plantilla.h"
+#include "tests/reports/EntornoReportes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QWidget>
+
+using namespace quelnor;
+using namespace quelnor::reportes;
+using quelnor::test::TextoCorrido;
+
+namespace {
+
+QString s(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The smallest listing: the error list's descriptions under a title.
+const char* const kMinima = R"({"formato": "quelnor-reporte", "version": 1, "tipo": "listado",
+  "formulas": ["TituloReporte"],
+  "encabezado": {"alto": 10, "elementos": [{"x": 0, "y": 0, "texto": "{TituloReporte}"}]},
+  "origen": "TblErrores",
+  "detalle": {"filas": [[{"campo": "DESC_ERR", "titulo": "Descripción", "ancho": 100}]]},
+  "final": {"cantidad": "Cantidad: {Cantidad}"}})";
+
+class Motor : public test::EntornoReportes {
+public:
+    void SetUp() override
+    {
+        EntornoReportes::SetUp();
+        plantilla(QStringLiteral("Minima.rpt"), s(kMinima));
+        motor.setArchivoReporte(ruta(QStringLiteral("Minima.rpt")));
+        motor.setArchivoDatos(0, ruta(QStringLiteral("Quelnor.MDB")));
+        motor.setConexion(QStringLiteral(";PWD=") + test::kClavePrueba);
+        motor.setClave(test::kClavePrueba);
+        motor.setDestino(2);
+        motor.setArchivoSalida(carpeta.path(QStringLiteral("salida.pdf")));
+    }
+
+    QString ruta(const QString& archivo) const { return QDir(programa()).filePath(archivo); }
+    void plantilla(const QString& nombre, const QString& texto)
+    {
+        carpeta.EscriboArchivo(QStringLiteral("Quelnor/") + nombre, texto.toUtf8());
+    }
+    // The minimal template with one piece of its text replaced.
+    void variante(const char* antes, const char* despues)
+    {
+        QString t = s(kMinima);
+        ASSERT_TRUE(t.contains(s(antes))) << antes;
+        plantilla(QStringLiteral("Minima.rpt"), t.replace(s(antes), s(despues)));
+    }
+
+    MotorReportes motor;
+};
+
+struct CasoEstado {
+    const char* nombre;
+    std::function<void(Motor&, MotorReportes&)> preparo;
+    int estado;
+};
+
+class EstadosMotor : public Motor, public ::testing::WithParamInterface<CasoEstado> {};
+
+TEST_P(EstadosMotor, CadaFallaDaSuEstadoYSuMensaje)
+{
+    const CasoEstado& c = GetParam();
+    error(3, s("Falta el NIF"));
+    c.preparo(*this, motor);
+    const int estado = motor.imprimir();
+    EXPECT_EQ(estado, c.estado) << motor.detalleError().toStdString();
+    EXPECT_EQ(motor.ultimoError(), c.estado);
+    if (c.estado != 0) {
+        EXPECT_EQ(motor.ultimoErrorTexto(), MensajeEstado(c.estado).value_or(QString()));
+    }
+    // The password never travels in what the engine says about a failure.
+    EXPECT_FALSE(motor.detalleError().contains(test::kClavePrueba));
+    EXPECT_FALSE(motor.imprimiendo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motor, EstadosMotor,
+    ::testing::Values(
+        CasoEstado{"plantillaValida", [](Motor&, MotorReportes&) {}, 0},
+        CasoEstado{"plantillaInexistente",
+                   [](Motor& t, MotorReportes& m) { m.setArchivoReporte(t.ruta(QStringLiteral("NoExiste.rpt"))); },
+                   estado::kInformeInexistente},
+        CasoEstado{"jsonRoto", [](Motor& t, MotorReportes&) { t.plantilla(QStringLiteral("Minima.rpt"), QStringLiteral("{\"formato\": ")); },
+                   estado::kErrorAbrirInforme},
+        CasoEstado{"claveDesconocida", [](Motor& t, MotorReportes&) { t.variante("\"final\"", "\"finall\""); },
+                   estado::kErrorAbrirInforme},
+        CasoEstado{"campoNoDeclarado",
+                   [](Motor& t, MotorReportes&) { t.variante("{TituloReporte}", "{Titulo}"); },
+                   estado::kErrorAbrirInforme},
+        CasoEstado{"columnaQueElOrigenNoTiene",
+                   [](Motor& t, MotorReportes&) { t.variante("\"campo\": \"DESC_ERR\"", "\"campo\": \"DESCRIPCION\""); },
+                   estado::kErrorAbrirInforme},
+        CasoEstado{"formulaInexistente",
+                   [](Motor&, MotorReportes& m) { m.setFormula(0, QStringLiteral("NombreSistema = 'X'")); },
+                   estado::kFormulaInexistente},
+        CasoEstado{"formulaSinComillas",
+                   [](Motor&, MotorReportes& m) { m.setFormula(1, QStringLiteral("TituloReporte = X")); },
+                   estado::kFormulaMalEscrita},
+        CasoEstado{"destinoInvalido", [](Motor&, MotorReportes& m) { m.setDestino(3); },
+                   estado::kDestinoInvalido},
+        CasoEstado{"archivoDeDatosFueraDeRango",
+                   [](Motor& t, MotorReportes& m) { m.setArchivoDatos(1, t.ruta(QStringLiteral("Quelnor.MDB"))); },
+                   estado::kArchivoDatosFueraDeRango},
+        CasoEstado{"baseInexistente",
+                   [](Motor& t, MotorReportes& m) { m.setArchivoDatos(0, t.ruta(QStringLiteral("Otra.MDB"))); },
+                   estado::kArchivoIncorrecto},
+        CasoEstado{"claveIncorrecta",
+                   [](Motor&, MotorReportes& m) {
+                       m.setClave(QString());
+                       m.setConexion(QStringLiteral(";PWD=otra"));
+                   },
+                   estado::kClaveIncorrecta},
+        CasoEstado{"origenInexistente",
+                   [](Motor& t, MotorReportes&) { t.variante("\"TblErrores\"", "\"tmpNoHay\""); },
+                   estado::kTablaInexistente},
+        // The stored query exists, but no listing has made its work table yet.
+        CasoEstado{"consultaSinTablaDeTrabajo",
+                   [](Motor& t, MotorReportes& m) { m.setArchivoReporte(t.ruta(QStringLiteral("Sujetos.rpt"))); },
+                   estado::kTablaInexistente},
+        CasoEstado{"vistaPreviaSinVentana", [](Motor&, MotorReportes& m) { m.setDestino(0); },
+                   estado::kVentanaInvalida}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Motor, UnaImpresionSinImpresoraDejaUnPdfEnLaCarpetaDelPrograma)
+{
+    error(1, s("Tipo de persona inválido"));
+    motor.setArchivoReporte(ruta(QStringLiteral("reporteerrores.rpt")));
+    motor.setDestino(1);
+    ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
+    EXPECT_EQ(motor.ultimoPdf(), ruta(QStringLiteral("reporteerrores.pdf")));
+    QFile pdf(motor.ultimoPdf());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(Motor, LaVistaPreviaQuedaDentroDeSuVentanaEnElLugarIndicado)
+{
+    QWidget ventana;
+    ventana.resize(800, 600);
+    motor.setDestino(0);
+    motor.setVentanaPadre(&ventana);
+    motor.setVentana(QRect(0, 0, 725, 600));
+    error(1, s("Uno"));
+    ASSERT_EQ(motor.imprimir(), 0);
+    ASSERT_NE(motor.vista(), nullptr);
+    EXPECT_EQ(motor.vista()->parentWidget(), &ventana);
+    EXPECT_EQ(motor.vista()->geometry(), QRect(0, 0, 725, 600));
+    motor.setVentana(QRect(0, 0, 500, 400));
+    EXPECT_EQ(motor.vista()->geometry(), QRect(0, 0, 500, 400));
+}
+
+TEST_F(Motor, ElValorDeUnaFormulaLlegaEnteroAunqueLleveApostrofes)
+{
+    motor.setFormula(1, MotorReportes::Formula(QStringLiteral("TituloReporte"),
+                                               s("Errores de O'Brien & D'Alessandro = 'ok'")));
+    ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
+    EXPECT_TRUE(TextoCorrido(*motor.ultimoDocumento()).contains(s("Errores de O'Brien & D'Alessandro = 'ok'")));
+}
+
+TEST_F(Motor, LaSeleccionFiltraConSusValoresComoParametros)
+{
+    error(1, s("Falta D'Alessandro"));
+    error(2, s("Falta otro"));
+    error(3, s("Falta D'Alessandro"));
+    motor.setSeleccion(QStringLiteral("DESC_ERR = ?"), {s("Falta D'Alessandro")});
+    ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
+    const QString texto = TextoCorrido(*motor.ultimoDocumento());
+    EXPECT_EQ(texto.count(s("Falta D'Alessandro")), 2);
+    EXPECT_FALSE(texto.contains(s("Falta otro")));
+    EXPECT_TRUE(texto.contains(s("Cantidad: 2")));
+
+    motor.setSeleccion(QString());
+    ASSERT_EQ(motor.imprimir(), 0);
+    EXPECT_TRUE(TextoCorrido(*motor.ultimoDocumento()).contains(s("Cantidad: 3")));
+}
+
+TEST(MensajesDeEstado, LosDeLaTablaYNingunoParaLosDemas)
+{
+    struct Caso {
+        int estado;
+        std::optional<QString> mensaje;
+    };
+    const Caso casos[] = {
+        {20504, s("Ha especificado un informe que no existe.")},
+        {20510, s("El nombre del fórmula especificado no es válido o no existe.")},
+        {20537, s("La tabla especificada no se encuentra.")},
+        {20506, s("Ha intentado establecer un nombre de archivo Nth, y éste se encuentra fuera de "
+                  "rango:     0< =  archivoN < N archivos.")},
+        {20533, s("Algo ha ido mal con la base de datos que ha especificado. Necesita verificarla con "
+                  "el comando Base de datos|Verificar.")},
+        {20534, s("La DLL de la base de datos está dañada.")},
+        {20538, s("Error interno.")},
+        {20999, s("Error interno.")},
+        {0, std::nullopt},
+        {20000, std::nullopt},
+        {20523, std::nullopt},
+        {20528, std::nullopt},
+        {12345, std::nullopt},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(MensajeEstado(c.estado), c.mensaje) << c.estado;
+}
+
+TEST(FormatoDeValores, ImportesFechasClavesYEnteros)
+{
+    using F = ColumnaPlantilla::Formato;
+    struct Caso {
+        F formato;
+        QVariant valor;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {F::Importe, 1234567.5, "1.234.567,50"},
+        {F::Importe, -0.004, "0,00"},
+        {F::Importe, -1500.255, "-1.500,26"},
+        {F::Importe, 0.0, "0,00"},
+        {F::Importe, QVariant(), ""},
+        {F::Entero, 3.0, "3"},
+        {F::Entero, QVariant(), ""},
+        {F::Fecha, s("31/01/1970"), "31/01/1970"},
+        {F::Fecha, s("//"), ""},
+        {F::Fecha, s("00/00/0000"), ""},
+        {F::Clave, s("00-00000000-0"), ""},
+        {F::Clave, s("20-12345678-6"), "20-12345678-6"},
+        {F::Texto, s("  ACME  "), "ACME"},
+    };
+    for (const Caso& c : casos) {
+        ColumnaPlantilla col;
+        col.formato = c.formato;
+        EXPECT_EQ(FormatoValor(col, c.valor, u',', u'.'), s(c.esperado)) << c.valor.toString().toStdString();
+    }
+}
+
+// The templates delivered with the program read and declare what their callers set.
+TEST(PlantillasEntregadas, SeLeenYDeclaranLasFormulasDeQuienesLasUsan)
+{
+    const QDir dir(QStringLiteral(QUELNOR_PLANTILLAS_DIR));
+    const QStringList listados{QStringLiteral("Sujetos.rpt"), QStringLiteral("Retribuciones.rpt"),
+                               QStringLiteral("Colocaciones.rpt"), QStringLiteral("reporteerrores.rpt")};
+    for (const QString& nombre : listados + QStringList{kPlantillaFormulario}) {
+        QFile f(dir.filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
+        QString motivo;
+        const auto p = LeoPlantilla(f.readAll(), &motivo);
+        ASSERT_TRUE(p.has_value()) << nombre.toStdString() << ": " << motivo.toStdString();
+        if (listados.contains(nombre)) {
+            EXPECT_TRUE(p->declara(QStringLiteral("NombreSistema")) && p->declara(QStringLiteral("TituloReporte")))
+                << nombre.toStdString();
+            continue;
+        }
+        ContextoEjecucion c;
+        c.SinMovimientosActivo = QStringLiteral("N");
+        c.PeriodoActivo = QStringLiteral("201402");
+        for (const QString& slot : FormulasFormulario4500(c, {})) {
+            const QString formula = slot.section(u' ', 0, 0);
+            if (!formula.isEmpty()) {
+                EXPECT_TRUE(p->declara(formula)) << formula.toStdString();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
