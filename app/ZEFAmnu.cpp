@@ -8,6 +8,7 @@
 #include "app/core/Reloj.h"
 #include "db/Compactacion.h"
 #include "entry/FrmCgaSujetos.h"
+#include "generation/ui/GeneracionMenu.h"
 #include "reports/Reportes.h"
 #include "periods/FrmSelPeriodo.h"
 
@@ -139,6 +140,7 @@ void ZEFAmnu::conectoMenu()
     AsignoComando(QStringLiteral("mLstEmi"), [this] { reportes::ListoRetribuciones(sesion_, this); });
     AsignoComando(QStringLiteral("mLstRel"), [this] { reportes::ListoColocaciones(sesion_, this); });
     AsignoComando(QStringLiteral("mTbl"), [this] { reportes::AbroTablas(sesion_, this); });
+    AsignoComando(QStringLiteral("m14"), [this] { GeneroPresentacionMenu(sesion_, this); });
 }
 
 bool ZEFAmnu::Cargo()

@@ -307,7 +307,7 @@ TEST_F(VentanaTest, CommandsHideThePeriodScreenWhileTheirScreenIsOpen)
     espia.periodoVisible = [this] { return periodoVisible(); };
 
     // The commands whose screens come later say so, with the period screen hidden.
-    const char* const pendientes[] = {"mImpSuj", "mImpRet", "mImpCol", "m14"};
+    const char* const pendientes[] = {"mImpSuj", "mImpRet", "mImpCol"};
     for (const char* nombre : pendientes) {
         SCOPED_TRACE(nombre);
         guion.limpiar();
@@ -326,9 +326,9 @@ TEST_F(VentanaTest, CommandsHideThePeriodScreenWhileTheirScreenIsOpen)
 
     // A screen given to a command runs between the hiding and the showing.
     std::vector<bool> visibleDurante;
-    w.AsignoComando(s("m14"), [&] { visibleDurante.push_back(periodoVisible()); });
+    w.AsignoComando(s("mTbl"), [&] { visibleDurante.push_back(periodoVisible()); });
     guion.limpiar();
-    accion("m14")->trigger();
+    accion("mTbl")->trigger();
     EXPECT_EQ(visibleDurante, std::vector<bool>{false});
     EXPECT_TRUE(guion.mensajes.empty());
     EXPECT_TRUE(periodoVisible());

@@ -1,0 +1,143 @@
+#include "generation/core/GeneroPresentacion.h"
+
+#include "app/Aplicacion.h"
+#include "app/core/Reloj.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quelnor::generacion {
+
+QString ArchivoProgramaPredeterminado(const QString& carpetaPrograma)
+{
+#ifdef Q_OS_WIN
+    return QDir(carpetaPrograma).filePath(QStringLiteral("Quelnor.exe"));
+#else
+    return QDir(carpetaPrograma).filePath(QStringLiteral("Quelnor"));
+#endif
+}
+
+QString EtiquetaVersionPrograma()
+{
+    // The window program's version line (a header-only constant).
+    return kVersionTexto;
+}
+
+ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& local,
+                                         const Cantidades& cantidades,
+                                         const OpcionesPresentacion& opciones)
+{
+    ResultadoPresentacion r;
+    const QDateTime momento = Reloj::ahora();
+    const QString hora = momento.toString(QStringLiteral("HHmmss"));
+    const QString hoy = momento.date().toString(QStringLiteral("yyyyMMdd"));
+
+    // The counts the file carries: none without movements, no placements outside a
+    // February after 2013 (as the writer writes them).
+    Cantidades cant = ctx.SinMovimientosActivo == QStringLiteral("N") ? cantidades : Cantidades{};
+    if (!ctx.FebreroPosterior2013())
+        cant.colocaciones = 0;
+
+    QString nro;
+    {
+        std::unique_ptr<ComponenteNombre> componente =
+            opciones.fabricaNombre ? opciones.fabricaNombre() : CreoComponenteNombre();
+        if (componente) {
+            const qint64 total = cant.detalle();
+            nro = componente->NroVerificador(FormatoCuit(ctx.CuitContribuyente),
+                                             ctx.PeriodoActivo + ctx.SecuenciaActiva,
+                                             total == 0 ? QString() : QString::number(total), hora);
+        }
+    }
+    if (!EsNroVerificadorValido(nro)) {
+        r.error = QStringLiteral(
+                      "El componente de nombres no devolvió un número de verificador "
+                      "válido (\"%1\"). No se generó la presentación.")
+                      .arg(nro);
+        return r;
+    }
+
+    const QString nombre = nro + QString::fromLatin1(kSufijoPresentacion);
+    const QString ruta = QDir(ctx.CarpetaPrograma).filePath(nombre);
+    const QString mostrado = QDir::toNativeSeparators(ruta);
+    if (QFileInfo::exists(ruta) && !QFile::remove(ruta)) {
+        r.error = QStringLiteral(
+                      "No se puede reemplazar el archivo de la presentación %1. No se "
+                      "generó la presentación.")
+                      .arg(mostrado);
+        return r;
+    }
+
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) {
+        r.error = QStringLiteral(
+                      "No se puede crear el archivo de la presentación %1 (%2). No se "
+                      "generó la presentación.")
+                      .arg(mostrado, archivo.errorString());
+        return r;
+    }
+
+    DatosPresentacion d;
+    d.cuit = ctx.CuitContribuyente;
+    d.periodo = ctx.PeriodoActivo;
+    d.secuencia = ctx.SecuenciaActiva;
+    d.nombre = ctx.NombreContribuyente;
+    d.domicilio = ctx.DomicilioContribuyente;
+    d.conMovimientos = ctx.SinMovimientosActivo == QStringLiteral("N");
+    d.hora = hora;
+    d.nroVerificador = nro;
+    d.codigoVersion = CodigoVersion(opciones.etiquetaVersion.isNull() ? EtiquetaVersionPrograma()
+                                                                      : opciones.etiquetaVersion);
+    const QFileInfo programa(opciones.archivoPrograma.isEmpty()
+                                 ? ArchivoProgramaPredeterminado(ctx.CarpetaPrograma)
+                                 : opciones.archivoPrograma);
+    if (programa.exists())
+        d.fechaPrograma = programa.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    d.fechaGeneracion = hoy;
+    d.cantidades = cant;
+    d.archivoDetalle = opciones.archivoDetalle;
+
+    const ResultadoEscritura e = EscriboPresentacion(archivo, local, d, opciones.avance);
+    if (!e.ok) {
+        archivo.cancelWriting();
+        archivo.commit();  // discards the temporary file
+        r.error = e.error;
+        return r;
+    }
+    if (!archivo.commit()) {
+        r.error = QStringLiteral(
+                      "No se pudo terminar de escribir el archivo de la presentación "
+                      "%1 (%2). No se generó la presentación.")
+                      .arg(mostrado, archivo.errorString());
+        return r;
+    }
+
+    try {
+        const auto params = ctx.ParametrosDeclaracion();
+        local.exec(QStringLiteral("UPDATE Cabecera SET FechaGeneracion = ? WHERE ") +
+                       ContextoEjecucion::FiltroDeclaracion(),
+                   {hoy, params[0], params[1]});
+        if (local.changes() == 0) {
+            throw db::DbError(0, QStringLiteral("No se encontró la cabecera de la declaración "
+                                                "del período %1.")
+                                     .arg(ctx.PeriodoActivo));
+        }
+    } catch (const db::DbError& e) {
+        QFile::remove(ruta);
+        r.error = QStringLiteral(
+                      "No se pudo registrar la generación en la declaración: %1 No "
+                      "se generó la presentación.")
+                      .arg(e.message());
+        return r;
+    }
+
+    ctx.NroVerificador = nro;
+    ctx.ArchivoPresentacion = nombre;
+    r.ok = true;
+    r.ruta = ruta;
+    return r;
+}
+
+}  // namespace quelnor::generacion

@@ -1,0 +1,60 @@
+#pragma once
+
+// The summary screen FrmGeneracion ("Generación del Soporte y la Declaración Jurada."): the
+// active informant and period, and the counts of subjects, retributions and (in a February
+// after 2013) placements that the presentation will carry. "Generar" runs the progress
+// screen FrmCreacion and, when the file was written, the submission screen frmSoportes; the
+// summary stays open until "Salir".
+//
+// The caller sets pTR02, pTR03 and pTR04 and calls Inicializo, which returns when the screen
+// closes.
+//
+// Ownership: the screen owns its widgets; the session must outlive it.
+//
+// Error contract: a failed writing has been shown by FrmCreacion; the submission screen then
+// does not open.
+
+#include "app/comun/Sesion.h"
+#include "generation/ui/AjustesGeneracion.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace quelnor {
+
+class FrmGeneracion : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmGeneracion(Sesion& sesion, QWidget* parent = nullptr,
+                           AjustesGeneracion ajustes = {});
+
+    qint64 pTR02 = 0;
+    qint64 pTR03 = 0;
+    qint64 pTR04 = 0;
+
+    // ConfiguroBotones, the counts, the placements line only in a February after 2013, normal
+    // pointer, modal display.
+    void Inicializo();
+    // Fills the counts as Inicializo does, without showing the screen.
+    void MuestroCantidades();
+
+private:
+    void BtnSi_Click();
+
+    Sesion& sesion_;
+    AjustesGeneracion ajustes_;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* lblCaptionR4 = nullptr;
+    QLabel* lblR2 = nullptr;
+    QLabel* lblR3 = nullptr;
+    QLabel* lblR4 = nullptr;
+    QPushButton* BtnSi = nullptr;
+    QPushButton* BtnNo = nullptr;
+};
+
+}  // namespace quelnor

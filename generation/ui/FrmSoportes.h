@@ -1,0 +1,99 @@
+#pragma once
+
+// The submission screen frmSoportes ("Generar CD / Disquete / Archivo"): the choice of the
+// destination (a drive, known by its mount point, and a folder on it), then, on "Aceptar",
+// the submission file made from the presentation file by the packaging routine filewin, the
+// summary form F.4500 printed through the report engine (ImprimoFRM), the copy of the
+// submission file to the destination and the clean-up of the operating system's folder.
+//
+// Tab 0 (formatting a diskette) is never available; the destination is chosen on tab 1:
+// the drive combo cmbUnidades2, the folder list Dir1, the folder dialog (btnExaminar) and
+// the creation of a folder (btnCrear). The drive's kind decides what is offered: a CD-ROM
+// leaves the file in the program folder with both folder buttons disabled, a removable drive
+// allows no new folder, a RAM disk is refused.
+//
+// The caller sets pTR02, pTR03 and pTR04 (for the form) and calls Inicializo, which returns
+// when the screen closes. The run context's ArchivoPresentacion and NroVerificador name the
+// file made by the generation.
+//
+// Ownership: the screen owns its widgets; the session must outlive it.
+//
+// Error contract: everything is shown through the message boxes. The screen stays open
+// after the refusal of the system folder and after a packaging failure; a failed copy is
+// shown with the medium's message (52, 61, 70, 71 or the system's description and number),
+// then the clean-up runs and the screen closes.
+
+#include "app/comun/Sesion.h"
+#include "generation/core/Unidades.h"
+#include "generation/ui/AjustesGeneracion.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace quelnor {
+
+class ListaCarpetas;
+
+class FrmSoportes : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmSoportes(Sesion& sesion, QWidget* parent = nullptr, AjustesGeneracion ajustes = {});
+
+    qint64 pTR02 = 0;
+    qint64 pTR03 = 0;
+    qint64 pTR04 = 0;
+
+    // ConfiguroBotones, normal pointer, modal display.
+    void Inicializo();
+    // Fills cmbUnidades2 with the drives and selects the program folder's.
+    void LlenocmbUnidades2();
+    // Prints the summary form for the submission file at that path.
+    void ImprimoFRM(const QString& archivoSoporte);
+    // The folder dialog owned by `dueno`: the chosen folder ending in a separator, or empty.
+    QString ElijoCarpeta(QWidget* dueno);
+
+    const std::vector<generacion::Unidad>& unidades() const { return unidades_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void armoPantalla();
+    void cmbUnidades2_Click();
+    void Dir1_Change();
+    void btnExaminar_Click();
+    void btnCrear_Click();
+    void btnFormatear_Click();
+    void BtnSi_Click();
+    void eligoUnidadDe(const QString& carpeta);
+    void limpio(const QString& nombreSoporte);
+
+    Sesion& sesion_;
+    AjustesGeneracion ajustes_;
+    std::vector<generacion::Unidad> unidades_;
+    int unidadActual_ = -1;
+
+    QTabWidget* SSTab1 = nullptr;
+    QComboBox* cmbUnidades = nullptr;
+    QPushButton* btnFormatear = nullptr;
+    QLineEdit* txtCarpeta = nullptr;
+    QPushButton* btnExaminar = nullptr;
+    QComboBox* cmbUnidades2 = nullptr;
+    ListaCarpetas* Dir1 = nullptr;
+    QPushButton* btnCrear = nullptr;
+    QCheckBox* chkInternet = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* BtnSi = nullptr;
+    QPushButton* BtnNo = nullptr;
+};
+
+}  // namespace quelnor
