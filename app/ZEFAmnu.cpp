@@ -9,6 +9,7 @@
 #include "db/Compactacion.h"
 #include "entry/FrmCgaSujetos.h"
 #include "generation/ui/GeneracionMenu.h"
+#include "import/ui/FrmImportacion.h"
 #include "reports/Reportes.h"
 #include "periods/FrmSelPeriodo.h"
 
@@ -141,6 +142,21 @@ void ZEFAmnu::conectoMenu()
     AsignoComando(QStringLiteral("mLstRel"), [this] { reportes::ListoColocaciones(sesion_, this); });
     AsignoComando(QStringLiteral("mTbl"), [this] { reportes::AbroTablas(sesion_, this); });
     AsignoComando(QStringLiteral("m14"), [this] { GeneroPresentacionMenu(sesion_, this); });
+    AsignoComando(QStringLiteral("mImpSuj"), [this] {
+        AbroImportacion(sesion_, QStringLiteral("Importación Sujetos No Residentes"),
+                        QStringLiteral("1"), this);
+    });
+    AsignoComando(QStringLiteral("mImpRet"), [this] {
+        AbroImportacion(sesion_,
+                        QStringLiteral("Importación de Retribuciones, Ganancias y "
+                                       "Enriquecimientos pagados"),
+                        QStringLiteral("2"), this);
+    });
+    AsignoComando(QStringLiteral("mImpCol"), [this] {
+        AbroImportacion(sesion_,
+                        QStringLiteral("Importación Colocaciones, Inversiones o Tenencias"),
+                        QStringLiteral("3"), this);
+    });
 }
 
 bool ZEFAmnu::Cargo()

@@ -306,24 +306,6 @@ TEST_F(VentanaTest, CommandsHideThePeriodScreenWhileTheirScreenIsOpen)
     InteraccionEspia espia(guion);
     espia.periodoVisible = [this] { return periodoVisible(); };
 
-    // The commands whose screens come later say so, with the period screen hidden.
-    const char* const pendientes[] = {"mImpSuj", "mImpRet", "mImpCol"};
-    for (const char* nombre : pendientes) {
-        SCOPED_TRACE(nombre);
-        guion.limpiar();
-        espia.visibleAlMostrar.clear();
-        QAction* a = accion(nombre);
-        ASSERT_NE(a, nullptr);
-        a->setEnabled(true);
-        a->trigger();
-        ASSERT_EQ(guion.mensajes.size(), 1u);
-        EXPECT_EQ(guion.mensajes[0].titulo, s("INFORMACION"));
-        EXPECT_EQ(guion.mensajes[0].texto, s("Esta función todavía no está disponible."));
-        EXPECT_EQ(guion.mensajes[0].icono, Icono::Informacion);
-        EXPECT_EQ(espia.visibleAlMostrar, std::vector<bool>{false});
-        EXPECT_TRUE(periodoVisible());
-    }
-
     // A screen given to a command runs between the hiding and the showing.
     std::vector<bool> visibleDurante;
     w.AsignoComando(s("mTbl"), [&] { visibleDurante.push_back(periodoVisible()); });

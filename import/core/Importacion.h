@@ -1,0 +1,127 @@
+#pragma once
+
+// The import of one fixed-width text file of records of one type (subjects, retributions or
+// placements) into the active declaration, without any window: the import screen and the
+// batch command run it, and only decide how to ask and what to show.
+//
+// What Importo does, in order:
+//   1. An empty path ends it (SinArchivo); a path whose last three characters are not TXT or
+//      PRN (any case) is refused (ExtensionInvalida).
+//   2. The layout of tmpImportacion (CargoDisenio made it) gives every field's position and
+//      length, and the total length a line must reach. A layout that cannot cut every field
+//      of the type refuses the import before anything changes.
+//   3. The error list is emptied.
+//   4. When the declaration already holds records of the type, `confirmo` is asked the
+//      replace question; No ends it (NoConfirmada) with nothing else changed.
+//   5. In one transaction, the file is streamed line by line (LF, CR LF and CR all end a
+//      line), each line cleaned with LimpioTexto, cut by the layout and checked field by field
+//      by the rule engine in import origin, in the fixed order of each type. Every failing
+//      check writes its row to the error list with the line's number; every line is read and
+//      checked, so one run lists all the file's errors. While no line has failed, each line
+//      is staged, with the values the target stores, as a new row of the target table itself
+//      (one prepared insert), after every row the table already holds; at the first failing
+//      line the staging stops, and the rows staged so far are removed before the end. When no
+//      line failed, the staged records are searched for duplicates (rows with record number
+//      0).
+//   6. With no error row, GrabaDetalle deletes the declaration's previous rows of the type, so
+//      the staged ones replace them, and the transaction commits (Exito). With error rows,
+//      only the error rows are committed (ConErrores): the stored records are untouched.
+//
+// Staging into the target inside the transaction, rather than into a separate table copied
+// into the target at the end, writes every record once instead of twice. The accepted lines
+// are written by a second thread while the calling thread goes on reading and checking (the
+// calling thread alone reports progress and writes the error rows); the two meet in a short
+// queue, and the writer has always ended before the transaction does.
+//
+// A cancel asked through Avance rolls the whole transaction back (Cancelada): the stored
+// records are as before and the error list is empty. A file that cannot be opened or read, or
+// that holds bytes no text file holds (FormatoInvalido), never replaces the stored records:
+// the failure is returned and also written to the error list (with the line's number), after
+// the rows of the lines read before it. A database failure (a record the database refuses,
+// say) rolls back everything the import wrote and is returned (Falla), and written to the error
+// list with the line's number.
+//
+// The code tables are read once per import (one rule engine for the whole file); the NIFs of
+// the declaration's subjects, which every retribution and placement line is checked against,
+// are read once into a compact in-memory set; the exact duplicate search only runs when a
+// fixed-size filter says a key may repeat. Memory does not grow with the file.
+//
+// Ownership: Importo borrows the two open databases and the run context for the call.
+// Error contract: Importo never throws; its outcome is the Resultado.
+
+#include "app/core/ContextoEjecucion.h"
+#include "db/Database.h"
+#include "import/core/DisenioImportacion.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quelnor::importacion {
+
+inline const QString kTituloConfirmar = QStringLiteral("CONFIRMAR");
+inline const QString kMensajeExtension = QStringLiteral("Debe seleccionar un archivo TXT o PRN.");
+inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");
+inline const QString kMensajeFormatoInvalido =
+    QStringLiteral("El Archivo seleccionado tiene formato inválido.");
+// Followed by the file's path.
+inline const QString kTituloErrores =
+    QStringLiteral("Errores detectados en la importación del archivo: ");
+inline const QString kLongitudDistinta =
+    QStringLiteral("LA LONGITUD DEL REGISTRO DIFIERE CON LA INDICADA EN EL DISEÑO DE IMPORTACION");
+inline const QString kSujetoInexistente = QStringLiteral(
+    "EL CAMPO NUMERO DE IDENTIFICACION TRIBUTARIA EN EL PAIS DE RESIDENCIA (NIF) NO "
+    "CORRESPONDE A UN SUJETO NO RESIDENTE O AUN NO HA SIDO INFORMADO EN EL PERIODO");
+
+// The question asked before replacing the declaration's records of the type.
+QString PreguntaReemplazo(Tipo tipo);
+
+// Whether the last three characters of the path, in capitals, are TXT or PRN.
+bool ExtensionValida(const QString& ruta);
+
+// Progress of the reading, and the way to cancel it.
+class Avance {
+public:
+    virtual ~Avance() = default;
+    // Called before the first line, every 256 lines and after the last: the number of the
+    // record being read (from 1; after the last line, the last line's), the bytes of the file
+    // consumed and the file's size. A true result cancels the import.
+    virtual bool Informo(double registro, qint64 leidos, qint64 total) = 0;
+};
+
+enum class Estado {
+    Exito,              // the declaration's records of the type were replaced
+    ConErrores,         // the error list holds the file's errors or duplicates
+    SinArchivo,         // no path
+    ExtensionInvalida,  // mensaje: kMensajeExtension
+    NoConfirmada,       // the replace question was answered No
+    Cancelada,          // cancelled while reading
+    FormatoInvalido,    // mensaje: kMensajeFormatoInvalido
+    Falla,              // mensaje: the failure, in the words the user reads
+};
+
+struct Resultado {
+    Estado estado = Estado::Falla;
+    QString mensaje;
+    // A run-time failure met inside a field rule (a code table that cannot be read, say): its
+    // rows are in the error list, and the user is also told once.
+    QString avisoReglas;
+    double registros = 0;  // lines read
+    qint64 errores = 0;    // rows of the error list when the import ended
+};
+
+struct Pedido {
+    Tipo tipo = Tipo::Sujetos;
+    QString ruta;
+    // Asked only when the declaration already holds records of the type; true is Yes.
+    std::function<bool(const QString& pregunta)> confirmo;
+    Avance* avance = nullptr;
+};
+
+// local: Quelnor.MDB (BaseLocal); tablas: SI010000.MDB (BaseTablas). The declaration is the
+// context's CuitContribuyente and PeriodoActivo; CarpetaSuite and ClaveBaseDatos reach the
+// host suite's CUIT exception lists.
+Resultado Importo(db::Database& local, db::Database& tablas, const ContextoEjecucion& contexto,
+                  const Pedido& pedido);
+
+}  // namespace quelnor::importacion

@@ -1,0 +1,413 @@
+#include "lote/ComandoLote.h"
+
+#include "app/core/Arranque.h"
+#include "app/core/ContextoEjecucion.h"
+#include "app/core/Reloj.h"
+#include "app/core/Rutinas.h"
+#include "db/Apertura.h"
+#include "db/BloqueoExclusivo.h"
+#include "import/core/DisenioImportacion.h"
+#include "import/core/Importacion.h"
+#include "periods/Cabeceras.h"
+
+#include <QDir>
+#include <QMap>
+#include <QSet>
+
+#include <cmath>
+#include <optional>
+
+namespace quelnor::lote {
+
+namespace {
+
+const QStringList kConValor = {QStringLiteral("--cuit"),    QStringLiteral("--carpeta"),
+                               QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
+                               QStringLiteral("--tipo"),    QStringLiteral("--archivo")};
+const QStringList kMarcas = {QStringLiteral("--sin-movimientos"),
+                             QStringLiteral("--eliminar-datos"), QStringLiteral("--reemplazar")};
+
+// The options each order admits besides --cuit and --carpeta, and those it requires.
+struct Orden {
+    QStringList admite;
+    QStringList requiere;
+};
+const QMap<QString, Orden>& Ordenes()
+{
+    static const QMap<QString, Orden> ordenes = {
+        {QStringLiteral("declarar"),
+         {{QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
+           QStringLiteral("--sin-movimientos"), QStringLiteral("--eliminar-datos")},
+          {QStringLiteral("--periodo")}}},
+        {QStringLiteral("importar"),
+         {{QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo"),
+           QStringLiteral("--reemplazar")},
+          {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")}}},
+        {QStringLiteral("errores"), {{}, {}}},
+    };
+    return ordenes;
+}
+
+struct Linea {
+    QString orden;
+    QMap<QString, QString> valores;  // option -> value ("" for a mark)
+    bool ayuda = false;
+
+    bool tiene(const char* opcion) const { return valores.contains(QString::fromLatin1(opcion)); }
+    QString valor(const char* opcion) const { return valores.value(QString::fromLatin1(opcion)); }
+};
+
+// The command line, or the reason it is wrong.
+std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
+{
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        QString arg = argumentos.at(i);
+        if (arg == QStringLiteral("--ayuda") || arg == QStringLiteral("-h") ||
+            arg == QStringLiteral("--help")) {
+            linea.ayuda = true;
+            return std::nullopt;
+        }
+        if (!arg.startsWith(QStringLiteral("--"))) {
+            if (!linea.orden.isEmpty())
+                return QStringLiteral("Sobra el argumento \"%1\": ya se indicó la orden %2.")
+                    .arg(arg, linea.orden);
+            if (!Ordenes().contains(arg))
+                return QStringLiteral("La orden \"%1\" no existe.").arg(arg);
+            linea.orden = arg;
+            continue;
+        }
+        QString valor;
+        bool conIgual = false;
+        if (const qsizetype igual = arg.indexOf(u'='); igual > 0) {
+            valor = arg.mid(igual + 1);
+            arg = arg.left(igual);
+            conIgual = true;
+        }
+        if (linea.valores.contains(arg))
+            return QStringLiteral("La opción %1 se indicó más de una vez.").arg(arg);
+        if (kMarcas.contains(arg)) {
+            if (conIgual)
+                return QStringLiteral("La opción %1 no lleva valor.").arg(arg);
+            linea.valores.insert(arg, QString());
+        } else if (kConValor.contains(arg)) {
+            if (!conIgual) {
+                if (i + 1 >= argumentos.size())
+                    return QStringLiteral("Falta el valor de la opción %1.").arg(arg);
+                valor = argumentos.at(++i);
+            }
+            linea.valores.insert(arg, valor);
+        } else {
+            return QStringLiteral("La opción %1 no existe.").arg(arg);
+        }
+    }
+    if (!linea.tiene("--cuit"))
+        return QStringLiteral("Falta la opción --cuit.");
+    if (linea.orden.isEmpty())
+        return QStringLiteral("Falta la orden (declarar, importar o errores).");
+    const Orden& orden = Ordenes()[linea.orden];
+    for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
+        const QString& opcion = it.key();
+        if (opcion != QStringLiteral("--cuit") && opcion != QStringLiteral("--carpeta") &&
+            !orden.admite.contains(opcion))
+            return QStringLiteral("La orden %1 no admite la opción %2.").arg(linea.orden, opcion);
+    }
+    for (const QString& opcion : orden.requiere) {
+        if (!linea.valores.contains(opcion))
+            return QStringLiteral("La orden %1 requiere la opción %2.").arg(linea.orden, opcion);
+    }
+    return std::nullopt;
+}
+
+bool EsPeriodo(const QString& texto)
+{
+    return texto.size() == 6 && EsNumerico(texto);
+}
+
+// Everything a started command holds: the run context and, once opened, the databases.
+struct Entorno {
+    ContextoEjecucion contexto;
+    db::Bases bases;
+};
+
+// The start sequence of the window program, then the opening of the databases with the
+// exclusive use of Quelnor.MDB. nullopt (with the message written) when it cannot start.
+std::optional<Entorno> Arranco(const Linea& linea, const QString& carpetaPorDefecto,
+                               QTextStream& errores)
+{
+    ParametrosArranque parametros;
+    parametros.carpetaPrograma =
+        linea.tiene("--carpeta") ? linea.valor("--carpeta") : carpetaPorDefecto;
+    parametros.lineaComandos = linea.valor("--cuit");
+    ResultadoArranque arranque = quelnor::Arranco(parametros);
+    if (!arranque.aceptado()) {
+        errores << arranque.rechazo.texto << Qt::endl;
+        return std::nullopt;
+    }
+    if (!arranque.aviso.isEmpty())
+        errores << arranque.aviso << Qt::endl;
+    Entorno entorno;
+    entorno.contexto = std::move(*arranque.contexto);
+    return entorno;
+}
+
+bool AbroBases(Entorno& entorno, QTextStream& errores)
+{
+    try {
+        entorno.bases =
+            db::AbroBases(entorno.contexto.CarpetaPrograma, entorno.contexto.ClaveBaseDatos);
+    } catch (const db::DbError& e) {
+        errores << e.message() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int Declaro(const Linea& linea, Entorno& entorno, QTextStream& errores)
+{
+    const QString periodo = linea.valor("--periodo");
+    if (!EsPeriodo(periodo)) {
+        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
+                << Qt::endl;
+        return kFalla;
+    }
+    int secuencia = 0;
+    if (linea.tiene("--secuencia")) {
+        const QString texto = linea.valor("--secuencia");
+        if (texto.isEmpty() || texto.size() > 2 || !EsNumerico(texto)) {
+            errores
+                << QStringLiteral("La secuencia \"%1\" debe ser un número de 00 a 99.").arg(texto)
+                << Qt::endl;
+            return kFalla;
+        }
+        secuencia = texto.toInt();
+    }
+    const QString mes = periodo.right(2);
+    const QString anio = periodo.left(4);
+    if (auto r = periodos::ControloAlta(mes, anio, secuencia, Reloj::hoy())) {
+        errores << r->mensaje << Qt::endl;
+        return kRechazado;
+    }
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+
+    ContextoEjecucion& ctx = entorno.contexto;
+    ctx.PeriodoActivo = periodos::ArmoPeriodo(anio, mes);
+    ctx.SecuenciaActiva = periodos::TextoSecuencia(secuencia);
+    ctx.SinMovimientosActivo =
+        linea.tiene("--sin-movimientos") ? QStringLiteral("S") : QStringLiteral("N");
+    try {
+        db::Database& local = entorno.bases.local;
+        const auto existente =
+            periodos::LeoCabecera(local, ctx.CuitContribuyente, ctx.PeriodoActivo);
+        const periodos::Decision d = periodos::DecidoAlta(existente, ctx.SecuenciaActiva);
+        if (d.rechazo()) {
+            errores << d.mensaje << Qt::endl;
+            return kRechazado;
+        }
+        bool borrar = false;
+        if (d.preguntaBorrar) {
+            borrar = linea.tiene("--eliminar-datos");
+            errores << periodos::kPreguntaBorrar
+                    << (borrar ? QStringLiteral(" Sí") : QStringLiteral(" No")) << Qt::endl;
+        }
+        periodos::GraboCabecera(local, ctx.CuitContribuyente, ctx.PeriodoActivo,
+                                ctx.SecuenciaActiva, ctx.SinMovimientosActivo, borrar);
+    } catch (const db::DbError& e) {
+        errores << e.message() << Qt::endl;
+        return kFalla;
+    }
+    return kHecho;
+}
+
+int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
+{
+    const QString periodo = linea.valor("--periodo");
+    if (!EsPeriodo(periodo)) {
+        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
+                << Qt::endl;
+        return kFalla;
+    }
+    const auto tipo = importacion::TipoDeTexto(linea.valor("--tipo"));
+    if (!tipo) {
+        errores << QStringLiteral(
+                       "El tipo \"%1\" debe ser 1 (sujetos), 2 (retribuciones) o 3 "
+                       "(colocaciones).")
+                       .arg(linea.valor("--tipo"))
+                << Qt::endl;
+        return kFalla;
+    }
+    const QString ruta = linea.valor("--archivo");
+    if (ruta.isEmpty()) {
+        errores << QStringLiteral("Falta la ruta del archivo a importar.") << Qt::endl;
+        return kFalla;
+    }
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+
+    ContextoEjecucion& ctx = entorno.contexto;
+    db::Database& local = entorno.bases.local;
+    try {
+        const auto cabecera = periodos::LeoCabecera(local, ctx.CuitContribuyente, periodo);
+        if (!cabecera) {
+            errores << QStringLiteral(
+                           "No existe la declaración del período %1. Agréguela con la "
+                           "orden declarar.")
+                           .arg(FormatoPeriodo(periodo))
+                    << Qt::endl;
+            return kRechazado;
+        }
+        ctx.PeriodoActivo = periodo;
+        ctx.SecuenciaActiva = cabecera->secuencia;
+        ctx.SinMovimientosActivo = cabecera->sinMovimientos;
+        // The window program offers the import only for a declaration with movements, and the
+        // placements only in a February after 2013.
+        if (cabecera->sinMovimientos.trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) ==
+            0) {
+            errores << QStringLiteral(
+                           "La declaración del período %1 es SIN movimientos: no lleva "
+                           "registros que importar.")
+                           .arg(FormatoPeriodo(periodo))
+                    << Qt::endl;
+            return kRechazado;
+        }
+        if (*tipo == importacion::Tipo::Colocaciones && !ctx.FebreroPosterior2013()) {
+            errores << periodos::kAvisoAnexo << Qt::endl;
+            return kRechazado;
+        }
+    } catch (const db::DbError& e) {
+        errores << e.message() << Qt::endl;
+        return kFalla;
+    }
+
+    const QString fallaDisenio = importacion::CargoDisenio(local, entorno.bases.tablas, *tipo);
+    if (!fallaDisenio.isEmpty()) {
+        errores << fallaDisenio << Qt::endl;
+        return kFalla;
+    }
+
+    const bool reemplazar = linea.tiene("--reemplazar");
+    importacion::Pedido pedido;
+    pedido.tipo = *tipo;
+    pedido.ruta = ruta;
+    pedido.confirmo = [&](const QString& pregunta) {
+        errores << pregunta << (reemplazar ? QStringLiteral(" Sí") : QStringLiteral(" No"))
+                << Qt::endl;
+        return reemplazar;
+    };
+    const importacion::Resultado r = importacion::Importo(local, entorno.bases.tablas, ctx, pedido);
+    if (!r.avisoReglas.isEmpty())
+        errores << r.avisoReglas << Qt::endl;
+
+    switch (r.estado) {
+    case importacion::Estado::Exito:
+        errores << importacion::kMensajeExito << Qt::endl;
+        return kHecho;
+    case importacion::Estado::ConErrores:
+        errores << importacion::kTituloErrores << ruta << Qt::endl
+                << QStringLiteral("%1 errores; la orden errores los lista.").arg(r.errores)
+                << Qt::endl;
+        return kRechazado;
+    case importacion::Estado::NoConfirmada:
+        errores << QStringLiteral("No se importó ningún dato.") << Qt::endl;
+        return kRechazado;
+    case importacion::Estado::ExtensionInvalida:
+    case importacion::Estado::FormatoInvalido:
+        errores << r.mensaje << Qt::endl;
+        return kRechazado;
+    case importacion::Estado::SinArchivo:
+    case importacion::Estado::Cancelada:
+    case importacion::Estado::Falla:
+        break;
+    }
+    errores << (r.mensaje.isEmpty() ? QStringLiteral("No se importó ningún dato.") : r.mensaje)
+            << Qt::endl;
+    return kFalla;
+}
+
+int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores)
+{
+    // Only the exclusive use and the program's database: opening the databases for a run
+    // would empty the error list this order shows.
+    const QString ruta = db::RutaLocal(entorno.contexto.CarpetaPrograma);
+    db::BloqueoExclusivo bloqueo;
+    if (bloqueo.tomar(ruta) != db::BloqueoExclusivo::Resultado::Tomado) {
+        errores << db::kMensajeEnUso << Qt::endl;
+        return kFalla;
+    }
+    qint64 filas = 0;
+    try {
+        db::Database local =
+            db::Database::open(ruta, entorno.contexto.ClaveBaseDatos, db::Database::Mode::ReadOnly);
+        if (!local.hasTable(QStringLiteral("TblErrores")))
+            return kHecho;
+        db::Statement st = local.prepare(
+            QStringLiteral("SELECT NREG_ERR, DESC_ERR FROM TblErrores ORDER BY rowid"));
+        while (st.next()) {
+            salida << QString::number(qint64(std::llround(st.number(0)))) << u'\t' << st.text(1)
+                   << u'\n';
+            ++filas;
+        }
+        salida.flush();
+    } catch (const db::DbError& e) {
+        errores << e.message() << Qt::endl;
+        return kFalla;
+    }
+    return filas == 0 ? kHecho : kRechazado;
+}
+
+}  // namespace
+
+QString Uso()
+{
+    return QStringLiteral(
+        "Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ORDEN [opciones]\n"
+        "  declarar --periodo AAAAMM [--secuencia NN] [--sin-movimientos] [--eliminar-datos]\n"
+        "      Agrega o sobrescribe la cabecera de la declaración del período con las reglas de "
+        "la pantalla de períodos.\n"
+        "      --eliminar-datos responde Sí a la pregunta de eliminar los datos cargados del "
+        "período (sin ella, No).\n"
+        "  importar --periodo AAAAMM --tipo 1|2|3 --archivo RUTA [--reemplazar]\n"
+        "      Importa sujetos (1), retribuciones (2) o colocaciones (3) en la declaración del "
+        "período.\n"
+        "      --reemplazar responde Sí a la pregunta de reemplazar los datos cargados (sin "
+        "ella, No).\n"
+        "  errores\n"
+        "      Lista los errores de la última importación o generación: número de registro, "
+        "tabulación y mensaje.\n"
+        "  --carpeta es la carpeta del programa (por omisión, la del ejecutable); --ayuda muestra "
+        "este texto.\n"
+        "Estado de salida: 0 hecho; 1 rechazado por las reglas o con errores; 2 uso incorrecto "
+        "o falla del sistema.\n");
+}
+
+int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
+                QTextStream& salida, QTextStream& errores)
+{
+    Linea linea;
+    if (const auto error = Analizo(argumentos, linea)) {
+        errores << *error << Qt::endl << Uso();
+        errores.flush();
+        return kFalla;
+    }
+    if (linea.ayuda) {
+        salida << Uso();
+        salida.flush();
+        return kHecho;
+    }
+    std::optional<Entorno> entorno = Arranco(linea, carpetaPorDefecto, errores);
+    if (!entorno)
+        return kFalla;
+
+    int estado = kFalla;
+    if (linea.orden == QStringLiteral("declarar"))
+        estado = Declaro(linea, *entorno, errores);
+    else if (linea.orden == QStringLiteral("importar"))
+        estado = Importo(linea, *entorno, errores);
+    else
+        estado = ListoErrores(*entorno, salida, errores);
+    salida.flush();
+    errores.flush();
+    return estado;
+}
+
+}  // namespace quelnor::lote

@@ -1,0 +1,51 @@
+#pragma once
+
+// The batch command quelnor-lote: declarations and imports without the window program, for
+// accountants who file many declarations and for scripts. It runs the same core code as the
+// screens (the start sequence, the period screen's header rules, the import), so a rule is
+// never written twice.
+//
+//   quelnor-lote --cuit CUIT [--carpeta CARPETA] ORDEN [opciones]
+//     declarar --periodo AAAAMM [--secuencia NN] [--sin-movimientos] [--eliminar-datos]
+//     importar --periodo AAAAMM --tipo 1|2|3 --archivo RUTA [--reemplazar]
+//     errores
+//
+// --carpeta is the program folder (by default the executable's); the informant is looked up
+// in the host suite exactly as the window program does, and the command takes the exclusive
+// use of Quelnor.MDB as the window program does, so the two never write at the same time.
+// A question the screens would ask is answered by an option: --eliminar-datos answers Yes to
+// the period screen's question whether to delete the period's records (without it, No), and
+// --reemplazar answers Yes to the import's replace question (without it, No). Paths are used
+// as given.
+//
+// Output: `errores` writes the error list to `salida`, one row a line in the order the rows
+// were written: the record number as a plain integer, a tab, the message. Every other message
+// goes to `errores` (standard error), in Spanish.
+//
+// Exit status: 0 when done; 1 when the work ran but was refused by the program's rules
+// (a header the period rules refuse, a file with errors, the replace question answered No)
+// or, for `errores`, when the list is not empty; 2 for wrong usage or a failure of the
+// system (the database in use by another process, a file that cannot be read, a database
+// error).
+//
+// Error contract: never throws.
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace quelnor::lote {
+
+inline constexpr int kHecho = 0;
+inline constexpr int kRechazado = 1;
+inline constexpr int kFalla = 2;
+
+// argumentos: the command's arguments, without the program's name. carpetaPorDefecto: the
+// program folder when --carpeta is not given.
+int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
+                QTextStream& salida, QTextStream& errores);
+
+// The usage text.
+QString Uso();
+
+}  // namespace quelnor::lote

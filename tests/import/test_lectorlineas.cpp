@@ -1,0 +1,147 @@
+// The import's line reader (line ends, a CR LF split between two blocks, the code page, the
+// bytes no text file holds, a failing device) and its in-memory keys.
+
+#include "import/core/ClavesEnMemoria.h"
+#include "import/core/LectorLineas.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+using namespace quelnor::importacion;
+
+namespace {
+
+QString s(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+struct Lectura {
+    QStringList lineas;
+    LectorLineas::Estado fin;
+    qint64 leidos;
+};
+
+Lectura Leo(const QByteArray& bytes, bool limpio = false)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LectorLineas lector(buffer, limpio);
+    Lectura l;
+    QString linea;
+    for (;;) {
+        l.fin = lector.Siguiente(linea);
+        if (l.fin != LectorLineas::Estado::Linea)
+            break;
+        l.lineas << linea;
+    }
+    l.leidos = lector.Leidos();
+    return l;
+}
+
+TEST(LectorLineas, CadaFinDeLineaTerminaUnaLineaYElUltimoNoAgregaOtra)
+{
+    const struct {
+        QByteArray bytes;
+        QStringList lineas;
+    } casos[] = {
+        {"", {}},
+        {"A", {s("A")}},
+        {"A\nB", {s("A"), s("B")}},
+        {"A\nB\n", {s("A"), s("B")}},
+        {"A\rB\r", {s("A"), s("B")}},
+        {"A\r\nB\r\n", {s("A"), s("B")}},
+        {"A\r\nB\r\n\r\n", {s("A"), s("B"), QString()}},
+        {"A\n\rB", {s("A"), QString(), s("B")}},  // LF then CR: two ends
+        {"\r\n", {QString()}},
+        {"A\r\nB\nC\rD", {s("A"), s("B"), s("C"), s("D")}},
+    };
+    for (const auto& c : casos) {
+        const Lectura l = Leo(c.bytes);
+        EXPECT_EQ(l.lineas, c.lineas) << c.bytes.toHex().constData();
+        EXPECT_EQ(l.fin, LectorLineas::Estado::Fin);
+        EXPECT_EQ(l.leidos, c.bytes.size());
+    }
+}
+
+TEST(LectorLineas, UnCrLfPartidoEntreDosBloquesEsUnSoloFin)
+{
+    // The reader takes 64 KiB at a time: a CR as the block's last byte, its LF the next one's
+    // first; and a line that spans the boundary.
+    const QByteArray larga(65535, 'x');
+    Lectura l = Leo(larga + "\r\nB\r\n");
+    ASSERT_EQ(l.lineas.size(), 2);
+    EXPECT_EQ(l.lineas[0].size(), 65535);
+    EXPECT_EQ(l.lineas[1], s("B"));
+
+    l = Leo(QByteArray(70000, 'y') + "\rZ");
+    ASSERT_EQ(l.lineas.size(), 2);
+    EXPECT_EQ(l.lineas[0].size(), 70000);
+    EXPECT_EQ(l.lineas[1], s("Z"));
+}
+
+TEST(LectorLineas, DecodificaWindows1252YLimpiaSiSeLoPide)
+{
+    const QByteArray bytes = "Peque\xf1o \x80 O'Brien-\xc1vila";
+    EXPECT_EQ(Leo(bytes).lineas, QStringList{s("Pequeño € O'Brien-Ávila")});
+    EXPECT_EQ(Leo(bytes, true).lineas, QStringList{s("Pequeno   O Brien Avila")});
+}
+
+TEST(LectorLineas, UnByteQueNingunTextoTieneDetieneLaLectura)
+{
+    for (const QByteArray& malo : {QByteArray("\0", 1), QByteArray("\x81"), QByteArray("\x8d"),
+                                   QByteArray("\x8f"), QByteArray("\x90"), QByteArray("\x9d")}) {
+        const Lectura l = Leo("bien\r\nma" + malo + "l\r\nbien\r\n");
+        EXPECT_EQ(l.lineas, QStringList{s("bien")}) << malo.toHex().constData();
+        EXPECT_EQ(l.fin, LectorLineas::Estado::ByteInvalido) << malo.toHex().constData();
+    }
+}
+
+TEST(LectorLineas, UnDispositivoQueFallaTerminaConErrorDeLectura)
+{
+    class Roto final : public QIODevice {
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char*, qint64) override { return -1; }
+    } roto;
+    roto.open(QIODevice::ReadOnly);
+    LectorLineas lector(roto);
+    QString linea;
+    EXPECT_EQ(lector.Siguiente(linea), LectorLineas::Estado::ErrorLectura);
+}
+
+TEST(ClavesEnMemoria, LasClavesSeComparanSinBlancosFinalesNiMayusculas)
+{
+    EXPECT_EQ(ClaveComparable(u"ab12  "), s("AB12"));
+    EXPECT_EQ(ClaveComparable(u"  ab 12"), s("  AB 12"));  // leading blanks count
+    EXPECT_EQ(ClaveComparable(u"ñandú"), s("ÑANDÚ"));
+
+    ConjuntoClaves conjunto;
+    for (int i = 0; i < 50000; ++i) {  // several times the first size: it grows
+        if (i == 10)
+            conjunto.Reservo(30000, 8);  // room made with keys already in
+        conjunto.Agrego(ClaveComparable(QStringLiteral("nif%1  ").arg(i)));
+    }
+    conjunto.Agrego(u"NIF7");  // already there
+    EXPECT_EQ(conjunto.Cantidad(), 50000);
+    EXPECT_TRUE(conjunto.Contiene(u"NIF0"));
+    EXPECT_TRUE(conjunto.Contiene(u"NIF49999"));
+    EXPECT_FALSE(conjunto.Contiene(u"NIF50000"));
+    EXPECT_FALSE(conjunto.Contiene(u"NIF"));
+    EXPECT_FALSE(ConjuntoClaves().Contiene(u"X"));
+}
+
+TEST(ClavesEnMemoria, ElFiltroNuncaOlvidaUnaClaveYCasiNuncaSeEquivoca)
+{
+    FiltroRepetidos filtro;
+    int falsos = 0;
+    for (int i = 0; i < 200000; ++i)
+        falsos += filtro.Agrego(QStringLiteral("NIF%1").arg(i)) ? 1 : 0;
+    EXPECT_EQ(falsos, 0);
+    for (int i = 0; i < 200000; i += 997)
+        EXPECT_TRUE(filtro.Agrego(QStringLiteral("NIF%1").arg(i)));
+}
+
+}  // namespace

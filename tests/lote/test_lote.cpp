@@ -1,0 +1,330 @@
+// The batch command quelnor-lote: wrong usage, the period rules of `declarar` and its
+// question's answer, `importar` with its outcomes and the answer to the replace question,
+// `errores` and its output, each with its exit status; then the real executable, including a
+// database held by another process. The command runs on a real program folder with the
+// demo host suite.
+
+#include "app/core/Reloj.h"
+#include "db/Apertura.h"
+#include "import/core/Importacion.h"
+#include "lote/ComandoLote.h"
+#include "periods/Cabeceras.h"
+#include "tests/import/EntornoImportacion.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTextStream>
+
+using namespace quelnor;
+using importacion::Tipo;
+
+namespace {
+
+QString s(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+struct Salida {
+    int estado = -1;
+    QString salida;
+    QString errores;
+};
+
+class Lote : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The command opens the databases itself, with their exclusive use.
+        e.CierroBases();
+    }
+
+    QStringList Base(const QStringList& resto) const
+    {
+        return QStringList{s("--cuit"), s("30712345671"), s("--carpeta"), e.programa} + resto;
+    }
+
+    Salida Corro(const QStringList& argumentos)
+    {
+        Salida r;
+        QTextStream salida(&r.salida);
+        QTextStream errores(&r.errores);
+        r.estado = lote::EjecutoLote(argumentos, e.programa, salida, errores);
+        return r;
+    }
+
+    Salida Ejecutable(const QStringList& argumentos)
+    {
+        QProcess proceso;
+        proceso.start(QString::fromUtf8(QUELNOR_LOTE_EXE), argumentos);
+        EXPECT_TRUE(proceso.waitForFinished(60000));
+        Salida r;
+        r.estado = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+        r.salida = QString::fromUtf8(proceso.readAllStandardOutput());
+        r.errores = QString::fromUtf8(proceso.readAllStandardError());
+        return r;
+    }
+
+    // A value from the program's database, read without taking its exclusive use.
+    QVariant Consulta(const QString& sql, std::initializer_list<QVariant> valores = {})
+    {
+        db::Database base = db::Database::open(db::RutaLocal(e.programa), test::kClavePrueba,
+                                               db::Database::Mode::ReadOnly);
+        return base.scalar(sql, valores);
+    }
+
+    QString Cabecera(const char* periodo)
+    {
+        return Consulta(s("SELECT Secuencia || '/' || SinMovimientos || '/' || FechaGeneracion "
+                          "FROM Cabecera WHERE Periodo = ?"),
+                        {QString::fromLatin1(periodo).toDouble()})
+            .toString();
+    }
+
+    qint64 Sujetos(const char* periodo = "201402")
+    {
+        return Consulta(s("SELECT count(*) FROM R2_Sujetos WHERE Periodo = ?"),
+                        {QString::fromLatin1(periodo).toDouble()})
+            .toLongLong();
+    }
+
+    void Escribo(const QString& sql, std::initializer_list<QVariant> valores = {})
+    {
+        db::Database base = db::Database::open(db::RutaLocal(e.programa), test::kClavePrueba);
+        base.exec(sql, valores);
+    }
+
+    QString ArchivoLimpio(const char* nombre = "limpio.txt")
+    {
+        return e.Archivo(QString::fromLatin1(nombre),
+                         {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N1"))),
+                          e.Linea(Tipo::Sujetos, test::SujetoJuridico(s("N2")))});
+    }
+
+    QString ArchivoMalo()
+    {
+        test::Valores malo = test::SujetoValido(s("N2"));
+        malo[0] = s("0");
+        return e.Archivo(
+            s("malo.txt"),
+            {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N1"))), e.Linea(Tipo::Sujetos, malo),
+             e.Linea(Tipo::Sujetos, test::SujetoValido(s("N3"))), s("1CORTA")});
+    }
+
+    test::EntornoImportacion e;  // declares 02/2014 with movements; today is 10/03/2014
+};
+
+TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
+{
+    const QString cuit = s("30712345671");
+    const struct {
+        QStringList argumentos;
+        const char* mensaje;
+    } casos[] = {
+        {{}, "Falta la opción --cuit."},
+        {{s("--cuit")}, "Falta el valor de la opción --cuit."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar o errores)."},
+        {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
+        {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
+        {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},
+        {{s("--cuit"), cuit, s("--color"), s("errores")}, "La opción --color no existe."},
+        {{s("--cuit"), cuit, s("declarar")}, "La orden declarar requiere la opción --periodo."},
+        {{s("--cuit"), cuit, s("declarar"), s("--periodo=201402"), s("--reemplazar")},
+         "La orden declarar no admite la opción --reemplazar."},
+        {{s("--cuit"), cuit, s("importar"), s("--periodo"), s("201402"), s("--tipo"), s("1")},
+         "La orden importar requiere la opción --archivo."},
+        {{s("--cuit"), cuit, s("errores"), s("--reemplazar=si")},
+         "La opción --reemplazar no lleva valor."},
+    };
+    for (const auto& c : casos) {
+        const Salida r = Corro(c.argumentos);
+        EXPECT_EQ(r.estado, lote::kFalla) << c.mensaje;
+        EXPECT_TRUE(r.errores.contains(s(c.mensaje))) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(s("Uso: quelnor-lote"))) << c.mensaje;
+        EXPECT_TRUE(r.salida.isEmpty());
+    }
+}
+
+TEST_F(Lote, ValoresInvalidosYUnInformanteDesconocidoTerminanConDos)
+{
+    const struct {
+        QStringList argumentos;
+        const char* mensaje;
+    } casos[] = {
+        {Base({s("declarar"), s("--periodo"), s("2014-02")}),
+         "El período \"2014-02\" no tiene la forma AAAAMM."},
+        {Base({s("declarar"), s("--periodo"), s("201402"), s("--secuencia"), s("100")}),
+         "La secuencia \"100\" debe ser un número de 00 a 99."},
+        {Base({s("importar"), s("--periodo"), s("201402"), s("--tipo"), s("4"), s("--archivo"),
+               s("a.txt")}),
+         "El tipo \"4\" debe ser 1 (sujetos), 2 (retribuciones) o 3 (colocaciones)."},
+        {{s("--cuit"), s("20000000001"), s("--carpeta"), e.programa, s("errores")},
+         "Imposible localizar los datos del contribuyente 20000000001"},
+        {{s("--cuit"), s("123"), s("--carpeta"), e.programa, s("errores")},
+         "no contiene una C.U.I.T. válida"},
+    };
+    for (const auto& c : casos) {
+        const Salida r = Corro(c.argumentos);
+        EXPECT_EQ(r.estado, lote::kFalla) << c.mensaje;
+        EXPECT_TRUE(r.errores.contains(s(c.mensaje))) << r.errores.toStdString();
+    }
+}
+
+TEST_F(Lote, DeclararSigueLasReglasDeLaPantallaDePeriodos)
+{
+    const struct {
+        QStringList opciones;
+        int estado;
+        const char* mensaje;  // part of standard error; "" for none
+    } pasos[] = {
+        {{s("--periodo"), s("201312")}, lote::kHecho, ""},
+        {{s("--periodo"), s("201312")}, lote::kRechazado, "El período ya ha sido generado."},
+        {{s("--periodo"), s("201312"), s("--secuencia"), s("01")},
+         lote::kRechazado,
+         "No puede generar una presentación RECTIFICATIVA, ya que aún no generó la presentación "
+         "anterior."},
+        {{s("--periodo"), s("201310"), s("--secuencia"), s("1")},
+         lote::kRechazado,
+         "No puede generar una presentación RECTIFICATIVA porque no existe una ORIGINAL."},
+        {{s("--periodo"), s("201212")},
+         lote::kRechazado,
+         "El Período no puede ser anterior al 01/2013."},
+        {{s("--periodo"), s("201404")},
+         lote::kRechazado,
+         "El Período no puede ser mayor a la fecha actual."},
+        {{s("--periodo"), s("201311"), s("--sin-movimientos")}, lote::kHecho, ""},
+    };
+    for (const auto& p : pasos) {
+        const Salida r = Corro(Base(QStringList{s("declarar")} + p.opciones));
+        EXPECT_EQ(r.estado, p.estado) << p.opciones.join(u' ').toStdString() << "\n"
+                                      << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(s(p.mensaje))) << r.errores.toStdString();
+    }
+    EXPECT_EQ(Cabecera("201312"), s("00/N/00000000"));
+    EXPECT_EQ(Cabecera("201311"), s("00/S/00000000"));
+    EXPECT_TRUE(Cabecera("201212").isEmpty());
+}
+
+TEST_F(Lote, UnaRectificativaBorraLosDatosSoloConEliminarDatos)
+{
+    Escribo(s("UPDATE Cabecera SET FechaGeneracion = '20140305' WHERE Periodo = 201402"));
+    Escribo(s("INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (30712345671, 201402, 'N1')"));
+
+    Salida r = Corro(Base({s("declarar"), s("--periodo"), s("201402"), s("--secuencia"), s("01")}));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_EQ(r.errores.trimmed(), periodos::kPreguntaBorrar + s(" No"));
+    EXPECT_EQ(Cabecera("201402"), s("01/N/00000000"));
+    EXPECT_EQ(Sujetos(), 1);
+
+    Escribo(s("UPDATE Cabecera SET FechaGeneracion = '20140306' WHERE Periodo = 201402"));
+    r = Corro(Base({s("declarar"), s("--periodo"), s("201402"), s("--secuencia"), s("02"),
+                    s("--eliminar-datos")}));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_EQ(r.errores.trimmed(), periodos::kPreguntaBorrar + s(" Sí"));
+    EXPECT_EQ(Cabecera("201402"), s("02/N/00000000"));
+    EXPECT_EQ(Sujetos(), 0);
+}
+
+TEST_F(Lote, ImportarYErroresDicenElResultadoConSuEstado)
+{
+    const QStringList importar = {s("importar"), s("--periodo"), s("201402"),
+                                  s("--tipo"),   s("1"),         s("--archivo")};
+    // A clean file: done, and an empty error list.
+    Salida r = Corro(Base(importar + QStringList{ArchivoLimpio()}));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_EQ(r.errores.trimmed(), s("La importación finalizó con éxito."));
+    EXPECT_EQ(Sujetos(), 2);
+    r = Corro(Base({s("errores")}));
+    EXPECT_EQ(r.estado, lote::kHecho);
+    EXPECT_TRUE(r.salida.isEmpty());
+
+    // Records are there: without --reemplazar the question is answered No.
+    r = Corro(Base(importar + QStringList{ArchivoLimpio("otro.txt")}));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_TRUE(r.errores.startsWith(importacion::PreguntaReemplazo(Tipo::Sujetos) + s(" No")))
+        << r.errores.toStdString();
+
+    // A faulty file: refused, the records stay, and `errores` lists every line's errors.
+    const QString malo = ArchivoMalo();
+    r = Corro(Base(importar + QStringList{malo, s("--reemplazar")}));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_TRUE(r.errores.contains(importacion::kTituloErrores + malo)) << r.errores.toStdString();
+    EXPECT_EQ(Sujetos(), 2);
+    r = Corro(Base({s("errores")}));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_EQ(r.salida, s("2\tEL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)\n4\t") +
+                            importacion::kLongitudDistinta + u'\n');
+}
+
+TEST_F(Lote, ImportarSeRehusaFueraDeUnaDeclaracionQueAdmitaElTipo)
+{
+    Escribo(
+        s("INSERT INTO Cabecera (CUIT, Periodo, Secuencia, FechaGeneracion, SinMovimientos) "
+          "VALUES (30712345671, 201312, '00', '00000000', 'N'), "
+          "(30712345671, 201311, '00', '00000000', 'S')"));
+    const QString limpio = ArchivoLimpio();
+    const struct {
+        const char* periodo;
+        const char* tipo;
+        QString archivo;
+        int estado;
+        QString mensaje;
+    } casos[] = {
+        {"201401", "1", limpio, lote::kRechazado,
+         s("No existe la declaración del período 01/2014.")},
+        {"201311", "1", limpio, lote::kRechazado, s("es SIN movimientos")},
+        {"201312", "3", limpio, lote::kRechazado, periodos::kAvisoAnexo},
+        {"201402", "1", e.carpeta.EscriboArchivo(s("datos.csv"), "x"), lote::kRechazado,
+         importacion::kMensajeExtension},
+        {"201402", "1", e.carpeta.path(s("no-existe.txt")), lote::kFalla,
+         s("53 - No se encontró el archivo.")},
+    };
+    for (const auto& c : casos) {
+        const Salida r = Corro(Base({s("importar"), s("--periodo"), s(c.periodo), s("--tipo"),
+                                     s(c.tipo), s("--archivo"), c.archivo}));
+        EXPECT_EQ(r.estado, c.estado) << c.periodo << " " << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(c.mensaje)) << r.errores.toStdString();
+    }
+    EXPECT_EQ(Sujetos(), 0);
+}
+
+TEST_F(Lote, ElEjecutableTrabajaSinElProgramaDeVentanasYRespetaElUsoExclusivo)
+{
+    Salida r = Ejecutable({});
+    EXPECT_EQ(r.estado, lote::kFalla);
+    EXPECT_TRUE(r.errores.contains(s("Falta la opción --cuit."))) << r.errores.toStdString();
+
+    r = Ejecutable({s("--ayuda")});
+    EXPECT_EQ(r.estado, lote::kHecho);
+    EXPECT_TRUE(r.salida.startsWith(s("Uso: quelnor-lote"))) << r.salida.toStdString();
+
+    // The dashed CUIT, as the host suite may pass it.
+    const QStringList base = {s("--cuit"), s("30-71234567-1"), s("--carpeta"), e.programa};
+    r = Ejecutable(base + QStringList{s("importar"), s("--periodo"), s("201402"), s("--tipo"),
+                                      s("1"), s("--archivo"), ArchivoMalo()});
+    EXPECT_EQ(r.estado, lote::kRechazado) << r.errores.toStdString();
+    r = Ejecutable(base + QStringList{s("errores")});
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_EQ(r.salida, s("2\tEL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)\n4\t") +
+                            importacion::kLongitudDistinta + u'\n');
+    r = Ejecutable(base + QStringList{s("importar"), s("--periodo"), s("201402"), s("--tipo"),
+                                      s("1"), s("--archivo"), ArchivoLimpio()});
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_EQ(Sujetos(), 2);
+
+    // Another process holds the database: refused, nothing read or written.
+    e.AbroBases();
+    for (const QStringList& orden :
+         {QStringList{s("errores")},
+          QStringList{s("importar"), s("--periodo"), s("201402"), s("--tipo"), s("1"),
+                      s("--archivo"), ArchivoMalo(), s("--reemplazar")}}) {
+        r = Ejecutable(base + orden);
+        EXPECT_EQ(r.estado, lote::kFalla) << orden.join(u' ').toStdString();
+        EXPECT_TRUE(r.errores.contains(db::kMensajeEnUso)) << r.errores.toStdString();
+    }
+    e.CierroBases();
+    EXPECT_EQ(Sujetos(), 2);
+}
+
+}  // namespace
