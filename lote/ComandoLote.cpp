@@ -6,11 +6,17 @@
 #include "app/core/Rutinas.h"
 #include "db/Apertura.h"
 #include "db/BloqueoExclusivo.h"
+#include "generation/core/FlujoGeneracion.h"
+#include "generation/core/TextosGeneracion.h"
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
 #include "periods/Cabeceras.h"
+#include "reports/EstadosReporte.h"
+#include "reports/Formulario4500.h"
+#include "reports/MotorReportes.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QMap>
 #include <QSet>
 
@@ -23,9 +29,11 @@ namespace {
 
 const QStringList kConValor = {QStringLiteral("--cuit"),    QStringLiteral("--carpeta"),
                                QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
-                               QStringLiteral("--tipo"),    QStringLiteral("--archivo")};
+                               QStringLiteral("--tipo"),    QStringLiteral("--archivo"),
+                               QStringLiteral("--destino"), QStringLiteral("--formulario")};
 const QStringList kMarcas = {QStringLiteral("--sin-movimientos"),
-                             QStringLiteral("--eliminar-datos"), QStringLiteral("--reemplazar")};
+                             QStringLiteral("--eliminar-datos"), QStringLiteral("--reemplazar"),
+                             QStringLiteral("--sin-colocaciones")};
 
 // The options each order admits besides --cuit and --carpeta, and those it requires.
 struct Orden {
@@ -43,6 +51,10 @@ const QMap<QString, Orden>& Ordenes()
          {{QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo"),
            QStringLiteral("--reemplazar")},
           {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")}}},
+        {QStringLiteral("generar"),
+         {{QStringLiteral("--periodo"), QStringLiteral("--destino"),
+           QStringLiteral("--formulario"), QStringLiteral("--sin-colocaciones")},
+          {QStringLiteral("--periodo")}}},
         {QStringLiteral("errores"), {{}, {}}},
     };
     return ordenes;
@@ -103,7 +115,7 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
     if (!linea.tiene("--cuit"))
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty())
-        return QStringLiteral("Falta la orden (declarar, importar o errores).");
+        return QStringLiteral("Falta la orden (declarar, importar, generar o errores).");
     const Orden& orden = Ordenes()[linea.orden];
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -147,6 +159,13 @@ std::optional<Entorno> Arranco(const Linea& linea, const QString& carpetaPorDefe
         errores << arranque.aviso << Qt::endl;
     Entorno entorno;
     entorno.contexto = std::move(*arranque.contexto);
+    // The version the window program's menu records at its start (the summary form shows it).
+    if (entorno.contexto.VersionPrograma.isEmpty()) {
+        entorno.contexto.VersionPrograma = QStringLiteral("%1.%2.%3")
+                                               .arg(db::kVersionMayor, 2, 10, QLatin1Char('0'))
+                                               .arg(db::kVersionMenor, 2, 10, QLatin1Char('0'))
+                                               .arg(db::kVersionRevision, 3, 10, QLatin1Char('0'));
+    }
     return entorno;
 }
 
@@ -324,6 +343,161 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
     return kFalla;
 }
 
+// A message of the screens on one line of standard error: their line breaks become blanks.
+QString EnUnaLinea(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    texto.replace(u'\r', u' ');
+    texto.replace(u'\n', u' ');
+    return texto;
+}
+
+// A failure of the generation the program's rules decide (the system folder as destination,
+// an amount the presentation file cannot carry), as opposed to one of the system.
+bool EsRechazoGeneracion(const QString& error)
+{
+    return error == generacion::kCarpetaSistema || error.contains(QStringLiteral(" no cabe en "));
+}
+
+// The records of one kind in the active declaration, for the summary form's counts.
+qint64 CuentoRegistros(db::Database& local, const ContextoEjecucion& ctx, const char* tabla)
+{
+    if (!local.hasTable(QString::fromLatin1(tabla)))
+        return 0;
+    const QVariant n = local.scalar(QStringLiteral("SELECT count(*) FROM ") +
+                                        QString::fromLatin1(tabla) + QStringLiteral(" WHERE ") +
+                                        ContextoEjecucion::FiltroDeclaracion(),
+                                    {ctx.CuitContribuyente, ctx.PeriodoActivo.toDouble()});
+    return n.toLongLong();
+}
+
+// Renders the summary form F.4500 of the declaration just generated into the PDF file `pdf`,
+// through the template in the program folder. false and *error on failure.
+bool ImprimoFormulario(const ContextoEjecucion& ctx, db::Database& local, const QString& pdf,
+                       const QString& archivoSoporte, QString* error)
+{
+    // Rendering text needs the graphic part of Qt; the executable starts it when the option
+    // is given (main.cpp), and a caller without it gets a message instead of a crash.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        *error = QStringLiteral("No se puede producir el formulario sin la parte gráfica de Qt.");
+        return false;
+    }
+    reportes::DatosFormulario4500 datos;
+    try {
+        if (ctx.SinMovimientosActivo == QStringLiteral("N")) {
+            datos.registros02 = CuentoRegistros(local, ctx, "R2_Sujetos");
+            datos.registros03 = CuentoRegistros(local, ctx, "R3_Retribuciones");
+            // Outside a February after 2013 no placement is filed, whatever is stored.
+            if (ctx.FebreroPosterior2013())
+                datos.registros04 = CuentoRegistros(local, ctx, "R4_Colocaciones");
+        }
+    } catch (const db::DbError& e) {
+        *error = e.message();
+        return false;
+    }
+    datos.archivoSoporte = archivoSoporte;
+
+    reportes::MotorReportes motor;
+    motor.setArchivoReporte(QDir(ctx.CarpetaPrograma).filePath(reportes::kPlantillaFormulario));
+    motor.setConexion(QStringLiteral(";PWD=") + ctx.ClaveBaseDatos);
+    motor.setClave(ctx.ClaveBaseDatos);
+    motor.setDestino(2);
+    motor.setArchivoSalida(pdf);
+    const std::vector<QString> textos = reportes::FormulasFormulario4500(ctx, datos);
+    for (size_t i = 0; i < textos.size(); ++i) {
+        if (!textos[i].isEmpty())
+            motor.setFormula(int(i), textos[i]);
+    }
+    const int status = motor.imprimir();
+    if (!reportes::EstadoCorrecto(status)) {
+        *error = QStringLiteral("%1 - %2").arg(QString::number(motor.ultimoError()),
+                                               motor.ultimoErrorTexto());
+        if (!motor.detalleError().isEmpty())
+            *error += QStringLiteral(" (") + motor.detalleError() + u')';
+        return false;
+    }
+    return true;
+}
+
+int Genero(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
+{
+    const QString periodo = linea.valor("--periodo");
+    if (!EsPeriodo(periodo)) {
+        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
+                << Qt::endl;
+        return kFalla;
+    }
+    if (linea.tiene("--destino") && linea.valor("--destino").isEmpty()) {
+        errores << QStringLiteral("Falta la carpeta de destino.") << Qt::endl;
+        return kFalla;
+    }
+    if (linea.tiene("--formulario") && linea.valor("--formulario").isEmpty()) {
+        errores << QStringLiteral("Falta la ruta del formulario a producir.") << Qt::endl;
+        return kFalla;
+    }
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+
+    ContextoEjecucion& ctx = entorno.contexto;
+    db::Database& local = entorno.bases.local;
+    try {
+        if (!periodos::LeoCabecera(local, ctx.CuitContribuyente, periodo)) {
+            errores << QStringLiteral(
+                           "No existe la declaración del período %1. Agréguela con la "
+                           "orden declarar.")
+                           .arg(FormatoPeriodo(periodo))
+                    << Qt::endl;
+            return kRechazado;
+        }
+    } catch (const db::DbError& e) {
+        errores << e.message() << Qt::endl;
+        return kFalla;
+    }
+    if (const auto falla = generacion::ActivoDeclaracion(ctx, local, periodo)) {
+        errores << *falla << Qt::endl;
+        return kFalla;
+    }
+
+    const bool sinColocaciones = linea.tiene("--sin-colocaciones");
+    generacion::PedidoGeneracion pedido;
+    pedido.continuoSinColocaciones = [&] {
+        errores << EnUnaLinea(generacion::kPreguntaColocaciones)
+                << (sinColocaciones ? QStringLiteral(" Sí") : QStringLiteral(" No")) << Qt::endl;
+        return sinColocaciones;
+    };
+    pedido.destino = linea.valor("--destino");
+    if (linea.tiene("--formulario")) {
+        const QString pdf = linea.valor("--formulario");
+        pedido.formulario = [&ctx, &local, pdf](const QString& archivoSoporte, QString* error) {
+            return ImprimoFormulario(ctx, local, pdf, archivoSoporte, error);
+        };
+    }
+    const generacion::ResultadoGeneracion r = generacion::GeneroDeclaracion(ctx, local, pedido);
+
+    // What was made stays made when a later step fails: its path is still told.
+    if (!r.archivoPresentacion.isEmpty())
+        salida << QDir::toNativeSeparators(r.archivoPresentacion) << u'\n';
+    if (!r.archivoSoporte.isEmpty())
+        salida << QDir::toNativeSeparators(r.archivoSoporte) << u'\n';
+    salida.flush();
+
+    using Estado = generacion::ResultadoGeneracion::Estado;
+    switch (r.estado) {
+    case Estado::Generada:
+        return kHecho;
+    case Estado::Hallazgos:
+        errores << generacion::kTituloErroresGeneracion << Qt::endl
+                << QStringLiteral("%1 errores; la orden errores los lista.")
+                       .arg(r.hallazgos.size())
+                << Qt::endl;
+        return kRechazado;
+    case Estado::Error:
+        break;
+    }
+    errores << EnUnaLinea(r.error) << Qt::endl;
+    return EsRechazoGeneracion(r.error) ? kRechazado : kFalla;
+}
+
 int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores)
 {
     // Only the exclusive use and the program's database: opening the databases for a run
@@ -371,6 +545,16 @@ QString Uso()
         "período.\n"
         "      --reemplazar responde Sí a la pregunta de reemplazar los datos cargados (sin "
         "ella, No).\n"
+        "  generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf] "
+        "[--sin-colocaciones]\n"
+        "      Controla la declaración del período (los hallazgos van a la lista de errores), "
+        "genera el archivo de presentación,\n"
+        "      la marca como generada y escribe la ruta completa del archivo en la salida.\n"
+        "      --destino empaqueta el archivo a presentar, lo copia en CARPETA y escribe su ruta "
+        "en una segunda línea.\n"
+        "      --formulario produce el formulario F.4500 de la presentación en ese archivo PDF.\n"
+        "      --sin-colocaciones responde Sí a la pregunta de continuar sin colocaciones en un "
+        "febrero (sin ella, No).\n"
         "  errores\n"
         "      Lista los errores de la última importación o generación: número de registro, "
         "tabulación y mensaje.\n"
@@ -403,6 +587,8 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = Declaro(linea, *entorno, errores);
     else if (linea.orden == QStringLiteral("importar"))
         estado = Importo(linea, *entorno, errores);
+    else if (linea.orden == QStringLiteral("generar"))
+        estado = Genero(linea, *entorno, salida, errores);
     else
         estado = ListoErrores(*entorno, salida, errores);
     salida.flush();

@@ -2,12 +2,14 @@
 
 // The batch command quelnor-lote: declarations and imports without the window program, for
 // accountants who file many declarations and for scripts. It runs the same core code as the
-// screens (the start sequence, the period screen's header rules, the import), so a rule is
-// never written twice.
+// screens (the start sequence, the period screen's header rules, the import, the generation
+// flow and the summary form), so a rule is never written twice.
 //
 //   quelnor-lote --cuit CUIT [--carpeta CARPETA] ORDEN [opciones]
 //     declarar --periodo AAAAMM [--secuencia NN] [--sin-movimientos] [--eliminar-datos]
 //     importar --periodo AAAAMM --tipo 1|2|3 --archivo RUTA [--reemplazar]
+//     generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf]
+//             [--sin-colocaciones]
 //     errores
 //
 // --carpeta is the program folder (by default the executable's); the informant is looked up
@@ -15,18 +17,30 @@
 // use of Quelnor.MDB as the window program does, so the two never write at the same time.
 // A question the screens would ask is answered by an option: --eliminar-datos answers Yes to
 // the period screen's question whether to delete the period's records (without it, No), and
-// --reemplazar answers Yes to the import's replace question (without it, No). Paths are used
-// as given.
+// --reemplazar answers Yes to the import's replace question (without it, No), and
+// --sin-colocaciones answers Yes to the generation's question whether to go on without
+// placements in a February (without it, No). Each question and its answer are written to
+// `errores`. Paths are used as given.
+//
+// `generar` runs what the menu command "Generar presentación" runs (generation/core/
+// FlujoGeneracion.h): the checks, whose findings go to the error list; the presentation file,
+// with the header marked generated; with --destino the submission file packaged and copied
+// to that folder; with --formulario the summary form F.4500 rendered into that PDF file
+// (the executable starts Qt's graphic part, on the offscreen platform unless another is
+// chosen, only for this option).
 //
 // Output: `errores` writes the error list to `salida`, one row a line in the order the rows
-// were written: the record number as a plain integer, a tab, the message. Every other message
-// goes to `errores` (standard error), in Spanish.
+// were written: the record number as a plain integer, a tab, the message. `generar` writes to
+// `salida` the presentation file's full path and, with --destino, the submission file's full
+// path on a second line (each as soon as it exists, so also when a later step fails). Every
+// other message goes to `errores` (standard error), in Spanish.
 //
 // Exit status: 0 when done; 1 when the work ran but was refused by the program's rules
-// (a header the period rules refuse, a file with errors, the replace question answered No)
-// or, for `errores`, when the list is not empty; 2 for wrong usage or a failure of the
-// system (the database in use by another process, a file that cannot be read, a database
-// error).
+// (a header the period rules refuse, a file with errors, the replace question answered No,
+// findings of the generation checks, the system folder as destination, an amount the
+// presentation file cannot carry) or, for `errores`, when the list is not empty; 2 for wrong usage or a failure of the
+// system (the database in use by another process, a file that cannot be read or written, a
+// database error, a copy or a form that failed).
 //
 // Error contract: never throws.
 

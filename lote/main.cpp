@@ -3,15 +3,41 @@
 #include "lote/ComandoLote.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// The summary form is rendered with Qt's graphic part (fonts, the PDF painter); every other
+// order runs on the bare core, so a script's run never needs a display or loads a platform.
+bool PideFormulario(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--formulario" || arg.startsWith("--formulario="))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (PideFormulario(argc, argv)) {
+        // A batch command draws on no screen: the offscreen platform unless one is chosen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream salida(stdout);
     QTextStream errores(stderr);
-    return quelnor::lote::EjecutoLote(app.arguments().mid(1),
+    return quelnor::lote::EjecutoLote(QCoreApplication::arguments().mid(1),
                                       QCoreApplication::applicationDirPath(), salida, errores);
 }

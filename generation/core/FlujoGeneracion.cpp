@@ -78,7 +78,8 @@ ResultadoGeneracion GeneroDeclaracion(ContextoEjecucion& ctx, db::Database& loca
     }
 
     const ResultadoPresentacion p = GeneroPresentacion(ctx, local, r.cantidades, opciones);
-    detalle.remove();
+    if (detalle.isOpen())
+        detalle.remove();
     if (!p.ok) {
         r.error = p.error;
         return r;

@@ -1,11 +1,13 @@
 // The batch command quelnor-lote: wrong usage, the period rules of `declarar` and its
 // question's answer, `importar` with its outcomes and the answer to the replace question,
-// `errores` and its output, each with its exit status; then the real executable, including a
-// database held by another process. The command runs on a real program folder with the
+// `errores` and its output, `generar` with its findings, the February question both ways, the
+// submission file at a destination and the summary form, each with its exit status; then the
+// real executable, including a database held by another process. The command runs on a real program folder with the
 // demo host suite.
 
 #include "app/core/Reloj.h"
 #include "db/Apertura.h"
+#include "generation/core/TextosGeneracion.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
 #include "periods/Cabeceras.h"
@@ -13,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
 
@@ -112,6 +117,68 @@ protected:
              e.Linea(Tipo::Sujetos, test::SujetoValido(s("N3"))), s("1CORTA")});
     }
 
+    // Records stored directly, each {kind, NIF, period}, over the emptied record tables.
+    struct Registro {
+        Tipo tipo;
+        const char* nif;
+        const char* periodo = "201402";
+    };
+    void Guardo(std::initializer_list<Registro> registros)
+    {
+        Escribo(s("DELETE FROM R2_Sujetos"));
+        Escribo(s("DELETE FROM R3_Retribuciones"));
+        Escribo(s("DELETE FROM R4_Colocaciones"));
+        e.AbroBases();
+        for (const Registro& r : registros) {
+            const QString nif = s(r.nif);
+            const QString periodo = s(r.periodo);
+            switch (r.tipo) {
+            case Tipo::Sujetos:
+                e.GuardoSujeto(nif, periodo);
+                break;
+            case Tipo::Retribuciones:
+                e.GuardoRetribucion(nif, periodo);
+                break;
+            case Tipo::Colocaciones:
+                e.GuardoColocacion(nif, periodo);
+                break;
+            }
+        }
+        e.CierroBases();
+    }
+
+    // A declaration header, as the period screen leaves it.
+    void Declaro(const char* periodo, const char* sinMovimientos)
+    {
+        Escribo(s("INSERT INTO Cabecera (CUIT, Periodo, Secuencia, FechaGeneracion, "
+                  "SinMovimientos) VALUES (30712345671, ?, '00', '00000000', ?)"),
+                {s(periodo).toDouble(), s(sinMovimientos)});
+    }
+
+    // The lines of a file, each ended by CR LF (an unended last line counts too).
+    static qsizetype Lineas(const QString& ruta)
+    {
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = archivo.readAll();
+        return bytes.count("\r\n") + (bytes.endsWith("\r\n") || bytes.isEmpty() ? 0 : 1);
+    }
+
+    static QByteArray Comienzo(const QString& ruta, qint64 bytes)
+    {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? archivo.read(bytes) : QByteArray();
+    }
+
+    // The summary form's template, laid out beside the program as the build does.
+    void CopioPlantillaFormulario()
+    {
+        const QString nombre = s("f4500.Rpt");
+        ASSERT_TRUE(QFile::copy(QDir(s(QUELNOR_PLANTILLAS_DIR)).filePath(nombre),
+                                QDir(e.programa).filePath(nombre)));
+    }
+
     test::EntornoImportacion e;  // declares 02/2014 with movements; today is 10/03/2014
 };
 
@@ -124,7 +191,7 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
     } casos[] = {
         {{}, "Falta la opción --cuit."},
         {{s("--cuit")}, "Falta el valor de la opción --cuit."},
-        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar o errores)."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar o errores)."},
         {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
         {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
         {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},
@@ -136,6 +203,16 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
          "La orden importar requiere la opción --archivo."},
         {{s("--cuit"), cuit, s("errores"), s("--reemplazar=si")},
          "La opción --reemplazar no lleva valor."},
+        {{s("--cuit"), cuit, s("generar"), s("--destino"), s("/tmp")},
+         "La orden generar requiere la opción --periodo."},
+        {{s("--cuit"), cuit, s("generar"), s("--periodo=201402"), s("--reemplazar")},
+         "La orden generar no admite la opción --reemplazar."},
+        {{s("--cuit"), cuit, s("declarar"), s("--periodo=201402"), s("--sin-colocaciones")},
+         "La orden declarar no admite la opción --sin-colocaciones."},
+        {{s("--cuit"), cuit, s("generar"), s("--periodo=201402"), s("--sin-colocaciones=si")},
+         "La opción --sin-colocaciones no lleva valor."},
+        {{s("--cuit"), cuit, s("generar"), s("--periodo=201402"), s("--formulario")},
+         "Falta el valor de la opción --formulario."},
     };
     for (const auto& c : casos) {
         const Salida r = Corro(c.argumentos);
@@ -159,6 +236,13 @@ TEST_F(Lote, ValoresInvalidosYUnInformanteDesconocidoTerminanConDos)
         {Base({s("importar"), s("--periodo"), s("201402"), s("--tipo"), s("4"), s("--archivo"),
                s("a.txt")}),
          "El tipo \"4\" debe ser 1 (sujetos), 2 (retribuciones) o 3 (colocaciones)."},
+        {Base({s("generar"), s("--periodo"), s("20142")}),
+         "El período \"20142\" no tiene la forma AAAAMM."},
+        {Base({s("generar"), s("--periodo"), s("201402"), s("--destino="), s("--formulario"),
+               s("f.pdf")}),
+         "Falta la carpeta de destino."},
+        {Base({s("generar"), s("--periodo"), s("201402"), s("--formulario=")}),
+         "Falta la ruta del formulario a producir."},
         {{s("--cuit"), s("20000000001"), s("--carpeta"), e.programa, s("errores")},
          "Imposible localizar los datos del contribuyente 20000000001"},
         {{s("--cuit"), s("123"), s("--carpeta"), e.programa, s("errores")},
@@ -287,6 +371,195 @@ TEST_F(Lote, ImportarSeRehusaFueraDeUnaDeclaracionQueAdmitaElTipo)
         EXPECT_TRUE(r.errores.contains(c.mensaje)) << r.errores.toStdString();
     }
     EXPECT_EQ(Sujetos(), 0);
+}
+
+TEST_F(Lote, GenerarEscribeLaPresentacionYMarcaLaCabecera)
+{
+    Declaro("201312", "N");
+    Declaro("201311", "S");
+    const QString pregunta = s("¿No ha efectuado carga de datos en la ventana 'Detallar "
+                               "colocaciones, inversiones o tenencias'. Desea Continuar la "
+                               "generación");
+    const struct {
+        const char* periodo;
+        std::initializer_list<Registro> registros;
+        QStringList opciones;
+        qsizetype lineas;  // of the presentation file
+        QString errores;   // standard error, whole
+    } casos[] = {
+        // A February after 2013 without placements: the question answered Yes.
+        {"201402",
+         {{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}},
+         {s("--sin-colocaciones")},
+         5,
+         pregunta + s(" Sí\n")},
+        // Placements stored outside February are not filed, and nothing is asked.
+        {"201312",
+         {{Tipo::Sujetos, "N1", "201312"},
+          {Tipo::Retribuciones, "N1", "201312"},
+          {Tipo::Colocaciones, "N1", "201312"}},
+         {},
+         5,
+         s("")},
+        {"201311", {}, {}, 3, s("")},
+        // A February with placements: no question either, and their record is filed.
+        {"201402",
+         {{Tipo::Sujetos, "N1"}, {Tipo::Sujetos, "N2"}, {Tipo::Retribuciones, "N1"},
+          {Tipo::Colocaciones, "N2"}},
+         {},
+         7,
+         s("")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.periodo);
+        Escribo(s("UPDATE Cabecera SET FechaGeneracion = '00000000'"));
+        Guardo(c.registros);
+        const Salida r =
+            Corro(Base(QStringList{s("generar"), s("--periodo"), s(c.periodo)} + c.opciones));
+        EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+        EXPECT_EQ(r.errores, c.errores);
+        ASSERT_TRUE(r.salida.endsWith(u'\n'));
+        const QStringList lineas = r.salida.chopped(1).split(u'\n');
+        ASSERT_EQ(lineas.size(), 1) << r.salida.toStdString();
+        const QFileInfo archivo(lineas.first());
+        EXPECT_TRUE(archivo.isAbsolute());
+        EXPECT_TRUE(archivo.isFile()) << lineas.first().toStdString();
+        EXPECT_EQ(archivo.absolutePath(), QFileInfo(e.programa).absoluteFilePath());
+        EXPECT_EQ(Lineas(lineas.first()), c.lineas);
+        EXPECT_TRUE(Cabecera(c.periodo).endsWith(s("/20140310"))) << Cabecera(c.periodo).toStdString();
+        EXPECT_EQ(Corro(Base({s("errores")})).estado, lote::kHecho);
+    }
+}
+
+TEST_F(Lote, GenerarConHallazgosNoEscribeNadaYErroresLosLista)
+{
+    const QString pregunta = s("Desea Continuar la generación No");
+    const struct {
+        std::initializer_list<Registro> registros;
+        QString listado;     // the `errores` order's output
+        QString preguntado;  // part of standard error; "" for none
+    } casos[] = {
+        // Every check runs after a finding: the question is asked all the same.
+        {{},
+         s("0\t") + generacion::kSinSujetos + s("\n0\t") + generacion::kDecidioNoGenerar +
+             s("\n0\t") + generacion::kSinOperaciones + u'\n',
+         pregunta},
+        // The question answered No, because --sin-colocaciones is not given.
+        {{{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}},
+         s("0\t") + generacion::kDecidioNoGenerar + u'\n',
+         pregunta},
+        {{{Tipo::Sujetos, "N1"},
+          {Tipo::Retribuciones, "N1"},
+          {Tipo::Retribuciones, "N9"},
+          {Tipo::Colocaciones, "N8"}},
+         s("0\tNIF (N9") + generacion::kNifRetribucionInexistente + s("\n0\tNIF (N8") +
+             generacion::kNifColocacionInexistente + u'\n',
+         s("")},
+        {{{Tipo::Sujetos, "N1"}, {Tipo::Sujetos, "N2"}, {Tipo::Retribuciones, "N1"},
+          {Tipo::Colocaciones, "N1"}},
+         s("0\t") + generacion::kSujetoSinOperaciones + s("N2\n"),
+         s("")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.listado.toStdString());
+        Guardo(c.registros);
+        const Salida r = Corro(Base({s("generar"), s("--periodo"), s("201402")}));
+        EXPECT_EQ(r.estado, lote::kRechazado) << r.errores.toStdString();
+        EXPECT_TRUE(r.salida.isEmpty()) << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(generacion::kTituloErroresGeneracion))
+            << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(s("la orden errores los lista"))) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(c.preguntado)) << r.errores.toStdString();
+        if (c.preguntado.isEmpty()) {
+            EXPECT_FALSE(r.errores.contains(pregunta));
+        }
+        EXPECT_EQ(Cabecera("201402"), s("00/N/00000000"));
+        EXPECT_TRUE(QDir(e.programa).entryList({s("*.txt"), s("*.tmp")}, QDir::Files).isEmpty());
+
+        const Salida listado = Corro(Base({s("errores")}));
+        EXPECT_EQ(listado.estado, lote::kRechazado);
+        EXPECT_EQ(listado.salida, c.listado);
+    }
+}
+
+TEST_F(Lote, GenerarSeRehusaSinDeclaracionYFallaSiElDestinoNoSirve)
+{
+    Guardo({{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}});
+    Salida r = Corro(Base({s("generar"), s("--periodo"), s("201401")}));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_TRUE(r.errores.contains(s("No existe la declaración del período 01/2014.")))
+        << r.errores.toStdString();
+    EXPECT_TRUE(r.salida.isEmpty());
+
+    // The destination cannot be created: the presentation stays written and its path told,
+    // the failure is the system's.
+    const QString imposible = e.carpeta.EscriboArchivo(s("un-archivo"), "x") + s("/destino");
+    r = Corro(Base({s("generar"), s("--periodo"), s("201402"), s("--sin-colocaciones"),
+                    s("--destino"), imposible}));
+    EXPECT_EQ(r.estado, lote::kFalla) << r.errores.toStdString();
+    EXPECT_FALSE(r.errores.trimmed().isEmpty());
+    EXPECT_EQ(r.salida.count(u'\n'), 1) << r.salida.toStdString();
+    EXPECT_TRUE(QFileInfo(r.salida.trimmed()).isFile());
+}
+
+TEST_F(Lote, GenerarConDestinoCopiaElArchivoAPresentarYDiceDonde)
+{
+    Guardo({{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}});
+    const QString destino = e.carpeta.path(s("destino"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    const Salida r = Corro(Base({s("generar"), s("--periodo"), s("201402"), s("--destino"),
+                                 destino, s("--sin-colocaciones")}));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    const QStringList lineas = r.salida.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 2) << r.salida.toStdString();
+    EXPECT_TRUE(QFileInfo(lineas[0]).isFile()) << lineas[0].toStdString();
+    const QFileInfo soporte(lineas[1]);
+    EXPECT_TRUE(soporte.isFile()) << lineas[1].toStdString();
+    EXPECT_EQ(soporte.absolutePath(), QFileInfo(destino).absoluteFilePath());
+    EXPECT_EQ(soporte.suffix().toLower(), s("zip"));
+    EXPECT_EQ(Comienzo(lineas[1], 2), QByteArray("PK"));
+    EXPECT_TRUE(Cabecera("201402").endsWith(s("/20140310")));
+}
+
+TEST_F(Lote, ElEjecutableProduceElFormularioEnUnPdf)
+{
+    CopioPlantillaFormulario();
+    Declaro("201311", "S");
+    Guardo({{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}, {Tipo::Colocaciones, "N1"}});
+    const QString destino = e.carpeta.path(s("destino"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    const struct {
+        const char* periodo;
+        bool conDestino;
+        const char* pdf;
+    } casos[] = {
+        {"201402", false, "con movimientos.pdf"},
+        {"201311", true, "sin movimientos.pdf"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pdf);
+        const QString pdf = e.carpeta.path(s(c.pdf));
+        QStringList orden = {s("generar"), s("--periodo"), s(c.periodo), s("--formulario"), pdf};
+        if (c.conDestino)
+            orden << s("--destino") << destino;
+        const Salida r = Ejecutable(Base(orden));
+        EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+        EXPECT_EQ(r.salida.count(u'\n'), c.conDestino ? 2 : 1) << r.salida.toStdString();
+        EXPECT_EQ(Comienzo(pdf, 4), QByteArray("%PDF"));
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    }
+}
+
+TEST_F(Lote, SinLaPlantillaDelFormularioLaPresentacionQuedaYTerminaConDos)
+{
+    Guardo({{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}, {Tipo::Colocaciones, "N1"}});
+    const QString pdf = e.carpeta.path(s("f.pdf"));
+    const Salida r =
+        Ejecutable(Base({s("generar"), s("--periodo"), s("201402"), s("--formulario"), pdf}));
+    EXPECT_EQ(r.estado, lote::kFalla) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(s("f4500.Rpt"))) << r.errores.toStdString();
+    EXPECT_TRUE(QFileInfo(r.salida.trimmed()).isFile()) << r.salida.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 TEST_F(Lote, ElEjecutableTrabajaSinElProgramaDeVentanasYRespetaElUsoExclusivo)
