@@ -53,7 +53,10 @@ mido() {
 cat "$PROGRAMA/Quelnor.MDB" > /dev/null
 
 LOTE="$PROGRAMA/quelnor-lote"
-if [ -x "$LOTE" ] && "$LOTE" 2>&1 | grep -q 'generar'; then
+# The usage text is read whole first: grep -q closing the pipe early would fail it.
+USO=""
+[ -x "$LOTE" ] && USO=$("$LOTE" --help 2>&1 || true)
+if [[ "$USO" == *generar* ]]; then
   GENERADOR=("$LOTE" --cuit "$CUIT" --carpeta "$PROGRAMA" generar --periodo "$PERIODO")
   QUIEN="quelnor-lote generar"
 else
