@@ -6,6 +6,7 @@
 #include "app/core/Rutinas.h"
 #include "db/Apertura.h"
 #include "db/BloqueoExclusivo.h"
+#include "db/Compactacion.h"
 #include "generation/core/FlujoGeneracion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/DisenioImportacion.h"
@@ -56,6 +57,7 @@ const QMap<QString, Orden>& Ordenes()
            QStringLiteral("--formulario"), QStringLiteral("--sin-colocaciones")},
           {QStringLiteral("--periodo")}}},
         {QStringLiteral("errores"), {{}, {}}},
+        {QStringLiteral("compactar"), {{}, {}}},
     };
     return ordenes;
 }
@@ -115,7 +117,7 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
     if (!linea.tiene("--cuit"))
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty())
-        return QStringLiteral("Falta la orden (declarar, importar, generar o errores).");
+        return QStringLiteral("Falta la orden (declarar, importar, generar, errores o compactar).");
     const Orden& orden = Ordenes()[linea.orden];
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -529,6 +531,31 @@ int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores)
     return filas == 0 ? kHecho : kRechazado;
 }
 
+// What the menu command "Compactar base de datos" runs, with the exclusive use of Quelnor.MDB
+// taken as every order takes it: the database compacted into "pp.cmp", which then takes its
+// place. Only the lock, not the opening of the databases for a run, which would write to the
+// database (the error list, the version record) before the compaction: a failed compaction
+// leaves the file exactly as it was, and the error list of the last run stays. The lock is held
+// until the end, so no other process opens the database between the copy and the rename.
+int Compacto(Entorno& entorno, QTextStream& errores)
+{
+    db::BloqueoExclusivo bloqueo;
+    if (bloqueo.tomar(db::RutaLocal(entorno.contexto.CarpetaPrograma)) !=
+        db::BloqueoExclusivo::Resultado::Tomado) {
+        errores << db::kMensajeEnUso << Qt::endl;
+        return kFalla;
+    }
+    const ContextoEjecucion& ctx = entorno.contexto;
+    const db::ResultadoCompactacion r =
+        db::CompactoBase(db::RutaLocal(ctx.CarpetaPrograma), ctx.ClaveBaseDatos);
+    if (!r.ok) {
+        errores << EnUnaLinea(r.mensaje) << Qt::endl;
+        return kRechazado;
+    }
+    errores << QStringLiteral("La compactación ha finalizado.") << Qt::endl;
+    return kHecho;
+}
+
 }  // namespace
 
 QString Uso()
@@ -558,6 +585,10 @@ QString Uso()
         "  errores\n"
         "      Lista los errores de la última importación o generación: número de registro, "
         "tabulación y mensaje.\n"
+        "  compactar\n"
+        "      Compacta la base de datos del programa (Quelnor.MDB), como el menú «Compactar base "
+        "de datos»;\n"
+        "      si falla, la base queda como estaba y el estado de salida es 1.\n"
         "  --carpeta es la carpeta del programa (por omisión, la del ejecutable); --ayuda muestra "
         "este texto.\n"
         "Estado de salida: 0 hecho; 1 rechazado por las reglas o con errores; 2 uso incorrecto "
@@ -589,6 +620,8 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = Importo(linea, *entorno, errores);
     else if (linea.orden == QStringLiteral("generar"))
         estado = Genero(linea, *entorno, salida, errores);
+    else if (linea.orden == QStringLiteral("compactar"))
+        estado = Compacto(*entorno, errores);
     else
         estado = ListoErrores(*entorno, salida, errores);
     salida.flush();

@@ -11,6 +11,7 @@
 //     generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf]
 //             [--sin-colocaciones]
 //     errores
+//     compactar
 //
 // --carpeta is the program folder (by default the executable's); the informant is looked up
 // in the host suite exactly as the window program does, and the command takes the exclusive
@@ -29,6 +30,11 @@
 // (the executable starts Qt's graphic part, on the offscreen platform unless another is
 // chosen, only for this option).
 //
+// `compactar` runs what the menu command "Compactar base de datos" runs (db/Compactacion.h):
+// with the exclusive use of Quelnor.MDB taken, the database is compacted into a copy that
+// replaces it in one step; a failure (such as a "pp.cmp" left by an earlier attempt) leaves
+// it as it was and ends with status 1.
+//
 // Output: `errores` writes the error list to `salida`, one row a line in the order the rows
 // were written: the record number as a plain integer, a tab, the message. `generar` writes to
 // `salida` the presentation file's full path and, with --destino, the submission file's full
@@ -38,7 +44,8 @@
 // Exit status: 0 when done; 1 when the work ran but was refused by the program's rules
 // (a header the period rules refuse, a file with errors, the replace question answered No,
 // findings of the generation checks, the system folder as destination, an amount the
-// presentation file cannot carry) or, for `errores`, when the list is not empty; 2 for wrong usage or a failure of the
+// presentation file cannot carry), for `compactar`, when the compaction failed, or, for
+// `errores`, when the list is not empty; 2 for wrong usage or a failure of the
 // system (the database in use by another process, a file that cannot be read or written, a
 // database error, a copy or a form that failed).
 //

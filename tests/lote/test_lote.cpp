@@ -2,11 +2,13 @@
 // question's answer, `importar` with its outcomes and the answer to the replace question,
 // `errores` and its output, `generar` with its findings, the February question both ways, the
 // submission file at a destination and the summary form, each with its exit status; then the
-// real executable, including a database held by another process. The command runs on a real program folder with the
+// real executable, including a database held by another process; `compactar` with its
+// outcomes. The command runs on a real program folder with the
 // demo host suite.
 
 #include "app/core/Reloj.h"
 #include "db/Apertura.h"
+#include "db/Compactacion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
@@ -191,7 +193,7 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
     } casos[] = {
         {{}, "Falta la opción --cuit."},
         {{s("--cuit")}, "Falta el valor de la opción --cuit."},
-        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar o errores)."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar, errores o compactar)."},
         {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
         {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
         {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},
@@ -597,6 +599,70 @@ TEST_F(Lote, ElEjecutableTrabajaSinElProgramaDeVentanasYRespetaElUsoExclusivo)
         EXPECT_TRUE(r.errores.contains(db::kMensajeEnUso)) << r.errores.toStdString();
     }
     e.CierroBases();
+    EXPECT_EQ(Sujetos(), 2);
+}
+
+TEST_F(Lote, CompactarConservaLosDatosYFallaSinTocarLaBase)
+{
+    const QStringList importar = {s("importar"), s("--periodo"), s("201402"), s("--tipo"),
+                                  s("1"),        s("--archivo"), ArchivoLimpio()};
+    Salida r = Corro(Base(importar));
+    ASSERT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    const QString ruta = db::RutaLocal(e.programa);
+    const QString copia = QDir(e.programa).filePath(QString::fromLatin1(db::kArchivoCompactacion));
+    const QString cabecera = Cabecera("201402");
+
+    // Done: the records and the header stay, and no copy is left beside the database.
+    r = Ejecutable(Base({s("compactar")}));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_TRUE(r.salida.isEmpty());
+    EXPECT_EQ(Sujetos(), 2);
+    EXPECT_EQ(Cabecera("201402"), cabecera);
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    EXPECT_EQ(Consulta(s("PRAGMA integrity_check")).toString(), s("ok"));
+
+    // A copy left by an earlier attempt: refused with status 1, the database as it was and
+    // the copy not touched.
+    {
+        QFile resto(copia);
+        ASSERT_TRUE(resto.open(QIODevice::WriteOnly));
+        resto.write("resto");
+    }
+    // The start sequence rewrites the stored queries at every start, so the file's bytes may
+    // change; its records and the file itself (not replaced) must not.
+    const auto Contenido = [&] {
+        return Consulta(s("SELECT group_concat(NIF || '/' || ApynRsoc, ';') FROM (SELECT NIF, "
+                          "ApynRsoc FROM R2_Sujetos ORDER BY NIF)"))
+                   .toString() +
+               u'|' + Cabecera("201402");
+    };
+    const QString antes = Contenido();
+    const QFileInfo archivoAntes(ruta);
+    const qint64 tamanio = archivoAntes.size();
+    r = Corro(Base({s("compactar")}));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_TRUE(r.errores.contains(s("No se pudo compactar la base de datos."))) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(QDir::toNativeSeparators(copia))) << r.errores.toStdString();
+    EXPECT_EQ(Contenido(), antes);
+    EXPECT_EQ(QFileInfo(ruta).size(), tamanio);
+    EXPECT_EQ(Comienzo(copia, 100), QByteArray("resto"));
+    ASSERT_TRUE(QFile::remove(copia));
+    EXPECT_EQ(Sujetos(), 2);
+
+    // Another process holds the database: refused as every order, nothing compacted.
+    e.AbroBases();
+    r = Ejecutable(Base({s("compactar")}));
+    EXPECT_EQ(r.estado, lote::kFalla);
+    EXPECT_TRUE(r.errores.contains(db::kMensajeEnUso)) << r.errores.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    e.CierroBases();
+
+    // The order takes no options; the usage text names it.
+    r = Corro(Base({s("compactar"), s("--periodo"), s("201402")}));
+    EXPECT_EQ(r.estado, lote::kFalla);
+    EXPECT_TRUE(r.errores.contains(s("La orden compactar no admite la opción --periodo.")))
+        << r.errores.toStdString();
+    EXPECT_TRUE(lote::Uso().contains(s("  compactar\n")));
     EXPECT_EQ(Sujetos(), 2);
 }
 
