@@ -100,8 +100,9 @@ void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo,
                     const Separadores& separadores);
 
 // A text field: FormateaCampo on focus, NormalizoCampo kind 2 on leaving, then `alSalir`
-// (the screen's own step, such as moving the focus on). Focus that moves to another window
-// (a message box, a menu) is not leaving.
+// (the screen's own step, such as moving the focus on); half of a character outside the
+// basic plane, left by a cut to the field's length, is dropped at once. Focus that moves to
+// another window (a message box, a menu) is not leaving.
 void ConfiguroCampoTexto(QLineEdit* campo, std::function<void()> alSalir = {});
 
 // An amount field: right-aligned, at most kLargoImporte characters, FormateaCampo on focus,
