@@ -275,12 +275,8 @@ void FrmCgaRetribuciones::armoPantalla()
 
     // The side panel of picture buttons, known by their tool tips.
     auto boton = [&](const char* nombre, const char* tip) {
-        auto* b = new QPushButton(QString::fromUtf8(tip), this);
-        b->setObjectName(QString::fromLatin1(nombre));
-        b->setToolTip(QString::fromUtf8(tip));
-        // Reached with Tab and run with Enter; a click leaves the focus in the field.
-        b->setAutoDefault(true);
-        b->setFocusPolicy(Qt::TabFocus);
+        QPushButton* b =
+            BotonFigura(this, QString::fromLatin1(nombre), QString::fromUtf8(tip));
         b->setIconSize(QSize(28, 28));
         b->setFixedSize(52, 44);
         return b;

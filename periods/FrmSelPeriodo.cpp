@@ -241,13 +241,8 @@ void FrmSelPeriodo::armoPantalla()
     Frame1->setEnabled(false);
 
     auto boton = [&](const char* nombre, const char* tip) {
-        auto* b = new QPushButton(QString::fromUtf8(tip), this);
-        b->setObjectName(QString::fromLatin1(nombre));
-        b->setToolTip(QString::fromUtf8(tip));
-        // Reached with Tab and run with Enter; a click does not take the focus away from a
-        // field, so the field's leaving check does not race the button.
-        b->setAutoDefault(true);
-        b->setFocusPolicy(Qt::TabFocus);
+        QPushButton* b =
+            BotonFigura(this, QString::fromLatin1(nombre), QString::fromUtf8(tip));
         b->setIconSize(QSize(24, 24));
         b->setMinimumSize(44, 36);
         return b;

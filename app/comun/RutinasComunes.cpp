@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 namespace quelnor {
@@ -167,6 +168,16 @@ void ConfiguroBotones(QWidget* pantalla)
         }
         b->setAccessibleName(tip);
     }
+}
+
+QPushButton* BotonFigura(QWidget* padre, const QString& nombre, const QString& tip)
+{
+    auto* b = new QPushButton(tip, padre);
+    b->setObjectName(nombre);
+    b->setToolTip(tip);
+    b->setAutoDefault(true);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
 }
 
 void CentroFormulario(QWidget* pantalla)

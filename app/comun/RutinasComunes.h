@@ -10,6 +10,7 @@
 #include <QString>
 
 class QComboBox;
+class QPushButton;
 class QWidget;
 
 namespace quelnor {
@@ -51,6 +52,12 @@ void EstadoBarra(Sesion& sesion, int modo);
 // "Eliminar Todos"; a button without a tool tip is hidden. Each keeps its tool tip as its
 // accessible name.
 void ConfiguroBotones(QWidget* pantalla);
+
+// A picture button named `nombre` whose tool tip (and caption until ConfiguroBotones gives
+// it its icon) is `tip`. It is reached with Tab and run with Enter; a click does not take
+// the focus away from the field being edited, so that field's leaving check never races
+// the button.
+QPushButton* BotonFigura(QWidget* padre, const QString& nombre, const QString& tip);
 
 // Centres the screen horizontally on its parent (or the desktop), a little above the
 // vertical centre, and shows it.
