@@ -22,6 +22,7 @@ inline constexpr int kVersionMenor = 0;
 inline constexpr int kVersionRevision = 0;
 
 inline constexpr int kEnUso = -10;
+inline constexpr int kSinEscritura = -11;  // Quelnor.MDB cannot be opened for writing
 inline const QString kTituloEnUso = QStringLiteral("Error crítico.");
 inline const QString kMensajeEnUso = QStringLiteral(
     "El sistema no puede abrir la base de datos. Verifique si el sistema ya está abierto u "
@@ -34,16 +35,22 @@ struct Bases {
 };
 
 QString RutaLocal(const QString& carpetaPrograma);
+
+// Why Quelnor.MDB at path cannot be opened for writing, from the system's error number.
+QString MensajeSinEscritura(const QString& path, int error);
 QString RutaTablas(const QString& carpetaPrograma);
 
 // Start-up steps before the command line is examined: creates Quelnor.MDB when it is
 // missing and rebuilds the stored queries. Returns whether the database was created.
-// A failure to create throws; a failure to rebuild the queries is not fatal and is
-// returned in *aviso (the existing queries stay).
+// A failure to create throws; so does an existing file that opens but lacks the program's
+// tables or has damaged pages (kDamaged, nothing written to it). A failure to open or to
+// rebuild the queries is not fatal and is returned in *aviso (the existing queries stay;
+// AbroBases refuses a file that does not open).
 bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QString* aviso = nullptr);
 
-// The opening steps, in order: exclusive use of Quelnor.MDB, BaseTablas, BaseLocal, a
-// new empty TblErrores, the version record 0100000.
+// The opening steps, in order: exclusive use of Quelnor.MDB, BaseTablas (which must hold
+// every code table and the import layout, with no damaged page), BaseLocal (which must hold
+// the program's tables), a new empty TblErrores, the version record 0100000.
 Bases AbroBases(const QString& carpetaPrograma, const QString& clave);
 
 }  // namespace quelnor::db

@@ -26,16 +26,21 @@ BloqueoExclusivo& BloqueoExclusivo::operator=(BloqueoExclusivo&& other) noexcept
 
 BloqueoExclusivo::~BloqueoExclusivo() { liberar(); }
 
-BloqueoExclusivo::Resultado BloqueoExclusivo::tomar(const QString& path)
+BloqueoExclusivo::Resultado BloqueoExclusivo::tomar(const QString& path, int* error)
 {
     liberar();
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return Resultado::SinAcceso;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
+        if (error)
+            *error = err;
         return err == EWOULDBLOCK ? Resultado::EnUso : Resultado::SinAcceso;
     }
     fd_ = fd;

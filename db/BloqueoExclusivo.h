@@ -21,8 +21,9 @@ public:
     enum class Resultado { Tomado, EnUso, SinAcceso };
 
     // Takes the lock on path. EnUso when another holder has it; SinAcceso when the file
-    // cannot be opened for reading and writing (missing, or permission denied).
-    Resultado tomar(const QString& path);
+    // cannot be opened for reading and writing (missing, permission denied, a read-only
+    // disk), with the system's error number in *error.
+    Resultado tomar(const QString& path, int* error = nullptr);
     void liberar();
     bool tomado() const { return fd_ >= 0; }
 

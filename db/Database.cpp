@@ -8,9 +8,7 @@
 
 namespace quelnor::db {
 
-namespace {
-
-QString describe(int rc)
+QString DbError::describe(int rc)
 {
     switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -43,10 +41,12 @@ QString describe(int rc)
     }
 }
 
+namespace {
+
 [[noreturn]] void throwEngine(sqlite3* db, int rc, const QString& context = {})
 {
     QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    QString text = describe(rc);
+    QString text = DbError::describe(rc);
     if (!context.isEmpty())
         text += QLatin1Char(' ') + context;
     text += QStringLiteral(" (%1)").arg(detail);

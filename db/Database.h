@@ -36,6 +36,11 @@ public:
     static constexpr int kMissingFile = -1;    // the database file does not exist
     static constexpr int kWrongPassword = -2;  // not a database, or not this password
     static constexpr int kAlreadyExists = -3;  // creating over an existing file
+    static constexpr int kDamaged = -4;        // damaged, or lacking the tables it must hold
+
+    // The Spanish description of an engine result code ("No hay espacio suficiente en el
+    // disco." for SQLITE_FULL), for messages built outside this layer.
+    static QString describe(int code);
 
 private:
     int code_;

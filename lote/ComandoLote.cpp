@@ -540,9 +540,16 @@ int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores)
 int Compacto(Entorno& entorno, QTextStream& errores)
 {
     db::BloqueoExclusivo bloqueo;
-    if (bloqueo.tomar(db::RutaLocal(entorno.contexto.CarpetaPrograma)) !=
-        db::BloqueoExclusivo::Resultado::Tomado) {
+    const QString base = db::RutaLocal(entorno.contexto.CarpetaPrograma);
+    int error = 0;
+    switch (bloqueo.tomar(base, &error)) {
+    case db::BloqueoExclusivo::Resultado::Tomado:
+        break;
+    case db::BloqueoExclusivo::Resultado::EnUso:
         errores << db::kMensajeEnUso << Qt::endl;
+        return kFalla;
+    case db::BloqueoExclusivo::Resultado::SinAcceso:
+        errores << db::MensajeSinEscritura(base, error) << Qt::endl;
         return kFalla;
     }
     const ContextoEjecucion& ctx = entorno.contexto;

@@ -1,5 +1,6 @@
 #include "generation/core/ControloGeneracion.h"
 
+#include "generation/core/EscritorPresentacion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "validation/ListaErrores.h"
 
@@ -169,7 +170,7 @@ public:
             qint64(buffer_.size())) {
             salida_->error =
                 QStringLiteral("No se pudo escribir el archivo de la presentación (%1).")
-                    .arg(salida_->destino->errorString());
+                    .arg(CausaFallaEscritura(*salida_->destino, qint64(buffer_.size())));
         }
         buffer_.clear();
     }
@@ -198,8 +199,8 @@ qint64 RecorroNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucio
     // Finalised however the walk ends, a finding that cannot be written included.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
     auto falla = [&](int codigo) {
-        throw db::DbError(codigo, QStringLiteral("Error de la base de datos al leer %1: %2")
-                                      .arg(QString::fromLatin1(tabla),
+        throw db::DbError(codigo, QStringLiteral("Error de la base de datos al leer %1: %2 (%3)")
+                                      .arg(QString::fromLatin1(tabla), db::DbError::describe(codigo),
                                            QString::fromUtf8(sqlite3_errmsg(local.handle()))));
     };
     if (rc != SQLITE_OK)

@@ -5,6 +5,8 @@
 #include "app/core/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <array>
@@ -311,7 +313,9 @@ public:
     int rc() const { return rc_; }
     QString error() const
     {
-        return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_))).arg(rc_);
+        return QStringLiteral("%1 (%2, %3)")
+            .arg(db::DbError::describe(rc_), QString::fromUtf8(sqlite3_errmsg(db_)))
+            .arg(rc_);
     }
     void setRc(int rc) { rc_ = rc; }
 
@@ -493,7 +497,7 @@ private:
         const qint64 escritos = salida_.write(b.data(), qint64(b.size()));
         if (escritos != qint64(b.size())) {
             return falla(QStringLiteral("No se pudo escribir el archivo de la presentación (%1).")
-                             .arg(salida_.errorString()));
+                             .arg(CausaFallaEscritura(salida_, qint64(b.size()))));
         }
         b.clear();
         return true;
@@ -552,7 +556,7 @@ private:
             if (salida_.write(bloque.constData(), n) != n) {
                 return falla(
                     QStringLiteral("No se pudo escribir el archivo de la presentación (%1).")
-                        .arg(salida_.errorString()));
+                        .arg(CausaFallaEscritura(salida_, n)));
             }
             leidos += n;
             informo(int(leidos * 100 / std::max<qint64>(1, tamanio)));
@@ -625,6 +629,21 @@ std::optional<QString> FormateoDetalle(TipoDetalle tipo, sqlite3_stmt* st, qint6
     }
     linea.finLinea();
     return std::nullopt;
+}
+
+QString CausaFallaEscritura(const QIODevice& dispositivo, qint64 pedido)
+{
+    const QString lleno = QStringLiteral("no hay espacio suficiente en el disco");
+    if (const auto* archivo = qobject_cast<const QFileDevice*>(&dispositivo)) {
+        if (archivo->error() == QFileDevice::ResourceError)
+            return lleno;
+        if (!archivo->fileName().isEmpty()) {
+            const QStorageInfo disco(QFileInfo(archivo->fileName()).absolutePath());
+            if (disco.isValid() && disco.bytesAvailable() < pedido)
+                return lleno;
+        }
+    }
+    return QStringLiteral("error de escritura: %1").arg(dispositivo.errorString());
 }
 
 bool FebreroPosterior2013(const QString& periodo)

@@ -49,6 +49,10 @@ struct Cantidades {
     qint64 detalle() const { return sujetos + retribuciones + colocaciones; }
 };
 
+// Why a write of `pedido` bytes to the device failed, in Spanish. A full disk is named as
+// such: the file device does not always keep the system's text for it ("Unknown error").
+QString CausaFallaEscritura(const QIODevice& dispositivo, qint64 pedido);
+
 // A February of a year after 2013 (yyyymm): the only periods with placements.
 bool FebreroPosterior2013(const QString& periodo);
 

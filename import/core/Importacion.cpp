@@ -240,9 +240,10 @@ private:
 
     [[noreturn]] void Fallo(int rc)
     {
-        throw db::DbError(rc, QStringLiteral("No se pudo grabar el registro en la base de datos "
-                                             "(%1).")
-                                  .arg(QString::fromUtf8(sqlite3_errmsg(base_.handle()))));
+        throw db::DbError(rc, QStringLiteral("No se pudo grabar el registro en la base de datos. "
+                                             "%1 (%2)")
+                                  .arg(db::DbError::describe(rc),
+                                       QString::fromUtf8(sqlite3_errmsg(base_.handle()))));
     }
 
     db::Database& base_;

@@ -40,6 +40,12 @@ protected:
         tablas.exec(insert, {s("01"), 1, s("Tipo de Persona"), 1, 1, s("Numérico"), s("1"),
                              s("1 ó 2")});
         tablas.exec(insert, {s("03"), -1, s("Negativo"), 1, 1, s("X"), s("1"), s("")});
+        // The code tables an opening requires, empty here.
+        for (const char* tabla : {"tblTipoPersona", "tblDocumentos", "tblPais", "tblTipoEntidad",
+                                  "tblTipoRetribucion", "tblTipoMoneda", "tblTipoInversion_Cuenta",
+                                  "tblDescripcion_Tenencia"})
+            tablas.exec(s("CREATE TABLE %1 (Codigo TEXT(3), Descripcion TEXT(100))")
+                            .arg(QString::fromLatin1(tabla)));
         PreparoBaseLocal(dir.path(), test::kClavePrueba);
     }
 
