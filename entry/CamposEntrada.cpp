@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 #include <optional>
@@ -108,6 +109,39 @@ QString Mayusculas(const QString& texto)
 }
 
 enum class Clase { Texto, Importe };
+
+// An amount field's shape (see the header) checked on every change the line edit makes
+// itself, past the key filter: the middle button's paste, an input method's text. Such a
+// change that leaves anything else is undone whole, as the key filter discards a key; the
+// program's own setText is not checked (the line edit does not undo it).
+class FormaImporte final : public QValidator {
+public:
+    FormaImporte(const Separadores& separadores, int decimales, QObject* parent)
+        : QValidator(parent), separador_(separadores.decimal), decimales_(std::max(0, decimales))
+    {
+    }
+
+    State validate(QString& texto, int&) const override
+    {
+        const int maxEnteros = kLargoImporte - decimales_ - 1;
+        int enteros = 0;
+        int decimales = 0;
+        bool separador = false;
+        for (QChar c : texto) {
+            if (esDigito(c))
+                ++(separador ? decimales : enteros);
+            else if (c == separador_ && !separador)
+                separador = true;
+            else
+                return Invalid;
+        }
+        return enteros <= maxEnteros && decimales <= decimales_ ? Acceptable : Invalid;
+    }
+
+private:
+    QChar separador_;
+    int decimales_;
+};
 
 // The behaviours of one field, installed as its event filter and owned by it.
 class ComportamientoCampo final : public QObject {
@@ -412,6 +446,7 @@ void ConfiguroCampoImporte(QLineEdit* campo, const Separadores& separadores, int
     campo->setContextMenuPolicy(Qt::NoContextMenu);
     campo->setAcceptDrops(false);
     campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    campo->setValidator(new FormaImporte(separadores, decimales, campo));
     campo->installEventFilter(new ComportamientoCampo(campo, Clase::Importe, separadores,
                                                       decimales, std::move(alSalir)));
 }

@@ -107,7 +107,9 @@ void ConfiguroCampoTexto(QLineEdit* campo, std::function<void()> alSalir = {});
 
 // An amount field: right-aligned, at most kLargoImporte characters, FormateaCampo on focus,
 // FiltroImporte on every key, NormalizoCampo kind 1 with `decimales` on leaving, then
-// `alSalir`. No context menu (its paste would bypass the key filter).
+// `alSalir`. No context menu (its paste would bypass the key filter). Text that arrives
+// without keys (the middle button's paste, an input method) is taken only when the whole
+// text keeps the shape above; otherwise the field keeps what it had.
 void ConfiguroCampoImporte(QLineEdit* campo, const Separadores& separadores,
                            int decimales = kDecimalesImporte, std::function<void()> alSalir = {});
 

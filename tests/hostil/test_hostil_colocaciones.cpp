@@ -1,0 +1,296 @@
+// Hostile text through every field of the placements screen: the free-text detail of other
+// assets, the identification key and the four values, each value pasted, set as the program
+// sets a text field and, where the field filters keys, typed and committed by an input method. A
+// text is stored exactly as the field holds it (within its width, in capitals; the key also
+// trimmed); a value holds only what can form an amount, so a pasted or composed non-number is
+// refused and the field keeps what it had. Never a database failure, never half of a character in a
+// field, and the other placements stay.
+
+#include "app/core/Reloj.h"
+#include "db/Apertura.h"
+#include "entry/FrmCgaColocaciones.h"
+#include "tests/hostil/ValoresHostiles.h"
+#include "tests/support/InteraccionGuionada.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace quelnor;
+using namespace quelnor::test::hostil;
+using quelnor::test::InteraccionGuionada;
+
+namespace {
+
+const double kCuit = 30712345671.0;
+const double kPeriodo = 201402;
+const QString kNif = QStringLiteral("AB1");
+
+enum class Clase {
+    Detalle,  // stored in capitals
+    Clave,    // stored trimmed and in capitals
+    Importe,
+};
+
+struct CampoPantalla {
+    const char* campo;
+    const char* columna;
+    Clase clase;
+};
+
+void PrintTo(const CampoPantalla& c, std::ostream* os)
+{
+    *os << c.campo;
+}
+
+// The values every new placement starts with.
+const char* const kValores[][2] = {
+    {"txtFinal", "100,00"}, {"txtRenta", "10,00"}, {"txtDividendos", "1,00"}, {"txtOtras", "2,00"}};
+
+class ColocacionesHostil : public ::testing::TestWithParam<CampoPantalla> {
+protected:
+    void SetUp() override
+    {
+        const QString programa = carpeta.ArmoCarpetaPrograma();
+        db::PreparoBaseLocal(programa, test::kClavePrueba);
+        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
+        sesion.contexto.CuitContribuyente = kCuit;
+        sesion.contexto.PeriodoActivo = s("201402");
+        sesion.contexto.SecuenciaActiva = s("00");
+        sesion.contexto.SeparadorDecimal = u',';
+        sesion.contexto.SeparadorMiles = u'.';
+        sesion.BaseLocal = &bases->local;
+        sesion.BaseTablas = &bases->tablas;
+        panel = std::make_unique<QLabel>();
+        sesion.panelEstado = panel.get();
+        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
+        base().exec(s("INSERT INTO R4_Colocaciones (CUIT, Periodo, NIF, TipoInversion, "
+                      "DescripcionTenencia, DetalleOtrosActivos, ClaveIdentificacionInversion, "
+                      "ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas) "
+                      "VALUES (?, ?, ?, '04', '99', 'OTROS', 'PREVIO', 100, 10, 0, 0)"),
+                    {kCuit, kPeriodo, kNif});
+    }
+
+    void TearDown() override
+    {
+        frm.reset();
+        Reloj::fijar({});
+    }
+
+    db::Database& base() { return bases->local; }
+
+    template <typename T = QWidget>
+    T* w(const char* nombre)
+    {
+        T* x = frm->findChild<T*>(s(nombre));
+        EXPECT_NE(x, nullptr) << nombre;
+        return x;
+    }
+    QLineEdit* txt(const char* nombre) { return w<QLineEdit>(nombre); }
+    void click(const char* nombre) { QTest::mouseClick(w<QPushButton>(nombre), Qt::LeftButton); }
+    void elijo(const char* nombre, const char* codigo)
+    {
+        QComboBox* c = w<QComboBox>(nombre);
+        const int i = c->findText(s(codigo) + u'-', Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << nombre << " " << codigo;
+        c->setCurrentIndex(i);
+        Q_EMIT c->activated(i);
+    }
+
+    void abro()
+    {
+        frm = std::make_unique<FrmCgaColocaciones>(sesion);
+        frm->pNIF = kNif;
+        frm->Preparo();
+        frm->show();
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    }
+
+    // A complete, valid placement of the kind `tipo`; custody ("04") asks for other assets
+    // ("99") and their detail. `n` makes its key its own (the field under test may replace
+    // it; then the kind keeps the ways apart).
+    void lleno(const char* tipo, int n)
+    {
+        elijo("cmbTipo", tipo);
+        if (QString::fromLatin1(tipo) == QStringLiteral("04")) {
+            elijo("cmbDescripcion", "99");
+            txt("txtDeno")->setText(s("OTROS ACTIVOS"));
+        }
+        txt("txtClave")->setText(s("C-%1").arg(n));
+        for (const auto& [campo, valor] : kValores)
+            txt(campo)->setText(s(valor));
+    }
+
+    qint64 Filas()
+    {
+        return base()
+            .scalar(s("SELECT count(*) FROM R4_Colocaciones WHERE CUIT = ? AND Periodo = ?"),
+                    {kCuit, kPeriodo})
+            .toLongLong();
+    }
+
+    QVariant Ultimo(const char* columna)
+    {
+        return base().scalar(s("SELECT %1 FROM R4_Colocaciones ORDER BY rowid DESC LIMIT 1")
+                                 .arg(QString::fromLatin1(columna)));
+    }
+
+    // The ways a value reaches the field: a text field filters no key; only the program sets
+    // a value's text (no menu, no drop, no paste key), the user brings it with keys, the
+    // middle button's paste or an input method.
+    static std::vector<Via> Vias(Clase clase)
+    {
+        if (clase == Clase::Importe)
+            return {Via::Pegada, Via::Tecleada, Via::Compuesta};
+        return {Via::Directa, Via::Pegada};
+    }
+
+    test::CarpetaPrueba carpeta;
+    std::unique_ptr<db::Bases> bases;
+    std::unique_ptr<QLabel> panel;
+    Sesion sesion;
+    InteraccionGuionada ui;
+    std::unique_ptr<FrmCgaColocaciones> frm;
+};
+
+TEST_P(ColocacionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCastellano)
+{
+    const CampoPantalla c = GetParam();
+    const char* const tipos[] = {"01", "02", "03"};  // one kind for each way
+    int n = 0;
+    int v = 0;
+    for (const Via via : Vias(c.clase)) {
+        const char* tipo = c.clase == Clase::Detalle ? "04" : tipos[v++];
+        for (const Hostil& h : Valores()) {
+            SCOPED_TRACE(std::string(Nombre(via)) + " " + h.nombre);
+            ui.limpiar();
+            abro();
+            click("BtnAgregar");
+            lleno(tipo, ++n);
+            QLineEdit* campo = txt(c.campo);
+            ASSERT_TRUE(campo->isVisible() && campo->isEnabled());
+            campo->setFocus(Qt::TabFocusReason);
+            const QString antes = campo->text();
+            Entrego(campo, h.texto, via);
+            const QString tiene = campo->text();
+            EXPECT_TRUE(QStringView(tiene).isValidUtf16())
+                << "half a character: " << Hex(tiene).toStdString();
+            EXPECT_LE(tiene.size(), campo->maxLength());
+            const bool tecleado = c.clase == Clase::Importe && via == Via::Tecleada;
+            if (c.clase == Clase::Importe) {
+                if (tecleado) {
+                    EXPECT_TRUE(EnFormaDeImporte(tiene)) << Hex(tiene).toStdString();
+                } else {
+                    EXPECT_EQ(tiene, antes) << Hex(tiene).toStdString();
+                }
+            }
+
+            const qint64 filas = Filas();
+            click("BtnSi");
+
+            for (const QString& m : ui.textosMostrados())
+                EXPECT_TRUE(MensajeDelPrograma(m)) << m.toStdString();
+            // Every value is a text the detail and the key take (none is blank or zero); none
+            // is an amount, so a value field stores it only when it refused it and kept the
+            // valid one it had. The keys an amount field lets through of a value form a
+            // number of their own, which the rules take or refuse.
+            const bool seGuarda = c.clase != Clase::Importe || tiene == antes;
+            if (ui.mensajes.empty()) {
+                EXPECT_TRUE(seGuarda || tecleado) << Hex(tiene).toStdString();
+                ASSERT_EQ(Filas(), filas + 1);
+                const QVariant guardado = Ultimo(c.columna);
+                switch (c.clase) {
+                case Clase::Detalle:
+                    EXPECT_EQ(guardado.toString(), Mayusculas(tiene))
+                        << "guardado " << Hex(guardado.toString()).toStdString();
+                    break;
+                case Clase::Clave:
+                    EXPECT_EQ(guardado.toString(), Mayusculas(tiene.trimmed()))
+                        << "guardado " << Hex(guardado.toString()).toStdString();
+                    break;
+                case Clase::Importe:
+                    EXPECT_EQ(guardado.toDouble(), NumeroDeImporte(tiene));
+                    break;
+                }
+            } else {
+                EXPECT_TRUE(!seGuarda || tecleado)
+                    << ui.textosMostrados().join(u'\n').toStdString();
+                EXPECT_EQ(Filas(), filas) << ui.textosMostrados().join(u'\n').toStdString();
+            }
+            EXPECT_EQ(base()
+                          .scalar(s("SELECT count(*) FROM R4_Colocaciones WHERE "
+                                    "ClaveIdentificacionInversion = 'PREVIO' AND "
+                                    "DetalleOtrosActivos = 'OTROS' AND NIF = ?"),
+                                  {kNif})
+                          .toLongLong(),
+                      1);
+            frm.reset();
+        }
+    }
+    EXPECT_EQ(base().scalar(s("PRAGMA integrity_check")).toString(), s("ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, ColocacionesHostil,
+    ::testing::Values(CampoPantalla{"txtDeno", "DetalleOtrosActivos", Clase::Detalle},
+                      CampoPantalla{"txtClave", "ClaveIdentificacionInversion", Clase::Clave},
+                      CampoPantalla{"txtFinal", "ValorFinal", Clase::Importe},
+                      CampoPantalla{"txtRenta", "ValorRenta", Clase::Importe},
+                      CampoPantalla{"txtDividendos", "ValorDividendos", Clase::Importe},
+                      CampoPantalla{"txtOtras", "ValorOtrasRentas", Clase::Importe}),
+    [](const ::testing::TestParamInfo<CampoPantalla>& i) { return std::string(i.param.campo); });
+
+// The last free place of a text field takes no half of a character outside the basic plane,
+// whether it comes as a key or from an input method.
+class EmojiAlFinal : public ColocacionesHostil {};
+
+TEST_P(EmojiAlFinal, NoDejaMedioCaracter)
+{
+    abro();
+    click("BtnAgregar");
+    lleno("04", 1);
+    QLineEdit* campo = txt(GetParam().campo);
+    campo->setFocus(Qt::MouseFocusReason);
+    const QString lleno = QString(campo->maxLength() - 1, u'A');
+    for (const Via via : {Via::Tecleada, Via::Compuesta}) {
+        for (const QString& tecla : {s("😀"), s("漢😀"), s("😀😀")}) {
+            SCOPED_TRACE(std::string(Nombre(via)) + " " + tecla.toStdString());
+            campo->setText(lleno);
+            campo->end(false);
+            if (via == Via::Tecleada) {
+                QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, tecla, Qt::NoModifier);
+            } else {
+                QInputMethodEvent e(QString(), {});
+                e.setCommitString(tecla);
+                QApplication::sendEvent(campo, &e);
+            }
+            EXPECT_TRUE(QStringView(campo->text()).isValidUtf16());
+            EXPECT_TRUE(campo->text() == lleno || campo->text() == lleno + s("漢"))
+                << Hex(campo->text()).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Textos, EmojiAlFinal,
+    ::testing::Values(CampoPantalla{"txtDeno", "DetalleOtrosActivos", Clase::Detalle},
+                      CampoPantalla{"txtClave", "ClaveIdentificacionInversion", Clase::Clave}),
+    [](const ::testing::TestParamInfo<CampoPantalla>& i) { return std::string(i.param.campo); });
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
