@@ -241,6 +241,24 @@ protected:
         return QDir(e.programa).entryList({s("*F4500*")}, QDir::Files);
     }
 
+    // The window program's start, which must be refused by the start sequence or when the
+    // databases are opened, with one box: what it says.
+    QString ArranqueVentana()
+    {
+        test::InteraccionGuionada guion;
+        ParametrosArranque p;
+        p.carpetaPrograma = e.programa;
+        p.lineaComandos = tools::kCuitDemo;
+        p.regional = QLocale::c();
+        ResultadoArranque arranque = Arranco(p);
+        if (!arranque.aceptado())
+            return arranque.rechazo.texto;
+        ZEFAmnu ventana(*arranque.contexto);
+        EXPECT_FALSE(ventana.Cargo());
+        EXPECT_EQ(guion.mensajes.size(), 1u);
+        return guion.mensajes.empty() ? QString() : guion.mensajes[0].texto;
+    }
+
     void RequieroMontajes()
     {
         if (!g_sinMontajes.empty())
@@ -333,18 +351,8 @@ TEST_F(FallasMaquina, UnaCarpetaDeSoloLecturaSeRehusaDiciendoloSinTocarLaBase)
     }
 
     // The window program says the same and opens nothing.
-    test::InteraccionGuionada guion;
-    ParametrosArranque p;
-    p.carpetaPrograma = e.programa;
-    p.lineaComandos = tools::kCuitDemo;
-    p.regional = QLocale::c();
-    ResultadoArranque arranque = Arranco(p);
-    ASSERT_TRUE(arranque.aceptado()) << arranque.rechazo.texto.toStdString();
-    ZEFAmnu ventana(*arranque.contexto);
-    EXPECT_FALSE(ventana.Cargo());
-    ASSERT_EQ(guion.mensajes.size(), 1u);
-    EXPECT_TRUE(guion.mensajes[0].texto.contains(s("sólo lectura")))
-        << guion.mensajes[0].texto.toStdString();
+    const QString dicho = ArranqueVentana();
+    EXPECT_TRUE(dicho.contains(s("sólo lectura"))) << dicho.toStdString();
     EXPECT_EQ(Huella(base), huella);
 
     disco.Agrando();
@@ -439,29 +447,11 @@ TEST_P(ArchivoDaniado, SeRehusaConUnMensajeClaroYNoPierdeNada)
         }
     }
 
-    // The window program's start: refused by the start sequence or when the databases are
-    // opened, with one box that says why.
-    {
-        test::InteraccionGuionada guion;
-        ParametrosArranque p;
-        p.carpetaPrograma = e.programa;
-        p.lineaComandos = tools::kCuitDemo;
-        p.regional = QLocale::c();
-        ResultadoArranque arranque = Arranco(p);
-        QString dicho;
-        if (arranque.aceptado()) {
-            ZEFAmnu ventana(*arranque.contexto);
-            EXPECT_FALSE(ventana.Cargo());
-            ASSERT_EQ(guion.mensajes.size(), 1u);
-            dicho = guion.mensajes[0].texto;
-        } else {
-            dicho = arranque.rechazo.texto;
-        }
-        EXPECT_TRUE(dicho.contains(s(d.dice))) << dicho.toStdString();
-        EXPECT_TRUE(MensajeDelPrograma(dicho)) << dicho.toStdString();
-        if (tocaLaBase) {
-            EXPECT_EQ(Huella(base), huella) << "se escribió en una base rechazada";
-        }
+    const QString dicho = ArranqueVentana();
+    EXPECT_TRUE(dicho.contains(s(d.dice))) << dicho.toStdString();
+    EXPECT_TRUE(MensajeDelPrograma(dicho)) << dicho.toStdString();
+    if (tocaLaBase) {
+        EXPECT_EQ(Huella(base), huella) << "se escribió en una base rechazada";
     }
 
     // With the files put back, everything is there.
