@@ -103,6 +103,10 @@ bool FechaValida(const QString& fecha)
 {
     if (fecha.trimmed().size() < 8)
         return false;
+    // Day, month and year are digits: the comparisons below are of texts, and "0a" or "1 "
+    // would fall between "01" and "31".
+    if (!EsNumerico(fecha.left(8)))
+        return false;
     const QString dia = fecha.left(2);
     const QString mes = fecha.mid(2, 2);
     const QString anio = fecha.mid(4);

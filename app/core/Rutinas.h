@@ -38,7 +38,8 @@ QString FechaAAAAMMDD(const QString& fecha, bool barras);
 // dd/mm/yyyy (barras true) or ddmmyyyy (barras false) from yyyymmdd.
 QString FechaDDMMAAAA(const QString& fecha, bool barras);
 
-// Whether a ddmmyyyy text is a date of the Gregorian calendar with its year in 1850..2500.
+// Whether a ddmmyyyy text is a date of the Gregorian calendar with its year in 1850..2500:
+// its first eight characters are digits.
 bool FechaValida(const QString& fecha);
 
 // Gregorian leap year: divisible by 4, except centuries not divisible by 400.

@@ -105,6 +105,10 @@ TEST(FechaValida, ChecksTheGregorianCalendarAndTheYearRange)
         {"01001999", false}, {"01011849", false}, {"01011850", true},
         {"31122500", true},  {"01012501", false}, {"3112250", false},
         {"        ", false}, {"32012024", false}, {"31122024", true},
+        // Found by fuzz_rutinas: day and month were compared as texts, so anything between
+        // "01" and "31" passed.
+        {"0a012014", false}, {"1 012014", false},  {"3\x10" "011858", false},
+        {"1/012014", false}, {"01012014", true},
     };
     for (const auto& [date, valid] : cases)
         EXPECT_EQ(FechaValida(s(date)), valid) << date;
