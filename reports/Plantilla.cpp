@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace quelnor::reportes {
@@ -53,6 +55,18 @@ double numero(const QJsonObject& o, const char* clave, const QString& donde, dou
     if (!v.isDouble())
         falla(donde, QStringLiteral("\"%1\" debe ser un número").arg(QLatin1String(clave)));
     return v.toDouble();
+}
+
+// A whole number that fits an int: a count or a level, never a measure. 1.5 or 1e10 would
+// be cut or overflow on conversion.
+int entero(const QJsonObject& o, const char* clave, const QString& donde, int defecto,
+           bool obligatorio = false)
+{
+    const double v = numero(o, clave, donde, defecto, obligatorio);
+    if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) ||
+        v != std::trunc(v))
+        falla(donde, QStringLiteral("\"%1\" debe ser un número entero").arg(QLatin1String(clave)));
+    return int(v);
 }
 
 QString texto(const QJsonObject& o, const char* clave, const QString& donde, const QString& defecto = {},
@@ -118,7 +132,7 @@ ElementoPlantilla elemento(const QJsonValue& v, const QString& donde)
         e.puntos = numero(o, "puntos", donde, 9);
         e.negrita = logico(o, "negrita", donde, false);
         e.alineacion = alineacion(o, donde);
-        e.lineas = int(numero(o, "lineas", donde, 1));
+        e.lineas = entero(o, "lineas", donde, 1);
     } else if (tipo == QLatin1String("linea")) {
         soloClaves(o, donde, {"tipo", "x", "y", "x2", "y2", "grosor"});
         e.tipo = ElementoPlantilla::Tipo::Linea;
@@ -131,7 +145,7 @@ ElementoPlantilla elemento(const QJsonValue& v, const QString& donde)
         e.ancho = numero(o, "ancho", donde, 0, true);
         e.alto = numero(o, "alto", donde, 0, true);
         e.grosor = numero(o, "grosor", donde, 0.5);
-        e.relleno = int(numero(o, "relleno", donde, -1));
+        e.relleno = entero(o, "relleno", donde, -1);
     } else {
         falla(donde, QStringLiteral("tipo de elemento desconocido \"%1\"").arg(tipo));
     }
@@ -171,7 +185,7 @@ ColumnaPlantilla columna(const QJsonValue& v, const QString& donde)
         c.formato = ColumnaPlantilla::Formato::Clave;
     else
         falla(donde, QStringLiteral("formato desconocido \"%1\"").arg(f));
-    c.lineas = int(numero(o, "lineas", donde, 1));
+    c.lineas = entero(o, "lineas", donde, 1);
     c.total = logico(o, "total", donde, false);
     if (c.ancho <= 0 || c.lineas < 0)
         falla(donde, QStringLiteral("medidas fuera de rango"));
@@ -203,7 +217,7 @@ Plantilla leo(const QJsonObject& raiz)
                          "encabezado", "origen", "detalle", "final", "elementos"});
     if (texto(raiz, "formato", r, {}, true) != kFormato)
         falla(r, QStringLiteral("no es una plantilla de reporte"));
-    if (int(numero(raiz, "version", r, 0, true)) != kVersion)
+    if (entero(raiz, "version", r, 0, true) != kVersion)
         falla(r, QStringLiteral("versión de plantilla no admitida"));
 
     Plantilla p;
@@ -247,7 +261,9 @@ Plantilla leo(const QJsonObject& raiz)
 
     if (raiz.contains(QLatin1String("formulas"))) {
         for (const QJsonValue& f : lista(raiz.value(QLatin1String("formulas")), QStringLiteral("formulas"))) {
-            static const QRegularExpression nombre(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            // Anchored at the very end: "$" would also let a final line feed through.
+            static const QRegularExpression nombre(
+                QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
             if (!f.isString() || !nombre.match(f.toString()).hasMatch())
                 falla(QStringLiteral("formulas"), QStringLiteral("nombre de fórmula no válido"));
             p.formulas << f.toString();

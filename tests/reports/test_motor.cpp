@@ -278,6 +278,69 @@ TEST(PlantillasEntregadas, SeLeenYDeclaranLasFormulasDeQuienesLasUsan)
     }
 }
 
+// Counts, levels and the version are whole numbers that fit an int: fuzz_plantilla found that
+// a "version" of 1e27 overflowed the conversion (undefined behaviour) instead of being refused.
+TEST(LeoPlantilla, LosEnterosDebenSerEnterosQueQuepan)
+{
+    struct Caso {
+        const char* antes;
+        const char* despues;
+        const char* error;  // nullptr: the template is read
+    };
+    const Caso casos[] = {
+        {"\"version\": 1", "\"version\": 1e27", "\"version\" debe ser un número entero"},
+        {"\"version\": 1", "\"version\": -1e27", "\"version\" debe ser un número entero"},
+        {"\"version\": 1", "\"version\": 1.5", "\"version\" debe ser un número entero"},
+        {"\"version\": 1", "\"version\": 1.0", nullptr},
+        {"\"ancho\": 100}", "\"ancho\": 100, \"lineas\": 4294967296}",
+         "detalle.filas[1][1]: \"lineas\" debe ser un número entero"},
+        {"\"ancho\": 100}", "\"ancho\": 100, \"lineas\": 2.5}",
+         "detalle.filas[1][1]: \"lineas\" debe ser un número entero"},
+        {"\"ancho\": 100}", "\"ancho\": 100, \"lineas\": 2}", nullptr},
+        {"\"texto\": \"{TituloReporte}\"}", "\"texto\": \"{TituloReporte}\", \"lineas\": -3e9}",
+         "encabezado.elementos[1]: \"lineas\" debe ser un número entero"},
+        {"{\"x\": 0, \"y\": 0, \"texto\"",
+         "{\"tipo\": \"recuadro\", \"x\": 0, \"y\": 0, \"ancho\": 1, \"alto\": 1, "
+         "\"relleno\": 1e300}, {\"x\": 0, \"y\": 0, \"texto\"",
+         "encabezado.elementos[1]: \"relleno\" debe ser un número entero"},
+    };
+    for (const Caso& c : casos) {
+        QString t = s(kMinima);
+        ASSERT_TRUE(t.contains(s(c.antes))) << c.antes;
+        t.replace(s(c.antes), s(c.despues));
+        QString motivo;
+        const auto p = LeoPlantilla(t.toUtf8(), &motivo);
+        if (c.error) {
+            EXPECT_FALSE(p.has_value()) << c.despues;
+            EXPECT_EQ(motivo, s(c.error)) << c.despues;
+        } else {
+            EXPECT_TRUE(p.has_value()) << c.despues << ": " << motivo.toStdString();
+        }
+    }
+}
+
+// A formula name is an identifier, to its last character: fuzz_plantilla found that a name
+// ending in a line feed passed, since "$" in a pattern also matches before a final one.
+TEST(LeoPlantilla, LosNombresDeFormulaSonIdentificadores)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"TituloReporte", true}, {"_a1", true},     {"TituloReporte\\n", false},
+        {"1a", false},           {"a-b", false},    {"", false},
+        {"Año", false},          {" a", false},     {"a\\u0000", false},
+    };
+    for (const auto& [nombre, valido] : casos) {
+        QString t = s(kMinima);
+        t.replace(s("\"formulas\": [\"TituloReporte\"]"),
+                  s("\"formulas\": [\"TituloReporte\", \"%1\"]").arg(s(nombre)));
+        QString motivo;
+        const auto p = LeoPlantilla(t.toUtf8(), &motivo);
+        EXPECT_EQ(p.has_value(), valido) << nombre << ": " << motivo.toStdString();
+        if (!valido) {
+            EXPECT_EQ(motivo, s("formulas: nombre de fórmula no válido")) << nombre;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
