@@ -62,11 +62,7 @@ const QMap<QString, Orden>& Ordenes()
     return ordenes;
 }
 
-struct Linea {
-    QString orden;
-    QMap<QString, QString> valores;  // option -> value ("" for a mark)
-    bool ayuda = false;
-
+struct Linea : LineaLote {
     bool tiene(const char* opcion) const { return valores.contains(QString::fromLatin1(opcion)); }
     QString valor(const char* opcion) const { return valores.value(QString::fromLatin1(opcion)); }
 };
@@ -600,6 +596,14 @@ QString Uso()
         "este texto.\n"
         "Estado de salida: 0 hecho; 1 rechazado por las reglas o con errores; 2 uso incorrecto "
         "o falla del sistema.\n");
+}
+
+std::optional<QString> AnalizoLinea(const QStringList& argumentos, LineaLote& linea)
+{
+    Linea analizada;
+    const std::optional<QString> error = Analizo(argumentos, analizada);
+    linea = analizada;
+    return error;
 }
 
 int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,

@@ -51,9 +51,12 @@
 //
 // Error contract: never throws.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
 
 namespace quelnor::lote {
 
@@ -68,5 +71,16 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
 
 // The usage text.
 QString Uso();
+
+// The command line taken apart as EjecutoLote takes it, without running anything: the order,
+// every option given with its value ("" for a mark; --cuit's value is what the start sequence
+// reads the CUIT from) and whether help was asked.
+struct LineaLote {
+    QString orden;
+    QMap<QString, QString> valores;
+    bool ayuda = false;
+};
+// nullopt when the line is well formed or asks for help; otherwise the reason, in Spanish.
+std::optional<QString> AnalizoLinea(const QStringList& argumentos, LineaLote& linea);
 
 }  // namespace quelnor::lote
