@@ -1,5 +1,6 @@
 #include "entry/CamposEntrada.h"
 
+#include "app/comun/RutinasComunes.h"
 #include "app/core/ContextoEjecucion.h"
 #include "app/core/Rutinas.h"
 #include "app/core/Windows1252.h"
@@ -412,28 +413,9 @@ void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo,
 
 void ConfiguroCampoTexto(QLineEdit* campo, std::function<void()> alSalir)
 {
-    // The field's length counts UTF-16 units, so cutting a text to it (typed, pasted or set)
-    // can split a character outside the basic plane, such as an emoji, and leave half of it:
-    // a half no database text can hold, stored as "?". The half is dropped as soon as it
-    // appears, so the field holds exactly what will be stored.
-    QObject::connect(campo, &QLineEdit::textChanged, campo, [campo](const QString& texto) {
-        QString entero;
-        entero.reserve(texto.size());
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            const QChar c = texto.at(i);
-            if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
-                entero += c;
-                entero += texto.at(++i);
-            } else if (!c.isSurrogate()) {
-                entero += c;
-            }
-        }
-        if (entero.size() != texto.size()) {
-            const int cursor = campo->cursorPosition();
-            campo->setText(entero);
-            campo->setCursorPosition(std::min(cursor, int(entero.size())));
-        }
-    });
+    // A half of a character outside the basic plane is stored as "?": the field never keeps
+    // one, so it holds exactly what will be stored.
+    DescartoMediosCaracteres(campo);
     campo->installEventFilter(
         new ComportamientoCampo(campo, Clase::Texto, Separadores{}, 0, std::move(alSalir)));
 }

@@ -62,26 +62,9 @@ private:
 CampoPeriodo::CampoPeriodo(QWidget* parent) : QLineEdit(parent)
 {
     // The key filter lets no such character in, but a paste or an input method may bring a
-    // character outside the basic plane that the field's length cuts in two. The half left
-    // is dropped at once, so the field never shows (or is checked with) half a character.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& texto) {
-        QString entero;
-        entero.reserve(texto.size());
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            const QChar c = texto.at(i);
-            if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
-                entero += c;
-                entero += texto.at(++i);
-            } else if (!c.isSurrogate()) {
-                entero += c;
-            }
-        }
-        if (entero.size() != texto.size()) {
-            const int cursor = cursorPosition();
-            setText(entero);
-            setCursorPosition(std::min(cursor, int(entero.size())));
-        }
-    });
+    // character outside the basic plane that the field's length cuts in two; the field is
+    // never shown (or checked) with half of it.
+    DescartoMediosCaracteres(this);
 }
 
 void CampoPeriodo::focusInEvent(QFocusEvent* e)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace quelnor {
 
 namespace {
@@ -168,6 +170,28 @@ void ConfiguroBotones(QWidget* pantalla)
         }
         b->setAccessibleName(tip);
     }
+}
+
+void DescartoMediosCaracteres(QLineEdit* campo)
+{
+    QObject::connect(campo, &QLineEdit::textChanged, campo, [campo](const QString& texto) {
+        QString entero;
+        entero.reserve(texto.size());
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const QChar c = texto.at(i);
+            if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+                entero += c;
+                entero += texto.at(++i);
+            } else if (!c.isSurrogate()) {
+                entero += c;
+            }
+        }
+        if (entero.size() != texto.size()) {
+            const int cursor = campo->cursorPosition();
+            campo->setText(entero);
+            campo->setCursorPosition(std::min(cursor, int(entero.size())));
+        }
+    });
 }
 
 QPushButton* BotonFigura(QWidget* padre, const QString& nombre, const QString& tip)

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -35,6 +36,13 @@ void MuestroControl(QWidget* control, bool mostrar);
 // or disables them. Other controls are untouched.
 void LimpioFormulario(QWidget* pantalla);
 void HabilitoFormulario(QWidget* pantalla, bool habilitar);
+
+// A line edit's length counts UTF-16 units, so cutting a text to it (typed, pasted, set or
+// committed by an input method) can split a character outside the basic plane, such as an
+// emoji, and leave half of it: a half no database text can hold. From this call on, such a
+// half is dropped from the field as soon as it appears (the caret stays where it was, or at
+// the end), so the field shows, checks and stores only whole characters.
+void DescartoMediosCaracteres(QLineEdit* campo);
 
 // Selects the first entry whose first `largo` characters, trimmed, equal the trimmed code;
 // no selection when none does.

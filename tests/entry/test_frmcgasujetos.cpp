@@ -5,16 +5,14 @@
 // database failure in the middle of a save. Boxes are answered by a scripted interaction;
 // the databases are real SQLCipher files in a temporary program folder.
 
-#include "app/core/Reloj.h"
 #include "db/Apertura.h"
 #include "entry/CuitEdit.h"
 #include "entry/FechaEdit.h"
 #include "entry/FrmCgaColocaciones.h"
 #include "entry/FrmCgaRetribuciones.h"
 #include "entry/FrmCgaSujetos.h"
-#include "tests/support/InteraccionGuionada.h"
+#include "tests/support/EntornoPantalla.h"
 #include "tests/support/TestSupport.h"
-#include "tools/SuiteDemo.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +33,6 @@
 #include <memory>
 
 using namespace quelnor;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
@@ -46,39 +43,8 @@ const double kPeriodo = 201402;
 const double kOtroPeriodo = 201401;
 const char* const kYaExiste = "El Sujeto informado ya existe.";
 
-class PantallaSujetos : public ::testing::Test {
+class PantallaSujetos : public test::PantallaEnPrueba<FrmCgaSujetos> {
 protected:
-    void SetUp() override
-    {
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        ContextoEjecucion& ctx = sesion.contexto;
-        ctx.CuitContribuyente = kCuit;
-        ctx.CuitTexto = tools::kCuitDemoDigitos;
-        ctx.NombreContribuyente = tools::kNombreDemo;
-        ctx.PeriodoActivo = s("201402");
-        ctx.SecuenciaActiva = s("00");
-        ctx.SinMovimientosActivo = s("N");
-        ctx.SeparadorDecimal = u',';
-        ctx.SeparadorMiles = u'.';
-        ctx.CarpetaSuite = carpeta.raiz() + u'/';
-        ctx.ClaveBaseDatos = test::kClavePrueba;
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
-    }
-
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
-
     // --- Rows stored behind the screen ---------------------------------------------------
 
     void sujeto(const QString& nif, int tipo = 1, double periodo = kPeriodo,
@@ -139,9 +105,7 @@ protected:
         frm->pAbroRetribuciones = [this](const QString& nif) { detalleAbierto(s("R3"), nif); };
         frm->pAbroColocaciones = [this](const QString& nif) { detalleAbierto(s("R4"), nif); };
         frm->Cargo();
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        muestro();
     }
     void detalleAbierto(const QString& cual, const QString& nif)
     {
@@ -149,19 +113,10 @@ protected:
         tamanoDuranteDetalle = frm->size();
     }
 
-    template <typename T = QWidget>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
-    QLineEdit* txt(const char* nombre) { return w<QLineEdit>(nombre); }
     QComboBox* cmb(const char* nombre) { return w<QComboBox>(nombre); }
     QPushButton* boton(const char* nombre) { return w<QPushButton>(nombre); }
     QTableView* grilla() { return w<QTableView>("Planilla"); }
     QTabWidget* solapas() { return w<QTabWidget>("Solapas"); }
-    void click(const char* nombre) { QTest::mouseClick(boton(nombre), Qt::LeftButton); }
 
     QString enFoco() const
     {
@@ -198,16 +153,6 @@ protected:
         QWidget* campo = w(nombre);
         campo->setFocus(Qt::MouseFocusReason);
         tecleo(campo, texto);
-    }
-
-    // The entry of a combo chosen with the mouse.
-    void elijo(const char* nombre, const char* codigo)
-    {
-        QComboBox* c = cmb(nombre);
-        const int i = c->findText(s(codigo) + u'-', Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << nombre << " " << codigo;
-        c->setCurrentIndex(i);
-        Q_EMIT c->activated(i);
     }
 
     // Makes a grid row current as a click on it does.
@@ -252,12 +197,6 @@ protected:
         elijo("cmbResidenciaTributaria", "724");
     }
 
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmCgaSujetos> frm;
     QStringList detalles;
     QSize tamanoDuranteDetalle;
 };

@@ -3,7 +3,10 @@
 // The hostile values the screens' matrices put through every field, and the ways a value
 // reaches a field: set by the program, pasted from the clipboard, typed key by key, or
 // committed by an input method. Each way is the real one (QLineEdit::paste, key events,
-// QInputMethodEvent), so a field's own filters and limits act as they do for the user.
+// QInputMethodEvent), so a field's own filters and limits act as they do for the user. Also
+// the check that a field's last free place never keeps half of a character.
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -169,6 +172,72 @@ inline void Entrego(QLineEdit* campo, const QString& texto, Via via)
         QApplication::sendEvent(campo, &e);
         break;
     }
+    }
+}
+
+// The field full but for its last place (`relleno` repeated), the caret at the end, and then
+// `tecla` arriving as one key event carrying it (Via::Tecleada) or committed by an input
+// method (Via::Compuesta). The field may end with nothing more, or with the whole character
+// that still fits ("漢" of "漢😀"); never with half of one.
+inline ::testing::AssertionResult UltimoLugarSinMedioCaracter(QLineEdit* campo, QChar relleno,
+                                                              const QString& tecla, Via via)
+{
+    const QString lleno = QString(campo->maxLength() - 1, relleno);
+    campo->setText(lleno);
+    campo->end(false);
+    if (via == Via::Tecleada) {
+        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, tecla, Qt::NoModifier);
+    } else {
+        QInputMethodEvent e(QString(), {});
+        e.setCommitString(tecla);
+        QApplication::sendEvent(campo, &e);
+    }
+    const QString tiene = campo->text();
+    if (!QStringView(tiene).isValidUtf16())
+        return ::testing::AssertionFailure() << "half a character: " << Hex(tiene).toStdString();
+    if (tiene != lleno && tiene != lleno + s("漢"))
+        return ::testing::AssertionFailure() << Hex(tiene).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The keys tried at a field's last place: a character outside the basic plane alone, after
+// one inside it, and two of them.
+inline std::vector<QString> TeclasAlFinal()
+{
+    return {s("😀"), s("漢😀"), s("😀😀")};
+}
+
+// Each of TeclasAlFinal() at the last place of the field (which takes the focus as from a
+// click), arriving each way of `vias`.
+inline void EsperoUltimoLugarSinMedioCaracter(QLineEdit* campo, QChar relleno,
+                                              std::initializer_list<Via> vias)
+{
+    campo->setFocus(Qt::MouseFocusReason);
+    for (const Via via : vias) {
+        for (const QString& tecla : TeclasAlFinal()) {
+            SCOPED_TRACE(std::string(Nombre(via)) + " " + tecla.toStdString());
+            EXPECT_TRUE(UltimoLugarSinMedioCaracter(campo, relleno, tecla, via));
+        }
+    }
+}
+
+// What a field holds once one of Valores() arrived `via` over its text `antes`: whole
+// characters within its length. An amount field (whose text only the program sets) keeps of
+// the keys only what forms an amount, and refuses whole a pasted or composed text that is not
+// one (none of Valores() is): it keeps `antes`.
+inline void EsperoEnElCampo(const QLineEdit* campo, const QString& antes = {},
+                            Via via = Via::Directa, bool importe = false)
+{
+    const QString tiene = campo->text();
+    EXPECT_TRUE(QStringView(tiene).isValidUtf16())
+        << "half a character: " << Hex(tiene).toStdString();
+    EXPECT_LE(tiene.size(), campo->maxLength());
+    if (!importe)
+        return;
+    if (via == Via::Tecleada) {
+        EXPECT_TRUE(EnFormaDeImporte(tiene)) << Hex(tiene).toStdString();
+    } else {
+        EXPECT_EQ(tiene, antes) << Hex(tiene).toStdString();
     }
 }
 

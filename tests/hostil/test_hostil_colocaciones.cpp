@@ -6,33 +6,26 @@
 // refused and the field keeps what it had. Never a database failure, never half of a character in a
 // field, and the other placements stay.
 
-#include "app/core/Reloj.h"
-#include "db/Apertura.h"
 #include "entry/FrmCgaColocaciones.h"
 #include "tests/hostil/ValoresHostiles.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/EntornoPantalla.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <memory>
 
 using namespace quelnor;
 using namespace quelnor::test::hostil;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
 const double kCuit = 30712345671.0;
 const double kPeriodo = 201402;
 const QString kNif = QStringLiteral("AB1");
+const char* const kTabla = "R4_Colocaciones";
 
 enum class Clase {
     Detalle,  // stored in capitals
@@ -55,23 +48,11 @@ void PrintTo(const CampoPantalla& c, std::ostream* os)
 const char* const kValores[][2] = {
     {"txtFinal", "100,00"}, {"txtRenta", "10,00"}, {"txtDividendos", "1,00"}, {"txtOtras", "2,00"}};
 
-class ColocacionesHostil : public ::testing::TestWithParam<CampoPantalla> {
+class ColocacionesHostil
+    : public test::PantallaEnPrueba<FrmCgaColocaciones, ::testing::TestWithParam<CampoPantalla>> {
 protected:
     void SetUp() override
     {
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        sesion.contexto.CuitContribuyente = kCuit;
-        sesion.contexto.PeriodoActivo = s("201402");
-        sesion.contexto.SecuenciaActiva = s("00");
-        sesion.contexto.SeparadorDecimal = u',';
-        sesion.contexto.SeparadorMiles = u'.';
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
         base().exec(s("INSERT INTO R4_Colocaciones (CUIT, Periodo, NIF, TipoInversion, "
                       "DescripcionTenencia, DetalleOtrosActivos, ClaveIdentificacionInversion, "
                       "ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas) "
@@ -79,40 +60,12 @@ protected:
                     {kCuit, kPeriodo, kNif});
     }
 
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
-
-    template <typename T = QWidget>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
-    QLineEdit* txt(const char* nombre) { return w<QLineEdit>(nombre); }
-    void click(const char* nombre) { QTest::mouseClick(w<QPushButton>(nombre), Qt::LeftButton); }
-    void elijo(const char* nombre, const char* codigo)
-    {
-        QComboBox* c = w<QComboBox>(nombre);
-        const int i = c->findText(s(codigo) + u'-', Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << nombre << " " << codigo;
-        c->setCurrentIndex(i);
-        Q_EMIT c->activated(i);
-    }
-
     void abro()
     {
         frm = std::make_unique<FrmCgaColocaciones>(sesion);
         frm->pNIF = kNif;
         frm->Preparo();
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        muestro();
     }
 
     // A complete, valid placement of the kind `tipo`; custody ("04") asks for other assets
@@ -130,20 +83,6 @@ protected:
             txt(campo)->setText(s(valor));
     }
 
-    qint64 Filas()
-    {
-        return base()
-            .scalar(s("SELECT count(*) FROM R4_Colocaciones WHERE CUIT = ? AND Periodo = ?"),
-                    {kCuit, kPeriodo})
-            .toLongLong();
-    }
-
-    QVariant Ultimo(const char* columna)
-    {
-        return base().scalar(s("SELECT %1 FROM R4_Colocaciones ORDER BY rowid DESC LIMIT 1")
-                                 .arg(QString::fromLatin1(columna)));
-    }
-
     // The ways a value reaches the field: a text field filters no key; only the program sets
     // a value's text (no menu, no drop, no paste key), the user brings it with keys, the
     // middle button's paste or an input method.
@@ -153,13 +92,6 @@ protected:
             return {Via::Pegada, Via::Tecleada, Via::Compuesta};
         return {Via::Directa, Via::Pegada};
     }
-
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmCgaColocaciones> frm;
 };
 
 TEST_P(ColocacionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCastellano)
@@ -182,19 +114,10 @@ TEST_P(ColocacionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCas
             const QString antes = campo->text();
             Entrego(campo, h.texto, via);
             const QString tiene = campo->text();
-            EXPECT_TRUE(QStringView(tiene).isValidUtf16())
-                << "half a character: " << Hex(tiene).toStdString();
-            EXPECT_LE(tiene.size(), campo->maxLength());
+            EsperoEnElCampo(campo, antes, via, c.clase == Clase::Importe);
             const bool tecleado = c.clase == Clase::Importe && via == Via::Tecleada;
-            if (c.clase == Clase::Importe) {
-                if (tecleado) {
-                    EXPECT_TRUE(EnFormaDeImporte(tiene)) << Hex(tiene).toStdString();
-                } else {
-                    EXPECT_EQ(tiene, antes) << Hex(tiene).toStdString();
-                }
-            }
 
-            const qint64 filas = Filas();
+            const qint64 filas = Filas(kTabla);
             click("BtnSi");
 
             for (const QString& m : ui.textosMostrados())
@@ -206,8 +129,8 @@ TEST_P(ColocacionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCas
             const bool seGuarda = c.clase != Clase::Importe || tiene == antes;
             if (ui.mensajes.empty()) {
                 EXPECT_TRUE(seGuarda || tecleado) << Hex(tiene).toStdString();
-                ASSERT_EQ(Filas(), filas + 1);
-                const QVariant guardado = Ultimo(c.columna);
+                ASSERT_EQ(Filas(kTabla), filas + 1);
+                const QVariant guardado = Ultimo(kTabla, c.columna);
                 switch (c.clase) {
                 case Clase::Detalle:
                     EXPECT_EQ(guardado.toString(), Mayusculas(tiene))
@@ -224,7 +147,7 @@ TEST_P(ColocacionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCas
             } else {
                 EXPECT_TRUE(!seGuarda || tecleado)
                     << ui.textosMostrados().join(u'\n').toStdString();
-                EXPECT_EQ(Filas(), filas) << ui.textosMostrados().join(u'\n').toStdString();
+                EXPECT_EQ(Filas(kTabla), filas) << ui.textosMostrados().join(u'\n').toStdString();
             }
             EXPECT_EQ(base()
                           .scalar(s("SELECT count(*) FROM R4_Colocaciones WHERE "
@@ -258,26 +181,7 @@ TEST_P(EmojiAlFinal, NoDejaMedioCaracter)
     abro();
     click("BtnAgregar");
     lleno("04", 1);
-    QLineEdit* campo = txt(GetParam().campo);
-    campo->setFocus(Qt::MouseFocusReason);
-    const QString lleno = QString(campo->maxLength() - 1, u'A');
-    for (const Via via : {Via::Tecleada, Via::Compuesta}) {
-        for (const QString& tecla : {s("😀"), s("漢😀"), s("😀😀")}) {
-            SCOPED_TRACE(std::string(Nombre(via)) + " " + tecla.toStdString());
-            campo->setText(lleno);
-            campo->end(false);
-            if (via == Via::Tecleada) {
-                QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, tecla, Qt::NoModifier);
-            } else {
-                QInputMethodEvent e(QString(), {});
-                e.setCommitString(tecla);
-                QApplication::sendEvent(campo, &e);
-            }
-            EXPECT_TRUE(QStringView(campo->text()).isValidUtf16());
-            EXPECT_TRUE(campo->text() == lleno || campo->text() == lleno + s("漢"))
-                << Hex(campo->text()).toStdString();
-        }
-    }
+    EsperoUltimoLugarSinMedioCaracter(txt(GetParam().campo), u'A', {Via::Tecleada, Via::Compuesta});
 }
 
 INSTANTIATE_TEST_SUITE_P(

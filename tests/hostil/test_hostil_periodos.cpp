@@ -5,23 +5,16 @@
 // with a Spanish message and writes nothing. Never a database failure, never half of a
 // character in a field, and the headers and records already stored stay.
 
-#include "app/core/Reloj.h"
-#include "db/Apertura.h"
 #include "periods/Cabeceras.h"
 #include "periods/FrmSelPeriodo.h"
 #include "tests/hostil/ValoresHostiles.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
-#include "tools/SuiteDemo.h"
+#include "tests/support/EntornoPantalla.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <climits>
 #include <memory>
@@ -29,7 +22,6 @@
 
 using namespace quelnor;
 using namespace quelnor::test::hostil;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
@@ -63,21 +55,13 @@ std::optional<qint64> PeriodoValido(const QString& mes, const QString& anio)
     return p;
 }
 
-class PeriodosHostil : public ::testing::TestWithParam<const char*> {
+class PeriodosHostil
+    : public test::PantallaEnPrueba<FrmSelPeriodo, ::testing::TestWithParam<const char*>> {
 protected:
+    PeriodosHostil() : PantallaEnPrueba(test::Declaracion::Ninguna) {}
+
     void SetUp() override
     {
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        sesion.contexto.CuitContribuyente = kCuit;
-        sesion.contexto.CuitTexto = tools::kCuitDemoDigitos;
-        sesion.contexto.NombreContribuyente = tools::kNombreDemo;
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
         base().exec(s("INSERT INTO Cabecera (CUIT, Periodo, Secuencia, FechaGeneracion, "
                       "SinMovimientos) VALUES (?, ?, '00', '00000000', 'N')"),
                     {kCuit, kPrevio});
@@ -85,34 +69,16 @@ protected:
                     {kCuit, kPrevio});
     }
 
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
-
-    template <typename T = QWidget>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
     QLineEdit* mes() { return w<QLineEdit>("txtMes"); }
     QLineEdit* anio() { return w<QLineEdit>("txtAnio"); }
     QComboBox* secuencia() { return w<QComboBox>("cmbSecuencia"); }
-    void click(const char* nombre) { QTest::mouseClick(w<QPushButton>(nombre), Qt::LeftButton); }
 
     // The screen in add mode, as the main window shows it.
     void agrego()
     {
         frm = std::make_unique<FrmSelPeriodo>(sesion);
         frm->resize(520, 440);
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        muestro();
         click("BtnAgregar");
         ASSERT_TRUE(frm->enAlta());
     }
@@ -148,13 +114,6 @@ protected:
     }
 
     void Olvido() { base().exec(s("DELETE FROM Cabecera WHERE Periodo <> ?"), {kPrevio}); }
-
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmSelPeriodo> frm;
 };
 
 TEST_P(PeriodosHostil, SoloUnMesYUnAnioEnDigitosHacenUnaCabecera)
@@ -173,9 +132,7 @@ TEST_P(PeriodosHostil, SoloUnMesYUnAnioEnDigitosHacenUnaCabecera)
             ui.limpiar();
             Entrego(campo, h.texto, via);
             const QString tiene = campo->text();
-            EXPECT_TRUE(QStringView(tiene).isValidUtf16())
-                << "half a character: " << Hex(tiene).toStdString();
-            EXPECT_LE(tiene.size(), campo->maxLength());
+            EsperoEnElCampo(campo);
             if (via == Via::Tecleada) {
                 // Every key but a digit is refused, with the field's warning.
                 EXPECT_TRUE(tiene.isEmpty() || DigitosAscii(tiene)) << Hex(tiene).toStdString();
@@ -219,25 +176,14 @@ TEST_P(PeriodosHostil, UnEmojiEnElUltimoLugarNoDejaMedioCaracter)
     agrego();
     QLineEdit* campo = w<QLineEdit>(GetParam());
     campo->setFocus(Qt::MouseFocusReason);
-    const QString lleno = QString(campo->maxLength() - 1, u'1');
     for (const Via via : {Via::Tecleada, Via::Compuesta}) {
-        for (const QString& tecla : {s("😀"), s("漢😀"), s("😀😀")}) {
+        for (const QString& tecla : TeclasAlFinal()) {
             SCOPED_TRACE(std::string(Nombre(via)) + " " + tecla.toStdString());
-            campo->setText(lleno);
-            campo->end(false);
             ui.limpiar();
+            EXPECT_TRUE(UltimoLugarSinMedioCaracter(campo, u'1', tecla, via));
             if (via == Via::Tecleada) {
-                QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, tecla, Qt::NoModifier);
                 EXPECT_EQ(ui.textosMostrados(), QStringList{periodos::kSoloNumeros});
-            } else {
-                QInputMethodEvent e(QString(), {});
-                e.setCommitString(tecla);
-                QApplication::sendEvent(campo, &e);
             }
-            EXPECT_TRUE(QStringView(campo->text()).isValidUtf16())
-                << Hex(campo->text()).toStdString();
-            EXPECT_TRUE(campo->text() == lleno || campo->text() == lleno + s("漢"))
-                << Hex(campo->text()).toStdString();
         }
     }
 }

@@ -7,35 +7,28 @@
 // not a valid retribution is refused with a Spanish message. Never a database failure, never
 // half of a character in a field, and the other retributions stay.
 
-#include "app/core/Reloj.h"
 #include "app/core/Rutinas.h"
-#include "db/Apertura.h"
 #include "entry/FechaEdit.h"
 #include "entry/FrmCgaRetribuciones.h"
 #include "tests/hostil/ValoresHostiles.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/EntornoPantalla.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <memory>
 
 using namespace quelnor;
 using namespace quelnor::test::hostil;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
 const double kCuit = 30712345671.0;
 const double kPeriodo = 201402;
 const QString kNif = QStringLiteral("AB1");
+const char* const kTabla = "R3_Retribuciones";
 
 enum class Clase { Texto, Importe, Fecha };
 
@@ -55,23 +48,11 @@ const char* const kMonto = "1000,00";
 const char* const kOriginal = "250,00";
 const char* const kImpuesto = "100,00";
 
-class RetribucionesHostil : public ::testing::TestWithParam<CampoPantalla> {
+class RetribucionesHostil
+    : public test::PantallaEnPrueba<FrmCgaRetribuciones, ::testing::TestWithParam<CampoPantalla>> {
 protected:
     void SetUp() override
     {
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        sesion.contexto.CuitContribuyente = kCuit;
-        sesion.contexto.PeriodoActivo = s("201402");
-        sesion.contexto.SecuenciaActiva = s("00");
-        sesion.contexto.SeparadorDecimal = u',';
-        sesion.contexto.SeparadorMiles = u'.';
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
         base().exec(s("INSERT INTO R3_Retribuciones (CUIT, Periodo, NIF, TipoRetribucion, "
                       "FechaPago, MontoPesos, TipoMoneda, MontoMonedaOriginal, ImpuestoRetenido, "
                       "PaisDestino, DenominacionEntidad, TipoCuenta, NumeroCuenta) "
@@ -80,40 +61,12 @@ protected:
                     {kCuit, kPeriodo, kNif});
     }
 
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
-
-    template <typename T = QWidget>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
-    QLineEdit* txt(const char* nombre) { return w<QLineEdit>(nombre); }
-    void click(const char* nombre) { QTest::mouseClick(w<QPushButton>(nombre), Qt::LeftButton); }
-    void elijo(const char* nombre, const char* codigo)
-    {
-        QComboBox* c = w<QComboBox>(nombre);
-        const int i = c->findText(s(codigo) + u'-', Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << nombre << " " << codigo;
-        c->setCurrentIndex(i);
-        Q_EMIT c->activated(i);
-    }
-
     void abro()
     {
         frm = std::make_unique<FrmCgaRetribuciones>(sesion);
         frm->pNIF = kNif;
         frm->Preparo();
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        muestro();
     }
 
     // A complete, valid retribution; `n` makes its account type and number its own (the
@@ -132,20 +85,6 @@ protected:
         txt("txtNroCta")->setText(s("H-%1").arg(n));
     }
 
-    qint64 Filas()
-    {
-        return base()
-            .scalar(s("SELECT count(*) FROM R3_Retribuciones WHERE CUIT = ? AND Periodo = ?"),
-                    {kCuit, kPeriodo})
-            .toLongLong();
-    }
-
-    QVariant Ultimo(const char* columna)
-    {
-        return base().scalar(s("SELECT %1 FROM R3_Retribuciones ORDER BY rowid DESC LIMIT 1")
-                                 .arg(QString::fromLatin1(columna)));
-    }
-
     // The ways a value reaches the field. A text field filters no key, so typing is pasting
     // one character at a time (the half-character case has its own test below). Only the
     // program sets an amount's text (no menu, no drop, no paste key): the user's ways in are
@@ -162,13 +101,6 @@ protected:
         }
         return {Via::Directa, Via::Pegada, Via::Tecleada, Via::Compuesta};
     }
-
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmCgaRetribuciones> frm;
 };
 
 TEST_P(RetribucionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCastellano)
@@ -190,31 +122,15 @@ TEST_P(RetribucionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCa
             else
                 Entrego(campo, h.texto, via);
             const QString tiene = campo->text();
-            EXPECT_TRUE(QStringView(tiene).isValidUtf16())
-                << "half a character: " << Hex(tiene).toStdString();
-            EXPECT_LE(tiene.size(), campo->maxLength());
-
-            switch (c.clase) {
-            case Clase::Texto:
-                break;
-            case Clase::Importe:
-                // A program sets only amounts; what a user brings in another way than keys
-                // is refused whole when it is not an amount, and the field keeps its text.
-                if (via == Via::Pegada || via == Via::Compuesta) {
-                    EXPECT_EQ(tiene, antes) << Hex(tiene).toStdString();
-                } else if (via == Via::Tecleada) {
-                    EXPECT_TRUE(EnFormaDeImporte(tiene)) << Hex(tiene).toStdString();
-                }
-                break;
-            case Clase::Fecha:
+            EsperoEnElCampo(campo, antes, via, c.clase == Clase::Importe);
+            if (c.clase == Clase::Fecha) {
                 for (QChar ch : tiene) {
                     EXPECT_TRUE(ch == u'/' || (ch >= u'0' && ch <= u'9'))
                         << Hex(tiene).toStdString();
                 }
-                break;
             }
 
-            const qint64 filas = Filas();
+            const qint64 filas = Filas(kTabla);
             click("BtnSi");
 
             for (const QString& m : ui.textosMostrados())
@@ -227,8 +143,8 @@ TEST_P(RetribucionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCa
             const bool seGuarda = c.clase == Clase::Texto || tiene == antes;
             if (ui.mensajes.empty()) {
                 EXPECT_TRUE(seGuarda || tecleado) << Hex(tiene).toStdString();
-                ASSERT_EQ(Filas(), filas + 1);
-                const QVariant guardado = Ultimo(c.columna);
+                ASSERT_EQ(Filas(kTabla), filas + 1);
+                const QVariant guardado = Ultimo(kTabla, c.columna);
                 switch (c.clase) {
                 case Clase::Texto:
                     EXPECT_EQ(guardado.toString(), Mayusculas(tiene))
@@ -244,7 +160,7 @@ TEST_P(RetribucionesHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCa
             } else {
                 EXPECT_TRUE(!seGuarda || tecleado)
                     << ui.textosMostrados().join(u'\n').toStdString();
-                EXPECT_EQ(Filas(), filas) << ui.textosMostrados().join(u'\n').toStdString();
+                EXPECT_EQ(Filas(kTabla), filas) << ui.textosMostrados().join(u'\n').toStdString();
             }
             EXPECT_EQ(base()
                           .scalar(s("SELECT count(*) FROM R3_Retribuciones WHERE NumeroCuenta = "
@@ -278,26 +194,7 @@ TEST_P(EmojiAlFinal, NoDejaMedioCaracter)
     abro();
     click("BtnAgregar");
     lleno(1);
-    QLineEdit* campo = txt(GetParam().campo);
-    campo->setFocus(Qt::MouseFocusReason);
-    const QString lleno = QString(campo->maxLength() - 1, u'A');
-    for (const Via via : {Via::Tecleada, Via::Compuesta}) {
-        for (const QString& tecla : {s("😀"), s("漢😀"), s("😀😀")}) {
-            SCOPED_TRACE(std::string(Nombre(via)) + " " + tecla.toStdString());
-            campo->setText(lleno);
-            campo->end(false);
-            if (via == Via::Tecleada) {
-                QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, tecla, Qt::NoModifier);
-            } else {
-                QInputMethodEvent e(QString(), {});
-                e.setCommitString(tecla);
-                QApplication::sendEvent(campo, &e);
-            }
-            EXPECT_TRUE(QStringView(campo->text()).isValidUtf16());
-            EXPECT_TRUE(campo->text() == lleno || campo->text() == lleno + s("漢"))
-                << Hex(campo->text()).toStdString();
-        }
-    }
+    EsperoUltimoLugarSinMedioCaracter(txt(GetParam().campo), u'A', {Via::Tecleada, Via::Compuesta});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,75 +1,30 @@
 // Hostile text through every text field of the subjects screen: quotes, SQL fragments, LIKE
-// wildcards, backslashes, control characters, NUL, other scripts, an emoji and 1 000-character
-// values. Each one is stored exactly as the field holds it (within its length, in capitals where
-// the screen puts them) or refused with a Spanish message; never a database failure, and the
+// wildcards, backslashes, control characters, NUL, other scripts, an emoji, 1 000-character
+// values and numbers in other scripts' digits, signed, with an exponent or between blanks.
+// Each one is stored exactly as the field holds it (within its length, in capitals where the
+// screen puts them) or refused with a Spanish message; never a database failure, and the
 // other subjects stay.
 
-#include "app/core/Reloj.h"
-#include "db/Apertura.h"
 #include "entry/FechaEdit.h"
 #include "entry/FrmCgaSujetos.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
-#include "tools/SuiteDemo.h"
+#include "tests/hostil/ValoresHostiles.h"
+#include "tests/support/EntornoPantalla.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <memory>
 
 using namespace quelnor;
-using quelnor::test::InteraccionGuionada;
+using namespace quelnor::test::hostil;
 
 namespace {
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 const double kCuit = 30712345671.0;
 const double kPeriodo = 201402;
-
-bool MensajeDelPrograma(const QString& m)
-{
-    for (const char* marca : {"SQL", "sqlite", "syntax", "no such", "constraint", "near \""})
-        if (m.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
-            return false;
-    return true;
-}
-
-struct Hostil {
-    const char* nombre;
-    QString texto;
-};
-
-std::vector<Hostil> Valores()
-{
-    return {
-        {"apostrofo", s("O'Brien")},
-        {"comillas", s("Dice \"hola\"")},
-        {"inyeccion", s("'; DROP TABLE R2_Sujetos; --")},
-        {"comodines", s("100% _x_ %%")},
-        {"barras", s("C:\\dir\\x\\")},
-        {"control", s("A\tB\x01"
-                      "C\x1F"
-                      "D\x7F")},
-        {"nul", QString::fromUtf8("NUL\0MEDIO", 9)},
-        {"kanji", s("漢字")},
-        {"emoji", s("😀")},
-        {"mil_letras", QString(1000, u'A')},
-        {"mil_kanji", s("漢").repeated(1000)},
-        {"emojis", s("😀").repeated(500)},
-        {"emoji_partido", s("x") + s("😀").repeated(500)},  // the cut falls inside a pair
-        {"mil_hostiles", s("'\"%_\\;").repeated(170)},
-    };
-}
+const char* const kTabla = "R2_Sujetos";
 
 enum class Forma { Mayusculas, SinBlancos, Tal };
 
@@ -85,77 +40,21 @@ void PrintTo(const CampoPantalla& c, std::ostream* os)
     *os << c.campo;
 }
 
-// Capitals where the file's code page has them; the other characters as they are.
-QString Mayusculas(const QString& t)
-{
-    QString r = t;
-    for (QChar& c : r)
-        if (c.unicode() < 0x80)
-            c = c.toUpper();
-    return r;
-}
-
-class SujetosHostil : public ::testing::TestWithParam<CampoPantalla> {
+class SujetosHostil
+    : public test::PantallaEnPrueba<FrmCgaSujetos, ::testing::TestWithParam<CampoPantalla>> {
 protected:
     void SetUp() override
     {
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        ContextoEjecucion& ctx = sesion.contexto;
-        ctx.CuitContribuyente = kCuit;
-        ctx.CuitTexto = tools::kCuitDemoDigitos;
-        ctx.NombreContribuyente = tools::kNombreDemo;
-        ctx.PeriodoActivo = s("201402");
-        ctx.SecuenciaActiva = s("00");
-        ctx.SinMovimientosActivo = s("N");
-        ctx.SeparadorDecimal = u',';
-        ctx.SeparadorMiles = u'.';
-        ctx.CarpetaSuite = carpeta.raiz() + u'/';
-        ctx.ClaveBaseDatos = test::kClavePrueba;
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
         base().exec(s("INSERT INTO R2_Sujetos (CUIT, Periodo, TipoPersona, NIF, ApynRsoc) "
                       "VALUES (?, ?, 1, ?, ?)"),
                     {kCuit, kPeriodo, s("PREVIO"), s("PREVIO")});
-    }
-
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
-
-    template <typename T = QWidget>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
-    QLineEdit* txt(const char* nombre) { return w<QLineEdit>(nombre); }
-    void click(const char* nombre) { QTest::mouseClick(w<QPushButton>(nombre), Qt::LeftButton); }
-    void elijo(const char* nombre, const char* codigo)
-    {
-        QComboBox* c = w<QComboBox>(nombre);
-        const int i = c->findText(s(codigo) + u'-', Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << nombre << " " << codigo;
-        c->setCurrentIndex(i);
-        Q_EMIT c->activated(i);
     }
 
     void abro()
     {
         frm = std::make_unique<FrmCgaSujetos>(sesion);
         frm->Cargo();
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        muestro();
     }
 
     // A complete, valid entry of the person type the field belongs to.
@@ -186,29 +85,6 @@ protected:
         elijo("cmbPaisResidencia", "724");
         elijo("cmbResidenciaTributaria", "724");
     }
-
-    qint64 Filas()
-    {
-        return base()
-            .scalar(s("SELECT count(*) FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ?"),
-                    {kCuit, kPeriodo})
-            .toLongLong();
-    }
-
-    QVariant Ultimo(const char* columna)
-    {
-        return base().scalar(s("SELECT %1 FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ? "
-                               "ORDER BY rowid DESC LIMIT 1")
-                                 .arg(QString::fromLatin1(columna)),
-                             {kCuit, kPeriodo});
-    }
-
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmCgaSujetos> frm;
 };
 
 TEST_P(SujetosHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCastellano)
@@ -225,16 +101,15 @@ TEST_P(SujetosHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCastella
         QLineEdit* campo = txt(c.campo);
         campo->setText(h.texto);
         const QString tiene = campo->text();
-        EXPECT_LE(tiene.size(), campo->maxLength());
-        EXPECT_TRUE(QStringView(tiene).isValidUtf16()) << "half a character in the field";
-        const qint64 antes = Filas();
+        EsperoEnElCampo(campo);
+        const qint64 antes = Filas(kTabla);
         click("BtnSi");
 
         for (const QString& m : ui.textosMostrados())
             EXPECT_TRUE(MensajeDelPrograma(m)) << m.toStdString();
         if (ui.mensajes.empty()) {
-            ASSERT_EQ(Filas(), antes + 1);
-            const QString guardado = Ultimo(c.columna).toString();
+            ASSERT_EQ(Filas(kTabla), antes + 1);
+            const QString guardado = Ultimo(kTabla, c.columna).toString();
             QString esperado;
             switch (c.forma) {
             case Forma::Mayusculas:
@@ -253,7 +128,7 @@ TEST_P(SujetosHostil, CadaValorSeGuardaTalComoLoTieneElCampoOSeRechazaEnCastella
                 << "guardado " << guardado.toUtf8().toHex().constData() << " esperado "
                 << esperado.toUtf8().toHex().constData();
         } else {
-            EXPECT_EQ(Filas(), antes) << ui.textosMostrados().join(u'\n').toStdString();
+            EXPECT_EQ(Filas(kTabla), antes) << ui.textosMostrados().join(u'\n').toStdString();
         }
         EXPECT_EQ(base()
                       .scalar(s("SELECT count(*) FROM R2_Sujetos WHERE NIF = ?"), {s("PREVIO")})
@@ -270,18 +145,7 @@ TEST_P(SujetosHostil, UnEmojiTecleadoEnElUltimoLugarNoDejaMedioCaracter)
     abro();
     click("BtnAgregar");
     lleno(s("H-1"));
-    QLineEdit* campo = txt(c.campo);
-    campo->setFocus(Qt::MouseFocusReason);
-    const QString lleno = QString(campo->maxLength() - 1, u'A');
-    for (const QString& tecla : {s("😀"), s("漢😀"), s("😀😀")}) {
-        SCOPED_TRACE(tecla.toStdString());
-        campo->setText(lleno);
-        campo->end(false);
-        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, tecla, Qt::NoModifier);
-        EXPECT_TRUE(QStringView(campo->text()).isValidUtf16());
-        EXPECT_TRUE(campo->text() == lleno || campo->text() == lleno + s("漢"))
-            << campo->text().toUtf8().toHex().constData();
-    }
+    EsperoUltimoLugarSinMedioCaracter(txt(c.campo), u'A', {Via::Tecleada});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,11 +194,11 @@ TEST_P(NifsParecidos, ComodinesYEscapesNoHacenIgualesADosNifs)
         click("BtnSi");
         if (c.repetido) {
             EXPECT_EQ(ui.textosMostrados(), QStringList{s("El Sujeto informado ya existe.")});
-            EXPECT_EQ(Filas(), 2);
+            EXPECT_EQ(Filas(kTabla), 2);
         } else {
             EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
-            EXPECT_EQ(Filas(), 3);
-            EXPECT_EQ(Ultimo("NIF").toString(), s(c.nuevo));
+            EXPECT_EQ(Filas(kTabla), 3);
+            EXPECT_EQ(Ultimo(kTabla, "NIF").toString(), s(c.nuevo));
         }
         EXPECT_EQ(base()
                       .scalar(s("SELECT count(*) FROM R2_Sujetos WHERE NIF = ?"), {s(c.guardado)})

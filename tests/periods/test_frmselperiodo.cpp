@@ -4,12 +4,9 @@
 // the databases are real SQLCipher files in a temporary program folder.
 
 #include "app/comun/MenuPrincipal.h"
-#include "app/core/Reloj.h"
-#include "db/Apertura.h"
 #include "periods/Cabeceras.h"
 #include "periods/FrmSelPeriodo.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/EntornoPantalla.h"
 #include "tools/SuiteDemo.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +27,6 @@
 #include <memory>
 
 using namespace quelnor;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
@@ -43,33 +39,16 @@ const double kCuit = 30712345671.0;
 const double kOtroCuit = 27176543219.0;
 const char* const kTablas[] = {"Cabecera", "R2_Sujetos", "R3_Retribuciones", "R4_Colocaciones"};
 
-class PantallaPeriodo : public ::testing::Test {
+class PantallaPeriodo : public test::PantallaEnPrueba<FrmSelPeriodo> {
 protected:
+    PantallaPeriodo() : PantallaEnPrueba(test::Declaracion::Ninguna) {}
+
     void SetUp() override
     {
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        sesion.contexto.CuitContribuyente = kCuit;
-        sesion.contexto.CuitTexto = tools::kCuitDemoDigitos;
-        sesion.contexto.NombreContribuyente = tools::kNombreDemo;
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
         barra = std::make_unique<QMenuBar>();
         ArmoMenuPrincipal(barra.get());
         sesion.menu = barra.get();
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
     }
-
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
 
     void cabecera(double cuit, double periodo, const char* sec, const char* fecha, const char* sm)
     {
@@ -109,18 +88,9 @@ protected:
     {
         frm = std::make_unique<FrmSelPeriodo>(sesion);
         frm->resize(520, 440);
-        frm->show();
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        muestro();
     }
 
-    template <typename T>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
     QLineEdit* mes() { return w<QLineEdit>("txtMes"); }
     QLineEdit* anio() { return w<QLineEdit>("txtAnio"); }
     QComboBox* secuencia() { return w<QComboBox>("cmbSecuencia"); }
@@ -133,8 +103,6 @@ protected:
         EXPECT_NE(a, nullptr) << n;
         return a;
     }
-
-    void click(const char* b) { QTest::mouseClick(boton(b), Qt::LeftButton); }
 
     // Add mode, then the fields as a user types them.
     void agrego(const char* m, const char* a, int sec, bool conMovimientos = true)
@@ -154,13 +122,7 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
     std::unique_ptr<QMenuBar> barra;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmSelPeriodo> frm;
 };
 
 // ---------------------------------------------------------------------------------------------
