@@ -10,3 +10,7 @@ quelnor_build -DQUELNOR_BUILD_TESTS=ON
 export QT_QPA_PLATFORM=offscreen
 cd "$QUELNOR_BUILD"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
+
+# The libFuzzer targets (fuzz/), each for a short time on its committed corpus, built with
+# clang in build-fuzz/; `fuzz/corre.sh 600` reruns the long runs.
+"$QUELNOR_ROOT/fuzz/corre.sh" 20

@@ -14,6 +14,8 @@ QUELNOR_PACKAGES=(
   adwaita-icon-theme
   # the accessibility bus and the AT-SPI check (tests/app/accesibilidad_atspi.sh)
   dbus at-spi2-core python3-pyatspi
+  # the libFuzzer targets (fuzz/): clang and its fuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 quelnor_install() {
