@@ -73,7 +73,9 @@ bool leoTablas(const QString& carpeta, std::vector<Tabla>* tablas, QString* erro
                      .arg(QDir::toNativeSeparators(carpeta));
         return false;
     }
-    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    // Anchored at the very end: a plain "$" would also match before a final line feed.
+    static const QRegularExpression identificador(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_]*")));
     QSet<QString> nombres{QString::fromLatin1(kTablaDisenio).toLower()};
     for (const QFileInfo& info : archivos) {
         Tabla tabla{info.completeBaseName(), info.filePath(), {}};

@@ -39,8 +39,10 @@ bool cabeEnWindows1252(const QString& texto) {
 // Checks one field and converts it to the column's kind. Returns the reason for refusing
 // it, or an empty text when it is good.
 QString convierto(const ColumnaTsv& columna, const QString& campo, QVariant* valor) {
-    static const QRegularExpression entero(QStringLiteral("^-?[0-9]+$"));
-    static const QRegularExpression doble(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression entero(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+")));
+    static const QRegularExpression doble(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(\\.[0-9]+)?")));
 
     if (tieneControl(campo))
         return QStringLiteral("la columna %1 contiene un carácter de control").arg(columna.nombre);

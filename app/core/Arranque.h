@@ -61,9 +61,10 @@ ResultadoArranque Arranco(const ParametrosArranque& parametros);
 // joined by one blank.
 QString LineaComandos(const QStringList& argumentosPrograma);
 
-// The 11 digits of the CUIT on the command line: "NN-NNNNNNNN-N" (a dash as 3rd and 12th
-// character) loses its dashes, anything else is taken whole. Empty when the result is not
-// made of exactly 11 digits.
+// The 11 digits of the CUIT on the command line. A line with a dash as 3rd and 12th
+// character is read as "NN-NNNNNNNN-N": its 1st-2nd, 4th-11th and 13th characters, whatever
+// follows them ignored, as the host suite's dashed form was always read. Any other line is
+// taken whole. Empty when the result is not made of exactly 11 digits.
 std::optional<QString> CuitDeLinea(const QString& linea);
 
 // The fiscal address from the twelve domicilio columns calle, nro, sector, torre, piso,

@@ -209,6 +209,8 @@ const CasoMalo kCasosMalos[] = {
      2, "blancos"},
     {"file name unusable as a table name", "tablas/tbl Malo.tsv",
      QByteArrayLiteral("Codigo\tDescripcion\n01\tUno\n"), 0, "nombre"},
+    {"file name ending in a line feed", "tablas/tblMalo\n.tsv",
+     QByteArrayLiteral("Codigo\tDescripcion\n01\tUno\n"), 0, "nombre"},
     {"layout position not a number", "DisenioImportacion.tsv",
      kCabeceraDisenio + QByteArrayLiteral("01\t1\tCampo\tA\t3\tNumérico\t3\t\n"), 2, "Desde"},
     {"layout order not a number", "DisenioImportacion.tsv",
@@ -230,7 +232,9 @@ TEST_F(ConstruyoTablasTest, MalformedSourceIsRefusedAndTheLastGoodFileStays) {
     for (const CasoMalo& caso : kCasosMalos) {
         SCOPED_TRACE(caso.descripcion);
         EscriboDatosMinimos(carpeta, QStringLiteral("datos"));
-        QDir(datos + QStringLiteral("/tablas")).remove(QStringLiteral("tbl Malo.tsv"));
+        QDir tablas(datos + QStringLiteral("/tablas"));
+        for (const QString& mala : tablas.entryList({QStringLiteral("tbl*Malo*")}, QDir::Files))
+            tablas.remove(mala);
         const QString archivo = QString::fromUtf8(caso.archivo);
         if (caso.texto)
             carpeta.EscriboArchivo(QStringLiteral("datos/") + archivo, *caso.texto);
