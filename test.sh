@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless.
 # Exits non-zero when anything fails.
+#   ./test.sh               builds in build/, runs every test, then each fuzz target briefly
+#   ./test.sh --sanitizers  builds in build-asan/ with AddressSanitizer and
+#                           UndefinedBehaviorSanitizer and runs every test there; any sanitizer
+#                           report fails it (tests/sanitizers/sanitizers.sh)
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
+
+if [ "${1:-}" = "--sanitizers" ]; then
+  exec "$QUELNOR_ROOT/tests/sanitizers/sanitizers.sh"
+fi
 
 quelnor_install
 quelnor_build -DQUELNOR_BUILD_TESTS=ON

@@ -174,18 +174,22 @@ def momento(duracion):
 
 
 def mato(prueba, orden, demora):
-    """Runs the order and kills it after demora seconds: True when it was still working."""
+    """Runs the order and kills it after demora seconds: True when it was still working.
+    An order that ends before the kill must end well: its output goes nowhere, so its status
+    is all that tells a fault (a sanitized build ends a faulty process with status 86)."""
     proceso = subprocess.Popen(prueba.argumentos(*orden), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         proceso.wait(timeout=demora)
-        return False
     except subprocess.TimeoutExpired:
-        pass
-    vivo = proceso.poll() is None
-    proceso.send_signal(signal.SIGKILL)
-    proceso.wait()
-    return vivo and proceso.returncode == -signal.SIGKILL
+        vivo = proceso.poll() is None
+        proceso.send_signal(signal.SIGKILL)
+        proceso.wait()
+        if vivo and proceso.returncode == -signal.SIGKILL:
+            return True
+    if proceso.returncode != 0:
+        prueba.fallas.append("%s terminó por sí solo con %d" % (orden[0], proceso.returncode))
+    return False
 
 
 def mido(prueba, orden):
