@@ -38,6 +38,7 @@
 #include <string>
 
 using namespace quelnor;
+using quelnor::test::MensajeDelPrograma;
 using importacion::Tipo;
 
 namespace {
@@ -145,14 +146,6 @@ private:
 };
 
 // --- what the user sees ----------------------------------------------------------------------
-
-bool MensajeDelPrograma(const QString& m)
-{
-    for (const char* marca : {"SQL", "sqlite", "syntax", "no such", "Unknown error", "near \""})
-        if (m.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
-            return false;
-    return true;
-}
 
 struct Salida {
     int estado = -1;

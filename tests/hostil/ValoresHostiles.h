@@ -6,6 +6,8 @@
 // QInputMethodEvent), so a field's own filters and limits act as they do for the user. Also
 // the check that a field's last free place never keeps half of a character.
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -83,13 +85,7 @@ inline const char* Nombre(Via v)
 }
 
 // The messages a user may be shown: never the database's own words.
-inline bool MensajeDelPrograma(const QString& m)
-{
-    for (const char* marca : {"SQL", "sqlite", "syntax", "no such", "constraint", "near \""})
-        if (m.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
-            return false;
-    return true;
-}
+using test::MensajeDelPrograma;
 
 // Capitals where the files' code page has them; the other characters as they are. (Every
 // letter of the values above with a capital is ASCII.)

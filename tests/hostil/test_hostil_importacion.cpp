@@ -15,6 +15,7 @@
 #include <QStringList>
 
 using namespace quelnor;
+using quelnor::test::MensajeDelPrograma;
 using importacion::Estado;
 using importacion::Tipo;
 
@@ -49,14 +50,6 @@ QString Limpio(const QByteArray& bytes, int ancho, Forma forma)
 }
 
 // A message the user can read: no trace of the database engine.
-bool MensajeDelPrograma(const QString& m)
-{
-    for (const char* marca : {"SQL", "sqlite", "syntax", "no such", "constraint", "near \""})
-        if (m.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
-            return false;
-    return true;
-}
-
 // A value as the file carries it, and whether a text file can hold it at all.
 struct Hostil {
     const char* nombre;

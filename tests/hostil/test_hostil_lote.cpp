@@ -16,6 +16,7 @@
 #include <QProcess>
 
 using namespace quelnor;
+using quelnor::test::MensajeDelPrograma;
 using importacion::Tipo;
 
 namespace {
@@ -23,14 +24,6 @@ namespace {
 QString s(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-bool MensajeDelPrograma(const QString& m)
-{
-    for (const char* marca : {"SQL", "sqlite", "syntax", "no such", "constraint", "near \""})
-        if (m.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
-            return false;
-    return true;
 }
 
 struct Salida {

@@ -97,4 +97,13 @@ QString CarpetaPrueba::ArmoCarpetaPrograma() const {
     return programa;
 }
 
+bool MensajeDelPrograma(const QString& mensaje)
+{
+    for (const char* marca :
+         {"SQL", "sqlite", "syntax", "no such", "constraint", "near \"", "Unknown error"})
+        if (mensaje.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 }  // namespace quelnor::test

@@ -22,6 +22,11 @@ namespace quelnor::test {
 // Not the production password, so a test can never open a real user's database.
 inline const QString kClavePrueba = QStringLiteral("Prueba-Quelnor-4417");
 
+// Whether a message shown to the user is the program's own: it carries none of the
+// database engine's or the libraries' English texts ("SQL", "syntax", "no such",
+// "constraint", "Unknown error" …), which would mean a failure reached the user raw.
+bool MensajeDelPrograma(const QString& mensaje);
+
 // The data folder with tablas/ and DisenioImportacion.tsv (QUELNOR_DATA_DIR).
 QString CarpetaDatos();
 
