@@ -167,6 +167,16 @@ std::optional<Entorno> Arranco(const Linea& linea, const QString& carpetaPorDefe
     return entorno;
 }
 
+// The --periodo value, which must read yyyymm; otherwise says why.
+bool PeriodoValido(const QString& periodo, QTextStream& errores)
+{
+    if (EsPeriodo(periodo))
+        return true;
+    errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
+            << Qt::endl;
+    return false;
+}
+
 bool AbroBases(Entorno& entorno, QTextStream& errores)
 {
     try {
@@ -182,11 +192,8 @@ bool AbroBases(Entorno& entorno, QTextStream& errores)
 int Declaro(const Linea& linea, Entorno& entorno, QTextStream& errores)
 {
     const QString periodo = linea.valor("--periodo");
-    if (!EsPeriodo(periodo)) {
-        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
-                << Qt::endl;
+    if (!PeriodoValido(periodo, errores))
         return kFalla;
-    }
     int secuencia = 0;
     if (linea.tiene("--secuencia")) {
         const QString texto = linea.valor("--secuencia");
@@ -239,11 +246,8 @@ int Declaro(const Linea& linea, Entorno& entorno, QTextStream& errores)
 int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
 {
     const QString periodo = linea.valor("--periodo");
-    if (!EsPeriodo(periodo)) {
-        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
-                << Qt::endl;
+    if (!PeriodoValido(periodo, errores))
         return kFalla;
-    }
     const auto tipo = importacion::TipoDeTexto(linea.valor("--tipo"));
     if (!tipo) {
         errores << QStringLiteral(
@@ -420,11 +424,8 @@ bool ImprimoFormulario(const ContextoEjecucion& ctx, db::Database& local, const 
 int Genero(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
 {
     const QString periodo = linea.valor("--periodo");
-    if (!EsPeriodo(periodo)) {
-        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
-                << Qt::endl;
+    if (!PeriodoValido(periodo, errores))
         return kFalla;
-    }
     if (linea.tiene("--destino") && linea.valor("--destino").isEmpty()) {
         errores << QStringLiteral("Falta la carpeta de destino.") << Qt::endl;
         return kFalla;
