@@ -55,14 +55,6 @@ bool MuestroBeta(const QString& version)
     return version.right(5).trimmed().toUpper() == QStringLiteral("BETA");
 }
 
-QString VersionPrograma()
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(db::kVersionMayor, 2, 10, QLatin1Char('0'))
-        .arg(db::kVersionMenor, 2, 10, QLatin1Char('0'))
-        .arg(db::kVersionRevision, 3, 10, QLatin1Char('0'));
-}
-
 QUrl UrlAyuda(const QString& carpetaPrograma, int tema)
 {
     QUrl url = QUrl::fromLocalFile(QDir(carpetaPrograma).absoluteFilePath(kArchivoAyuda));

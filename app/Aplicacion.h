@@ -7,6 +7,8 @@
 // Error contract: nothing here fails loudly; a missing translation or icon theme leaves Qt's
 // defaults and is reported by the return value only.
 
+#include "base/Version.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -22,7 +24,6 @@ inline const QString kTituloAplicacion =
 // The short title of the regime, the heading of the splash screen.
 inline const QString kTituloCorto = QStringLiteral("SUJETOS NO RESIDENTES");
 inline const QString kNombreSistema = QStringLiteral("Sujetos No Residentes");
-inline const QString kVersionTexto = QStringLiteral(" Versión 1.00 ");
 inline const QString kBannerBeta = QStringLiteral("*** VERSION BETA ***");
 
 inline const QString kArchivoAyuda = QStringLiteral("QuelnorAyuda.html");
@@ -62,9 +63,6 @@ QString TextoMesaAyuda();
 // Whether the splash screen shows its beta banner: the last five characters of the version
 // line, trimmed and in capitals, are "BETA".
 bool MuestroBeta(const QString& version);
-
-// "01.00.000": major and minor version with two digits, revision with three.
-QString VersionPrograma();
 
 // The help file at a topic: file URL of carpetaPrograma/QuelnorAyuda.html#temaN.
 QUrl UrlAyuda(const QString& carpetaPrograma, int tema);

@@ -13,7 +13,7 @@
 // Ownership: the splash creates the main window and owns it until EntregoVentana() hands it
 // over.
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 
 #include <QDialog>
 

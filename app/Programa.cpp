@@ -3,8 +3,8 @@
 #include "app/Aplicacion.h"
 #include "app/Presentacion.h"
 #include "app/ZEFAmnu.h"
-#include "app/comun/Interaccion.h"
-#include "app/core/Arranque.h"
+#include "comun/Interaccion.h"
+#include "base/Arranque.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -2,16 +2,16 @@
 
 #include "app/Aplicacion.h"
 #include "app/FrmSalida.h"
-#include "app/comun/Iconos.h"
-#include "app/comun/MenuPrincipal.h"
-#include "app/comun/RutinasComunes.h"
-#include "app/core/Reloj.h"
+#include "comun/Iconos.h"
+#include "comun/MenuPrincipal.h"
+#include "comun/RutinasComunes.h"
+#include "base/Reloj.h"
 #include "db/Compactacion.h"
-#include "entry/FrmCgaSujetos.h"
+#include "entry/ui/FrmCgaSujetos.h"
 #include "generation/ui/GeneracionMenu.h"
 #include "import/ui/FrmImportacion.h"
-#include "reports/Reportes.h"
-#include "periods/FrmSelPeriodo.h"
+#include "reports/ui/Reportes.h"
+#include "periods/ui/FrmSelPeriodo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,7 +16,7 @@
 // Error contract: Cargo() shows its own refusal (through Interaccion) and returns false; the
 // caller ends the program. Commands report their failures themselves.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "db/Apertura.h"
 
 #include <QMainWindow>

@@ -11,7 +11,7 @@
 //
 // The database password is the program folder's (Quelnor.ini or QUELNOR_CLAVE_BD).
 
-#include "app/core/Arranque.h"
+#include "base/Arranque.h"
 #include "db/Apertura.h"
 #include "db/Configuracion.h"
 #include "generation/core/FlujoGeneracion.h"

@@ -3,10 +3,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_reportes [subjects]     (default 20000)
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 #include "db/Esquema.h"
-#include "reports/Listados.h"
-#include "reports/MotorReportes.h"
+#include "reports/ui/Listados.h"
+#include "reports/ui/MotorReportes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 //
 //   bench_validacion [records]        (default 100000)
 
-#include "app/core/ExcepcionesSistema.h"
+#include "base/ExcepcionesSistema.h"
 #include "db/Apertura.h"
 #include "tools/ConstruyoTablas.h"
 #include "tools/SuiteDemo.h"

@@ -15,9 +15,9 @@
 // Input: the bytes as UTF-8 (as a command line reaches the program), cut into arguments at
 // every NUL or line feed.
 
-#include "app/core/Arranque.h"
-#include "app/core/ContextoEjecucion.h"
-#include "app/core/Rutinas.h"
+#include "base/Arranque.h"
+#include "base/ContextoEjecucion.h"
+#include "base/Rutinas.h"
 #include "fuzz/Propiedad.h"
 #include "lote/ComandoLote.h"
 

@@ -26,10 +26,10 @@
 //           the stored records are untouched; every error row names a line of the file (or
 //           0, a duplicate); a line shorter than the layout has its length row
 
-#include "app/core/ContextoEjecucion.h"
-#include "app/core/Reloj.h"
-#include "app/core/Rutinas.h"
-#include "app/core/Windows1252.h"
+#include "base/ContextoEjecucion.h"
+#include "base/Reloj.h"
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
 #include "db/Apertura.h"
 #include "fuzz/Propiedad.h"
 #include "import/core/DisenioImportacion.h"

@@ -8,7 +8,7 @@
 // elements only, formula names that are identifiers).
 
 #include "fuzz/Propiedad.h"
-#include "reports/Plantilla.h"
+#include "reports/core/Plantilla.h"
 
 #include <QByteArray>
 #include <QString>

@@ -17,8 +17,8 @@
 // byte, the rest the text, read three ways: as Windows-1252, as UTF-8 and as raw UTF-16
 // (lone surrogates included).
 
-#include "app/core/Rutinas.h"
-#include "app/core/Windows1252.h"
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
 #include "fuzz/Propiedad.h"
 
 #include <QDate>

@@ -1,9 +1,10 @@
 #include "lote/ComandoLote.h"
 
-#include "app/core/Arranque.h"
-#include "app/core/ContextoEjecucion.h"
-#include "app/core/Reloj.h"
-#include "app/core/Rutinas.h"
+#include "base/Arranque.h"
+#include "base/ContextoEjecucion.h"
+#include "base/Reloj.h"
+#include "base/Rutinas.h"
+#include "base/Version.h"
 #include "db/Apertura.h"
 #include "db/BloqueoExclusivo.h"
 #include "db/Compactacion.h"
@@ -11,10 +12,10 @@
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
-#include "periods/Cabeceras.h"
-#include "reports/EstadosReporte.h"
-#include "reports/Formulario4500.h"
-#include "reports/MotorReportes.h"
+#include "periods/core/Cabeceras.h"
+#include "reports/core/EstadosReporte.h"
+#include "reports/ui/Formulario4500.h"
+#include "reports/ui/MotorReportes.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -159,10 +160,7 @@ std::optional<Entorno> Arranco(const Linea& linea, const QString& carpetaPorDefe
     entorno.contexto = std::move(*arranque.contexto);
     // The version the window program's menu records at its start (the summary form shows it).
     if (entorno.contexto.VersionPrograma.isEmpty()) {
-        entorno.contexto.VersionPrograma = QStringLiteral("%1.%2.%3")
-                                               .arg(db::kVersionMayor, 2, 10, QLatin1Char('0'))
-                                               .arg(db::kVersionMenor, 2, 10, QLatin1Char('0'))
-                                               .arg(db::kVersionRevision, 3, 10, QLatin1Char('0'));
+        entorno.contexto.VersionPrograma = VersionPrograma();
     }
     return entorno;
 }

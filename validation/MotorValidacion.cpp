@@ -1,6 +1,6 @@
 #include "validation/MotorValidacion.h"
 
-#include "app/core/Reloj.h"
+#include "base/Reloj.h"
 
 #include <QDate>
 #include <QFileInfo>

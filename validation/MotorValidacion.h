@@ -27,8 +27,8 @@
 // and in import origin it is written to the error list like any other finding. GraboError
 // and ExisteCodigo throw db::DbError.
 
-#include "app/core/ContextoEjecucion.h"
-#include "app/core/Rutinas.h"
+#include "base/ContextoEjecucion.h"
+#include "base/Rutinas.h"
 #include "db/Database.h"
 #include "validation/ListaErrores.h"
 

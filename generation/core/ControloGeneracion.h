@@ -26,7 +26,7 @@
 // and errorMotor holding the description and the number, " (#,###)", for the caller to show;
 // a missing error list table is made first.
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 #include "db/Database.h"
 #include "generation/core/EscritorPresentacion.h"
 

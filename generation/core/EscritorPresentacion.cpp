@@ -1,8 +1,8 @@
 #include "generation/core/EscritorPresentacion.h"
 
-#include "app/core/ContextoEjecucion.h"
-#include "app/core/Rutinas.h"
-#include "app/core/Windows1252.h"
+#include "base/ContextoEjecucion.h"
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -21,7 +21,7 @@
 // message of a failure; what was made before the failure stays (a presentation file that
 // was written stays written when its copy fails).
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 #include "db/Database.h"
 #include "generation/core/ControloGeneracion.h"
 #include "generation/core/GeneroPresentacion.h"

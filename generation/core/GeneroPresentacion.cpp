@@ -1,7 +1,7 @@
 #include "generation/core/GeneroPresentacion.h"
 
-#include "app/Aplicacion.h"
-#include "app/core/Reloj.h"
+#include "base/Version.h"
+#include "base/Reloj.h"
 
 #include <QDir>
 #include <QFile>

@@ -19,7 +19,7 @@
 //
 // Error contract: never throws.
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 #include "db/Database.h"
 #include "generation/core/ComponenteNombre.h"
 #include "generation/core/EscritorPresentacion.h"

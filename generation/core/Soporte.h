@@ -20,7 +20,7 @@
 //
 // Error contract: never throws; failures come back as ErrorSoporte.
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "generation/ui/FrmCreacion.h"
 
-#include "app/comun/RutinasComunes.h"
+#include "comun/RutinasComunes.h"
 #include "generation/core/TextosGeneracion.h"
 
 #include <QApplication>

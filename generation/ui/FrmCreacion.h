@@ -13,7 +13,7 @@
 // closes; the declaration's header then stays not generated. The screen cannot be closed
 // while it writes.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "generation/ui/AjustesGeneracion.h"
 
 #include <QDialog>

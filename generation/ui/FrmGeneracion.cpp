@@ -1,6 +1,6 @@
 #include "generation/ui/FrmGeneracion.h"
 
-#include "app/comun/RutinasComunes.h"
+#include "comun/RutinasComunes.h"
 #include "generation/core/EscritorPresentacion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "generation/ui/FrmCreacion.h"

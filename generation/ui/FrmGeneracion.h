@@ -14,7 +14,7 @@
 // Error contract: a failed writing has been shown by FrmCreacion; the submission screen then
 // does not open.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "generation/ui/AjustesGeneracion.h"
 
 #include <QDialog>

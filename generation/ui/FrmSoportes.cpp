@@ -1,6 +1,6 @@
 #include "generation/ui/FrmSoportes.h"
 
-#include "app/comun/RutinasComunes.h"
+#include "comun/RutinasComunes.h"
 #include "generation/core/Filewin.h"
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"

@@ -23,7 +23,7 @@
 // shown with the medium's message (52, 61, 70, 71 or the system's description and number),
 // then the clean-up runs and the screen closes.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "generation/core/Unidades.h"
 #include "generation/ui/AjustesGeneracion.h"
 

@@ -1,10 +1,10 @@
 #include "generation/ui/GeneracionMenu.h"
 
-#include "app/comun/RutinasComunes.h"
+#include "comun/RutinasComunes.h"
 #include "generation/core/ControloGeneracion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "generation/ui/FrmGeneracion.h"
-#include "reports/Reportes.h"
+#include "reports/ui/Reportes.h"
 
 namespace quelnor {
 

@@ -13,7 +13,7 @@
 // The summary screen leads to the progress screen and, when the file was written, to the
 // submission screen.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "generation/ui/AjustesGeneracion.h"
 
 class QWidget;

@@ -1,7 +1,7 @@
 #include "import/core/Importacion.h"
 
-#include "app/core/ExcepcionesSistema.h"
-#include "app/core/Rutinas.h"
+#include "base/ExcepcionesSistema.h"
+#include "base/Rutinas.h"
 #include "import/core/ClavesEnMemoria.h"
 #include "import/core/LectorLineas.h"
 #include "validation/ListaErrores.h"

@@ -49,7 +49,7 @@
 // Ownership: Importo borrows the two open databases and the run context for the call.
 // Error contract: Importo never throws; its outcome is the Resultado.
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 #include "db/Database.h"
 #include "import/core/DisenioImportacion.h"
 

@@ -1,7 +1,7 @@
 #include "import/core/LectorLineas.h"
 
-#include "app/core/Rutinas.h"
-#include "app/core/Windows1252.h"
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
 
 namespace quelnor::importacion {
 

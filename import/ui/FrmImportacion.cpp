@@ -1,9 +1,9 @@
 #include "import/ui/FrmImportacion.h"
 
-#include "app/comun/FormatoGrilla.h"
-#include "app/comun/RutinasComunes.h"
+#include "comun/FormatoGrilla.h"
+#include "comun/RutinasComunes.h"
 #include "import/core/Importacion.h"
-#include "reports/Reportes.h"
+#include "reports/ui/Reportes.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -23,8 +23,8 @@
 // belong to the reports library and are reached through two replaceable functions (tests
 // replace them).
 
-#include "app/comun/ModeloConsulta.h"
-#include "app/comun/Sesion.h"
+#include "comun/ModeloConsulta.h"
+#include "comun/Sesion.h"
 #include "import/core/DisenioImportacion.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // leaving as tables over a text, its caret and selection, for both regional notations
 // (decimal "," and decimal "."); then real line edits driven by keys offscreen.
 
-#include "entry/CamposEntrada.h"
+#include "entry/ui/CamposEntrada.h"
 
 #include <gtest/gtest.h>
 

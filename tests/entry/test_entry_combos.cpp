@@ -1,9 +1,9 @@
 // Code combos filled from the real code-table database (SI010000.MDB built from the data
 // folder, opened as the program opens it) and their drop-down lists widened.
 
-#include "app/comun/RutinasComunes.h"
+#include "comun/RutinasComunes.h"
 #include "db/Apertura.h"
-#include "entry/CombosCodigo.h"
+#include "entry/ui/CombosCodigo.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

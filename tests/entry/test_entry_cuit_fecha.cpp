@@ -3,10 +3,10 @@
 // and on Enter, the exception lists of the host suite (real sistema.mdb), the common
 // clearing and enabling routines, and accessibility.
 
-#include "app/comun/RutinasComunes.h"
-#include "app/core/ExcepcionesSistema.h"
-#include "entry/CuitEdit.h"
-#include "entry/FechaEdit.h"
+#include "comun/RutinasComunes.h"
+#include "base/ExcepcionesSistema.h"
+#include "entry/ui/CuitEdit.h"
+#include "entry/ui/FechaEdit.h"
 #include "tests/support/InteraccionGuionada.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,9 +2,9 @@
 // report an unexpected failure on an entry screen.
 
 #include "db/Database.h"
-#include "entry/CombosCodigo.h"
-#include "entry/InformoError.h"
-#include "entry/OcultoFormulario.h"
+#include "entry/ui/CombosCodigo.h"
+#include "entry/ui/InformoError.h"
+#include "entry/ui/OcultoFormulario.h"
 #include "tests/support/InteraccionGuionada.h"
 
 #include <gtest/gtest.h>

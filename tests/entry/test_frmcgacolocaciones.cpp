@@ -4,9 +4,9 @@
 // field of every invalid value, a failing write and the keyboard. Boxes are answered by a
 // scripted interaction; the databases are real SQLCipher files in a temporary program folder.
 
-#include "app/core/Reloj.h"
+#include "base/Reloj.h"
 #include "db/Apertura.h"
-#include "entry/FrmCgaColocaciones.h"
+#include "entry/ui/FrmCgaColocaciones.h"
 #include "tests/support/InteraccionGuionada.h"
 #include "tests/support/TestSupport.h"
 

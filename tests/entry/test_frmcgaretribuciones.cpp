@@ -4,10 +4,10 @@
 // Boxes are answered by a scripted interaction; the databases are real SQLCipher files in a
 // temporary program folder.
 
-#include "app/core/Reloj.h"
+#include "base/Reloj.h"
 #include "db/Apertura.h"
-#include "entry/FechaEdit.h"
-#include "entry/FrmCgaRetribuciones.h"
+#include "entry/ui/FechaEdit.h"
+#include "entry/ui/FrmCgaRetribuciones.h"
 #include "tests/support/InteraccionGuionada.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,11 +6,11 @@
 // the databases are real SQLCipher files in a temporary program folder.
 
 #include "db/Apertura.h"
-#include "entry/CuitEdit.h"
-#include "entry/FechaEdit.h"
-#include "entry/FrmCgaColocaciones.h"
-#include "entry/FrmCgaRetribuciones.h"
-#include "entry/FrmCgaSujetos.h"
+#include "entry/ui/CuitEdit.h"
+#include "entry/ui/FechaEdit.h"
+#include "entry/ui/FrmCgaColocaciones.h"
+#include "entry/ui/FrmCgaRetribuciones.h"
+#include "entry/ui/FrmCgaSujetos.h"
 #include "tests/support/EntornoPantalla.h"
 #include "tests/support/TestSupport.h"
 

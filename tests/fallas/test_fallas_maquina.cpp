@@ -11,7 +11,7 @@
 // namespace. Where the system allows neither, those cases are skipped and say why.
 
 #include "app/ZEFAmnu.h"
-#include "app/core/Arranque.h"
+#include "base/Arranque.h"
 #include "db/Apertura.h"
 #include "db/Configuracion.h"
 #include "import/core/Importacion.h"

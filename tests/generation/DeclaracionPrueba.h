@@ -6,8 +6,8 @@
 // modification time is 02/01/2015 08:30:00 (record 90) and a stand-in for the operating
 // system's folder. Rows go in with every value bound.
 
-#include "app/core/ContextoEjecucion.h"
-#include "app/core/Reloj.h"
+#include "base/ContextoEjecucion.h"
+#include "base/Reloj.h"
 #include "db/Apertura.h"
 #include "db/Esquema.h"
 #include "generation/core/GeneroPresentacion.h"

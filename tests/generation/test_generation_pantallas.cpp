@@ -6,7 +6,7 @@
 // modal widget.
 
 #include "DeclaracionPrueba.h"
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "generation/core/ControloGeneracion.h"
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
@@ -15,8 +15,8 @@
 #include "generation/ui/FrmSoportes.h"
 #include "generation/ui/GeneracionMenu.h"
 #include "generation/ui/ListaCarpetas.h"
-#include "reports/FrmListado.h"
-#include "reports/Impresion.h"
+#include "reports/ui/FrmListado.h"
+#include "reports/ui/Impresion.h"
 #include "tests/support/InteraccionGuionada.h"
 
 #include <QApplication>

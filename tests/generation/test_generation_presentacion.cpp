@@ -16,7 +16,7 @@
 // read and checked by hand before committing.
 
 #include "DeclaracionPrueba.h"
-#include "app/core/Windows1252.h"
+#include "base/Windows1252.h"
 #include "generation/core/EscritorPresentacion.h"
 #include "generation/core/FlujoGeneracion.h"
 

@@ -6,7 +6,7 @@
 // refused and the field keeps what it had. Never a database failure, never half of a character in a
 // field, and the other placements stay.
 
-#include "entry/FrmCgaColocaciones.h"
+#include "entry/ui/FrmCgaColocaciones.h"
 #include "tests/hostil/ValoresHostiles.h"
 #include "tests/support/EntornoPantalla.h"
 

@@ -5,8 +5,8 @@
 // replacement, then capitals) or the file is refused with the program's own Spanish message;
 // never a database failure, and the tables and the other records are as they were.
 
-#include "app/core/Rutinas.h"
-#include "app/core/Windows1252.h"
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
 #include "import/core/Importacion.h"
 #include "tests/import/EntornoImportacion.h"
 

@@ -3,7 +3,7 @@
 // ends by itself with a Spanish message on its error output and the status 1 or 2 (or does
 // its work when the path is good), never by a signal or a hang, and the database stays sound.
 
-#include "app/core/Windows1252.h"
+#include "base/Windows1252.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
 #include "tests/import/EntornoImportacion.h"

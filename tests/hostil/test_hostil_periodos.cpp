@@ -5,8 +5,8 @@
 // with a Spanish message and writes nothing. Never a database failure, never half of a
 // character in a field, and the headers and records already stored stay.
 
-#include "periods/Cabeceras.h"
-#include "periods/FrmSelPeriodo.h"
+#include "periods/core/Cabeceras.h"
+#include "periods/ui/FrmSelPeriodo.h"
 #include "tests/hostil/ValoresHostiles.h"
 #include "tests/support/EntornoPantalla.h"
 

@@ -7,9 +7,9 @@
 // not a valid retribution is refused with a Spanish message. Never a database failure, never
 // half of a character in a field, and the other retributions stay.
 
-#include "app/core/Rutinas.h"
-#include "entry/FechaEdit.h"
-#include "entry/FrmCgaRetribuciones.h"
+#include "base/Rutinas.h"
+#include "entry/ui/FechaEdit.h"
+#include "entry/ui/FrmCgaRetribuciones.h"
 #include "tests/hostil/ValoresHostiles.h"
 #include "tests/support/EntornoPantalla.h"
 

@@ -5,8 +5,8 @@
 // screen puts them) or refused with a Spanish message; never a database failure, and the
 // other subjects stay.
 
-#include "entry/FechaEdit.h"
-#include "entry/FrmCgaSujetos.h"
+#include "entry/ui/FechaEdit.h"
+#include "entry/ui/FrmCgaSujetos.h"
 #include "tests/hostil/ValoresHostiles.h"
 #include "tests/support/EntornoPantalla.h"
 

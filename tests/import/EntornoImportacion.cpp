@@ -1,7 +1,7 @@
 #include "tests/import/EntornoImportacion.h"
 
-#include "app/core/Reloj.h"
-#include "app/core/Windows1252.h"
+#include "base/Reloj.h"
+#include "base/Windows1252.h"
 #include "tools/SuiteDemo.h"
 
 #include <QDir>

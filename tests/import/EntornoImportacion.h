@@ -5,7 +5,7 @@
 // informant's declaration of 02/2014 with movements, today fixed at 10/03/2014, and fixed-width
 // lines built by the layout of SI010000.MDB from valid field values.
 
-#include "app/core/ContextoEjecucion.h"
+#include "base/ContextoEjecucion.h"
 #include "db/Apertura.h"
 #include "import/core/DisenioImportacion.h"
 #include "tests/support/TestSupport.h"

@@ -6,13 +6,13 @@
 // outcomes. The command runs on a real program folder with the
 // demo host suite.
 
-#include "app/core/Reloj.h"
+#include "base/Reloj.h"
 #include "db/Apertura.h"
 #include "db/Compactacion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
-#include "periods/Cabeceras.h"
+#include "periods/core/Cabeceras.h"
 #include "tests/import/EntornoImportacion.h"
 
 #include <gtest/gtest.h>

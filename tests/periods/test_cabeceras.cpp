@@ -3,7 +3,7 @@
 // each: a failure in the middle leaves every row as it was).
 
 #include "db/Apertura.h"
-#include "periods/Cabeceras.h"
+#include "periods/core/Cabeceras.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

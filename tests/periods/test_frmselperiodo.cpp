@@ -3,9 +3,9 @@
 // and a header made with the keyboard alone. Boxes are answered by a scripted interaction;
 // the databases are real SQLCipher files in a temporary program folder.
 
-#include "app/comun/MenuPrincipal.h"
-#include "periods/Cabeceras.h"
-#include "periods/FrmSelPeriodo.h"
+#include "comun/MenuPrincipal.h"
+#include "periods/core/Cabeceras.h"
+#include "periods/ui/FrmSelPeriodo.h"
 #include "tests/support/EntornoPantalla.h"
 #include "tools/SuiteDemo.h"
 

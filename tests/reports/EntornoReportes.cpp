@@ -1,10 +1,10 @@
 #include "tests/reports/EntornoReportes.h"
 
-#include "app/core/Reloj.h"
-#include "reports/Documento.h"
-#include "reports/FrmListado.h"
-#include "reports/Impresion.h"
-#include "reports/Reportes.h"
+#include "base/Reloj.h"
+#include "reports/ui/Documento.h"
+#include "reports/ui/FrmListado.h"
+#include "reports/ui/Impresion.h"
+#include "reports/ui/Reportes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // session for the informant 30-71234567-1 in period 02/2014, no printer (prints become PDFs
 // in the program folder), a fixed date, and helpers that add records.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "db/Apertura.h"
 #include "tests/support/TestSupport.h"
 

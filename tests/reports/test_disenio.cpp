@@ -1,8 +1,8 @@
 // The printed import layout: the page model (59 fields a page, the header of each page, the
 // columns and their cuts) and the print from tmpImportacion through the session.
 
-#include "reports/DisenioRegistro.h"
-#include "reports/Reportes.h"
+#include "reports/ui/DisenioRegistro.h"
+#include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

@@ -1,9 +1,9 @@
 // The error report: every row of TblErrores in the listing screen, rows whole on one page,
 // under the error screen's caption whoever asks for it.
 
-#include "reports/FrmListado.h"
-#include "reports/MotorReportes.h"
-#include "reports/Reportes.h"
+#include "reports/ui/FrmListado.h"
+#include "reports/ui/MotorReportes.h"
+#include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

@@ -1,8 +1,8 @@
 // The summary form F.4500: the formula slots for each kind of declaration, and its print
 // through the shared engine with the shipped template.
 
-#include "reports/Formulario4500.h"
-#include "reports/MotorReportes.h"
+#include "reports/ui/Formulario4500.h"
+#include "reports/ui/MotorReportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

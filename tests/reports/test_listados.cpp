@@ -2,11 +2,11 @@
 // its preview, title line, print and PDF buttons, the refusal to close while a report is
 // being rendered and the engine's failures told in words.
 
-#include "reports/EstadosReporte.h"
-#include "reports/FrmListado.h"
-#include "reports/Listados.h"
-#include "reports/MotorReportes.h"
-#include "reports/Reportes.h"
+#include "reports/core/EstadosReporte.h"
+#include "reports/ui/FrmListado.h"
+#include "reports/ui/Listados.h"
+#include "reports/ui/MotorReportes.h"
+#include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

@@ -2,11 +2,11 @@
 // the selection, the value formats of the columns, the shipped templates, and where a print
 // goes on a computer without a printer.
 
-#include "reports/ArmadoReporte.h"
-#include "reports/EstadosReporte.h"
-#include "reports/Formulario4500.h"
-#include "reports/MotorReportes.h"
-#include "reports/Plantilla.h"
+#include "reports/core/ArmadoReporte.h"
+#include "reports/core/EstadosReporte.h"
+#include "reports/ui/Formulario4500.h"
+#include "reports/ui/MotorReportes.h"
+#include "reports/core/Plantilla.h"
 #include "tests/reports/EntornoReportes.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 // number of pages. With QUELNOR_MUESTRAS set to a folder the files are left there, to be
 // looked at (pdftoppm -png turns them into images).
 
-#include "reports/DisenioRegistro.h"
-#include "reports/Formulario4500.h"
-#include "reports/Impresion.h"
-#include "reports/Listados.h"
-#include "reports/MotorReportes.h"
-#include "reports/Reportes.h"
-#include "reports/TablasSistema.h"
+#include "reports/ui/DisenioRegistro.h"
+#include "reports/ui/Formulario4500.h"
+#include "reports/ui/Impresion.h"
+#include "reports/ui/Listados.h"
+#include "reports/ui/MotorReportes.h"
+#include "reports/ui/Reportes.h"
+#include "reports/core/TablasSistema.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

@@ -2,9 +2,9 @@
 // through tmpListado with its line packing and page model, and the export file's bytes.
 
 #include "db/Apertura.h"
-#include "reports/FrmTablas.h"
-#include "reports/Reportes.h"
-#include "reports/TablasSistema.h"
+#include "reports/ui/FrmTablas.h"
+#include "reports/ui/Reportes.h"
+#include "reports/core/TablasSistema.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

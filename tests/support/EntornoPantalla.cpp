@@ -1,6 +1,6 @@
 #include "tests/support/EntornoPantalla.h"
 
-#include "app/core/Reloj.h"
+#include "base/Reloj.h"
 #include "tools/SuiteDemo.h"
 
 namespace quelnor::test {

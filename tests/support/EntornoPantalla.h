@@ -16,7 +16,7 @@
 // from CarpetaPrueba, db::DbError from the database layer); GoogleTest reports it as a
 // failure of the test being built.
 
-#include "app/comun/Sesion.h"
+#include "comun/Sesion.h"
 #include "db/Apertura.h"
 #include "tests/support/InteraccionGuionada.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 // picker answers "cancelled", and both are recorded, so a test fails on what it did not
 // expect rather than hanging on a modal dialog.
 
-#include "app/comun/Interaccion.h"
+#include "comun/Interaccion.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // error-list row; the passing values that matter; the date rules against a fixed clock; and
 // run-time failures reported as failing values, never thrown.
 
-#include "app/core/ExcepcionesSistema.h"
-#include "app/core/Reloj.h"
+#include "base/ExcepcionesSistema.h"
+#include "base/Reloj.h"
 #include "db/Apertura.h"
 #include "tests/support/TestSupport.h"
 #include "validation/MotorValidacion.h"

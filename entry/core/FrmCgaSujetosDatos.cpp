@@ -1,0 +1,219 @@
+#include "entry/core/FrmCgaSujetosDatos.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace quelnor::sujetos {
+
+namespace {
+
+// One subject's rows: the NIF as the engine compares texts.
+const QString kMismoNif = QStringLiteral(" AND upper(rtrim(NIF)) = upper(rtrim(?))");
+// Another subject with the same NIF: blanks on both sides do not count either.
+const QString kNifRepetido = QStringLiteral(" AND upper(trim(NIF, ' ')) = upper(trim(?, ' '))");
+
+QString Filtro()
+{
+    return QStringLiteral(" WHERE ") + ContextoEjecucion::FiltroDeclaracion();
+}
+
+// The declaration's values followed by `extra`.
+std::vector<QVariant> Valores(const ContextoEjecucion& ctx, std::initializer_list<QVariant> extra)
+{
+    std::vector<QVariant> v = ctx.ParametrosDeclaracion();
+    v.insert(v.end(), extra.begin(), extra.end());
+    return v;
+}
+
+void Ejecuto(db::Database& base, const QString& sql, const std::vector<QVariant>& valores)
+{
+    db::Statement st = base.prepare(sql);
+    st.bindAll(valores);
+    st.exec();
+}
+
+// Whether a subject other than the one with NIF `propio` (none when null) has `nif`.
+bool HayOtro(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
+             const QString& propio = QString())
+{
+    QString sql = QStringLiteral("SELECT 1 FROM R2_Sujetos") + Filtro() + kNifRepetido;
+    std::vector<QVariant> valores = Valores(ctx, {nif});
+    if (!propio.isNull()) {
+        sql += QStringLiteral(" AND NOT (upper(rtrim(NIF)) = upper(rtrim(?)))");
+        valores.push_back(propio);
+    }
+    db::Statement st = base.prepare(sql + QStringLiteral(" LIMIT 1"));
+    st.bindAll(valores);
+    return st.next();
+}
+
+// The record's columns after CUIT and Periodo, in the order of Valores(sujeto).
+const QStringList& Columnas()
+{
+    static const QStringList columnas =
+        QStringLiteral("TipoPersona NIF ApynRsoc TipoDoc_Ent NroDoc_Descripcion PaisExpidio "
+                       "Nacionalidad LugarNacimiento_Constitucion FechaNacimiento_Constitucion "
+                       "PaisResidencia EstadoProvincia CiudadLocalidad Direccion "
+                       "ResidenciaTributaria CDI CUITRepresentante ApynRepresentante")
+            .split(u' ');
+    return columnas;
+}
+
+std::vector<QVariant> Valores(const Sujeto& s)
+{
+    return {s.tipoPersona,
+            s.nif,
+            s.apynRsoc,
+            s.tipoDocEnt,
+            s.nroDocDescripcion,
+            s.paisExpidio,
+            s.nacionalidad,
+            s.lugarNacimientoConstitucion,
+            s.fechaNacimientoConstitucion,
+            s.paisResidencia,
+            s.estadoProvincia,
+            s.ciudadLocalidad,
+            s.direccion,
+            s.residenciaTributaria,
+            s.cdi,
+            s.cuitRepresentante,
+            s.apynRepresentante};
+}
+
+void Marco(int* paso, int valor)
+{
+    if (paso)
+        *paso = valor;
+}
+
+}  // namespace
+
+const QString kFormatoGrilla =
+    QStringLiteral(" |^TipoPersona |^Número de Identificación Tributaria en el país de Residencia "
+                   "(NIF) ") +
+    QStringLiteral(" |Apellido y Nombre o Denominación o Razón Social  |^Tipo Documento/Tipo "
+                   "Entidad |^Número Documento/Descripción ") +
+    QStringLiteral(" |^País que lo Expidió |^Nacionalidad Actual |^Lugar de Nacimiento/Lugar de "
+                   "Constitución |^Fecha de Nacimiento/Fecha de Constitución ") +
+    QStringLiteral(" |^País Residencia |Estado/Provincia/Departamento |Ciudad/Localidad  "
+                   "|Dirección(Calle/Número de Puerta/Piso/Dpto) ") +
+    QStringLiteral(" |^Residencia Tributaria |^Clave de Identificación (CDI) ") +
+    QStringLiteral(" |^CUIT del Representante Legal |Apellido y Nombre del Representante Legal ");
+
+QString ConsultaGrilla()
+{
+    return QStringLiteral(
+               "SELECT TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
+               "Nacionalidad, LugarNacimiento_Constitucion, ") +
+           QStringLiteral("substr(FechaNacimiento_Constitucion, -2, 2) || '/' || "
+                          "substr(FechaNacimiento_Constitucion, 5, 2) || '/' || "
+                          "substr(FechaNacimiento_Constitucion, 1, 4) AS Fec1, ") +
+           QStringLiteral("PaisResidencia, EstadoProvincia, CiudadLocalidad, Direccion, "
+                          "ResidenciaTributaria, CDI, ") +
+           QStringLiteral("CUITRepresentante, ApynRepresentante ") + QStringLiteral(" FROM ") +
+           QStringLiteral("R2_Sujetos") + Filtro() + QStringLiteral(" ORDER BY rowid");
+}
+
+QString ClaveNif(const QString& nif)
+{
+    qsizetype fin = nif.size();
+    while (fin > 0 && nif[fin - 1] == u' ')
+        --fin;
+    QString clave = nif.left(fin);
+    for (QChar& c : clave)
+        c = c.toUpper();
+    return clave;
+}
+
+Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const Sujeto& sujeto, int* paso)
+{
+    db::Transaction tx(base);
+    Marco(paso, kPasoDuplicado);
+    if (HayOtro(base, ctx, sujeto.nif))
+        return Resultado::Duplicado;
+
+    Marco(paso, kPasoGrabacion);
+    QStringList marcas;
+    for (qsizetype i = 0; i < Columnas().size() + 2; ++i)
+        marcas << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO R2_Sujetos (CUIT, Periodo, %1) VALUES (%2)")
+                            .arg(Columnas().join(QStringLiteral(", ")),
+                                 marcas.join(QStringLiteral(", ")));
+    std::vector<QVariant> valores = ctx.ParametrosDeclaracion();
+    for (QVariant& v : Valores(sujeto))
+        valores.push_back(std::move(v));
+    Ejecuto(base, sql, valores);
+    tx.commit();
+    return Resultado::Grabado;
+}
+
+Resultado Modifico(db::Database& base, const ContextoEjecucion& ctx, const Sujeto& sujeto,
+                   const QString& nifActual, int* paso)
+{
+    db::Transaction tx(base);
+    const bool cambiaNif = ClaveNif(nifActual) != ClaveNif(sujeto.nif);
+    if (cambiaNif) {
+        Marco(paso, kPasoDuplicado);
+        if (HayOtro(base, ctx, sujeto.nif, nifActual))
+            return Resultado::Duplicado;
+    }
+
+    // The subject's own row, by the NIF the grid shows (leading blanks included).
+    Marco(paso, kPasoBusqueda);
+    db::Statement busco = base.prepare(QStringLiteral("SELECT rowid FROM R2_Sujetos") + Filtro() +
+                                       kMismoNif + QStringLiteral(" ORDER BY rowid LIMIT 1"));
+    busco.bindAll(Valores(ctx, {nifActual}));
+    if (!busco.next())
+        return Resultado::Inexistente;
+    const qint64 fila = busco.value(0).toLongLong();
+    busco = db::Statement();
+
+    Marco(paso, kPasoGrabacion);
+    QStringList asignaciones;
+    for (const QString& c : Columnas())
+        asignaciones << c + QStringLiteral(" = ?");
+    std::vector<QVariant> valores = Valores(sujeto);
+    valores.push_back(fila);
+    Ejecuto(base,
+            QStringLiteral("UPDATE R2_Sujetos SET %1 WHERE rowid = ?")
+                .arg(asignaciones.join(QStringLiteral(", "))),
+            valores);
+
+    if (cambiaNif) {
+        Marco(paso, kPasoArrastre);
+        for (const char* tabla : {"R3_Retribuciones", "R4_Colocaciones"}) {
+            std::vector<QVariant> v{sujeto.nif};
+            for (QVariant& x : Valores(ctx, {nifActual}))
+                v.push_back(std::move(x));
+            Ejecuto(base,
+                    QStringLiteral("UPDATE %1 SET NIF = ?").arg(QString::fromLatin1(tabla)) +
+                        Filtro() + kMismoNif,
+                    v);
+        }
+    }
+    tx.commit();
+    return Resultado::Grabado;
+}
+
+void Elimino(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
+{
+    db::Transaction tx(base);
+    for (const char* tabla : {"R4_Colocaciones", "R3_Retribuciones", "R2_Sujetos"})
+        Ejecuto(base,
+                QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)) + Filtro() +
+                    kMismoNif,
+                Valores(ctx, {nif}));
+    tx.commit();
+}
+
+void EliminoTodos(db::Database& base, const ContextoEjecucion& ctx)
+{
+    db::Transaction tx(base);
+    for (const char* tabla : {"R4_Colocaciones", "R3_Retribuciones", "R2_Sujetos"})
+        Ejecuto(base, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)) + Filtro(),
+                ctx.ParametrosDeclaracion());
+    tx.commit();
+}
+
+}  // namespace quelnor::sujetos

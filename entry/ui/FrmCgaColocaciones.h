@@ -1,0 +1,133 @@
+#pragma once
+
+// The placements screen FrmCgaColocaciones: the placements, investments or holdings (record
+// 04, table R4_Colocaciones) of one non-resident subject of the active declaration, in a
+// grid, with adding, modifying, deleting one and deleting all. Placements are annual
+// information, offered only in a February declaration after 2013; the screen names the
+// calendar year before the declaration's.
+//
+// What is asked follows the kind of investment: kind "04" (custody) asks for a holding
+// description; description "99" asks for a free-text detail; description "06" (no holding at
+// the close) carries no values, which stay zero and cannot be typed, also while modifying.
+//
+// Use: the subjects screen creates it, sets pNIF to the subject's NIF and calls Inicializo,
+// which runs the start-up, shows the screen modally and returns when the user leaves it with
+// "Salir". Each Inicializo loads the screen anew for the pNIF given.
+//
+// A placement is identified within its subject by its kind and its identification key, the
+// key compared trimmed and in capitals; the NIF is compared ignoring case and trailing
+// blanks.
+//
+// Ownership: the screen owns its widgets, the grid's model and a rule engine; it points at
+// the session (run context, both databases, status panel), which must outlive it.
+//
+// Error contract: an invalid field, a duplicate or a missing row is shown as its message and
+// the screen stays in its mode. The writes of one accept or delete run in one transaction: a
+// database failure is shown ("Se produjo el error ..."), nothing of that step is written and
+// the screen goes back to browsing, as the subjects screen does.
+// A start-up step that fails is shown ("Ocurrió el siguiente error ...") and the start-up
+// goes on. Boxes go through Interaccion.
+
+#include "comun/ModeloConsulta.h"
+#include "comun/Sesion.h"
+#include "entry/ui/CamposEntrada.h"
+#include "validation/MotorValidacion.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace quelnor {
+
+class FrmCgaColocaciones : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmCgaColocaciones(Sesion& sesion, QWidget* parent = nullptr);
+    ~FrmCgaColocaciones() override;
+
+    // The subject's NIF; set before Inicializo.
+    QString pNIF;
+
+    // Preparo, then shows the screen modally; returns when it is closed.
+    void Inicializo();
+    // Everything Inicializo does before showing: the start-up (combos, grid), the caption,
+    // the NIF and year labels and browse mode with the grid's first row in the fields.
+    void Preparo();
+    // Copies the grid's current row into the fields (which stay disabled).
+    void MuevoDatos();
+
+    ModeloConsulta* modelo() const { return modelo_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    enum class Resultado { Grabado, Duplicado, Inexistente };
+
+    void armoPantalla();
+    void Arranque();
+    void ModoConsulta();
+    void vuelvoALaGrilla();
+    void termino();
+    void BtnAgregar_Click();
+    void BtnModificar_Click();
+    void BtnEliminar_Click();
+    void btnTodos_Click();
+    void BtnSi_Click();
+    void cmbTipo_Click();
+    void AplicoDescripcion(bool muevoFoco);
+    void txtClave_LostFocus();
+    void muestroDescripcion(bool mostrar);
+    void muestroDetalle(bool mostrar);
+    void habilitoValores(bool habilitar);
+    void valoresEnCero();
+    bool descripcionVisible() const;
+    bool detalleVisible() const;
+    bool Valido();
+    Resultado Grabo(const QString& tipo, const QString& clave);
+    void salgoDelCampoActual();
+    void muestroBotonesDeConsulta(bool mostrar);
+    void rechazo(const QString& mensaje, QWidget* foco);
+    std::vector<QVariant> parametrosSujeto() const;
+
+    Sesion& sesion_;
+    Separadores separadores_;
+    MotorValidacion motor_;
+    ModeloConsulta* modelo_ = nullptr;
+    int modo_ = 0;               // 1 adding, 2 modifying
+    QString tipoSeleccionado_;   // the grid's current row: kind, as shown (two digits)
+    QString claveSeleccionada_;  // and identification key, as shown
+    bool silencio_ = false;      // the screen changes its own state: no grid or field news
+    Qt::FocusReason salidaClave_ = Qt::OtherFocusReason;  // how txtClave was left
+
+    QLabel* lblNIF = nullptr;
+    QLabel* lblYearCalendario = nullptr;
+    QTableView* Planilla = nullptr;
+    QComboBox* cmbTipo = nullptr;
+    QComboBox* cmbDescripcion = nullptr;
+    QLineEdit* txtDeno = nullptr;
+    QLineEdit* txtClave = nullptr;
+    QLineEdit* txtFinal = nullptr;
+    QLineEdit* txtRenta = nullptr;
+    QLineEdit* txtDividendos = nullptr;
+    QLineEdit* txtOtras = nullptr;
+    QLabel* lblDescripcion = nullptr;  // Label4(5)
+    QLabel* lblDetalle = nullptr;      // Label4(1)
+    QPushButton* BtnAgregar = nullptr;
+    QPushButton* BtnModificar = nullptr;
+    QPushButton* BtnEliminar = nullptr;
+    QPushButton* btnTodos = nullptr;
+    QPushButton* BtnSi = nullptr;
+    QPushButton* BtnNo = nullptr;
+    QPushButton* BtnSale = nullptr;
+};
+
+}  // namespace quelnor

@@ -1,0 +1,374 @@
+#include "reports/core/ArmadoReporte.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace quelnor::reportes {
+
+namespace {
+
+constexpr double kRellenoTitulos = 225;   // grey of the column titles' band
+constexpr int kGrisSeparador = 190;       // hairline between rows
+constexpr double kAireFila = 2.0;         // points above and below a row's text
+
+QString agrupo(QString digitos, QChar miles)
+{
+    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
+        digitos.insert(i, miles);
+    return digitos;
+}
+
+QString importe(double v, QChar dec, QChar miles)
+{
+    const qint64 centavos = qint64(std::llround(std::fabs(v) * 100.0));
+    const QString entero = agrupo(QString::number(centavos / 100), miles);
+    const QString resto = QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
+    return (v < 0 && centavos != 0 ? QStringLiteral("-") : QString()) + entero + dec + resto;
+}
+
+bool llevaDigitos(const QString& s)
+{
+    for (QChar c : s) {
+        if (c >= u'1' && c <= u'9')
+            return true;
+    }
+    return false;
+}
+
+QString numeroPagina(QString t, int pagina, int paginas, const ValoresReporte& valores);
+
+Texto texto(double x, double y, double ancho, const QString& t, double puntos, bool negrita,
+            Alineacion a)
+{
+    Texto out;
+    out.pos = QPointF(x, y);
+    out.ancho = ancho;
+    out.texto = t;
+    out.puntos = puntos;
+    out.negrita = negrita;
+    out.alineacion = a;
+    return out;
+}
+
+// The template's fixed elements, placed from the corner of the printable area.
+void coloco(Pagina& pagina, const std::vector<ElementoPlantilla>& elementos, double x0, double y0,
+            const ValoresReporte& valores, std::vector<Pendiente>* pendientes)
+{
+    for (const ElementoPlantilla& e : elementos) {
+        switch (e.tipo) {
+        case ElementoPlantilla::Tipo::Texto: {
+            Texto t = texto(x0 + Mm(e.x), y0 + Mm(e.y), Mm(e.ancho), Sustituyo(e.texto, valores),
+                            e.puntos, e.negrita, e.alineacion);
+            t.lineas = e.lineas;
+            if (pendientes && e.texto.contains(QStringLiteral("{Pagina"), Qt::CaseInsensitive))
+                pendientes->push_back({int(pagina.textos.size()), &e});
+            pagina.textos.push_back(std::move(t));
+            break;
+        }
+        case ElementoPlantilla::Tipo::Linea:
+            pagina.lineas.push_back({QPointF(x0 + Mm(e.x), y0 + Mm(e.y)),
+                                     QPointF(x0 + Mm(e.x2), y0 + Mm(e.y2)), e.grosor, 0});
+            break;
+        case ElementoPlantilla::Tipo::Recuadro:
+            pagina.recuadros.push_back(
+                {QRectF(x0 + Mm(e.x), y0 + Mm(e.y), Mm(e.ancho), Mm(e.alto)), e.grosor, e.relleno});
+            break;
+        }
+    }
+}
+
+// The page fields go in before the formulas, so that a formula's value is never read as one.
+QString numeroPagina(QString t, int pagina, int paginas, const ValoresReporte& valores)
+{
+    t.replace(QStringLiteral("{Pagina}"), QString::number(pagina), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("{Paginas}"), QString::number(paginas), Qt::CaseInsensitive);
+    return Sustituyo(t, valores);
+}
+
+}  // namespace
+
+std::vector<const ColumnaPlantilla*> ColumnasPlanas(const Plantilla& plantilla)
+{
+    std::vector<const ColumnaPlantilla*> out;
+    for (const auto& fila : plantilla.filas) {
+        for (const auto& c : fila)
+            out.push_back(&c);
+    }
+    return out;
+}
+
+QString FormatoValor(const ColumnaPlantilla& columna, const QVariant& valor, QChar dec, QChar miles)
+{
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    switch (columna.formato) {
+    case ColumnaPlantilla::Formato::Importe: {
+        bool ok = false;
+        const double d = valor.toDouble(&ok);
+        return ok ? importe(d, dec, miles) : valor.toString().trimmed();
+    }
+    case ColumnaPlantilla::Formato::Entero: {
+        bool ok = false;
+        const double d = valor.toDouble(&ok);
+        return ok ? QString::number(qint64(std::llround(d))) : valor.toString().trimmed();
+    }
+    case ColumnaPlantilla::Formato::Fecha:
+    case ColumnaPlantilla::Formato::Clave: {
+        const QString t = valor.toString().trimmed();
+        return llevaDigitos(t) ? t : QString();
+    }
+    case ColumnaPlantilla::Formato::Texto:
+        break;
+    }
+    return valor.toString().trimmed();
+}
+
+QString Sustituyo(const QString& texto, const ValoresReporte& valores)
+{
+    static const QRegularExpression campo(QStringLiteral("\\{([^{}]*)\\}"));
+    QString out;
+    qsizetype desde = 0;
+    auto it = campo.globalMatch(texto);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += texto.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const QString nombre = m.captured(1).toLower();
+        if (nombre == QLatin1String("pagina") || nombre == QLatin1String("paginas"))
+            out += m.captured(0);
+        else if (nombre == QLatin1String("fecha"))
+            out += valores.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+        else
+            out += valores.formulas.value(nombre);
+    }
+    out += texto.mid(desde);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ArmadoListado::ArmadoListado(const Plantilla& plantilla, ValoresReporte valores)
+    : p_(plantilla), v_(std::move(valores))
+{
+    doc_.papel = p_.papel;
+    doc_.orientacion = p_.orientacion;
+    const QSizeF papel = doc_.papelPuntos();
+    izquierda_ = Mm(p_.margenes.left());
+    arriba_ = Mm(p_.margenes.top());
+    derecha_ = papel.width() - Mm(p_.margenes.right());
+    abajo_ = papel.height() - Mm(p_.margenes.bottom());
+    doc_.margenDerecho = Mm(p_.margenes.right());
+    alto_ = AltoLinea(p_.puntosDetalle);
+
+    int plano = 0;
+    for (const auto& fila : p_.filas) {
+        std::vector<Posicion> ps;
+        std::vector<int> idx;
+        double x = izquierda_;
+        for (const auto& c : fila) {
+            ps.push_back({x, Mm(c.ancho)});
+            x += Mm(c.ancho) + Mm(p_.separacion);
+            idx.push_back(plano++);
+        }
+        pos_.push_back(std::move(ps));
+        campoPlano_.push_back(std::move(idx));
+    }
+    totales_.assign(size_t(plano), 0.0);
+}
+
+void ArmadoListado::paginaNueva()
+{
+    doc_.paginas.emplace_back();
+    propios_.emplace_back();
+    Pagina& pg = doc_.paginas.back();
+    coloco(pg, p_.encabezado, izquierda_, arriba_, v_, &propios_.back());
+
+    // Column titles on a shaded band, each title wrapped inside its column.
+    double y = arriba_ + Mm(p_.altoEncabezado);
+    std::vector<std::vector<QStringList>> titulos;
+    for (const auto& fila : p_.filas) {
+        std::vector<QStringList> f;
+        for (size_t j = 0; j < fila.size(); ++j)
+            f.push_back(PartoEnLineas(fila[j].titulo, p_.puntosDetalle, true, Mm(fila[j].ancho)));
+        titulos.push_back(std::move(f));
+    }
+    const double alto = altoFila(titulos);
+    pg.recuadros.push_back({QRectF(izquierda_, y, derecha_ - izquierda_, alto), 0.6, int(kRellenoTitulos)});
+    double yf = y + kAireFila;
+    for (size_t i = 0; i < p_.filas.size(); ++i) {
+        int maximo = 1;
+        for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+            const QStringList& partes = titulos[i][j];
+            maximo = std::max(maximo, int(partes.size()));
+            for (int k = 0; k < partes.size(); ++k)
+                pg.textos.push_back(texto(pos_[i][j].x, yf + k * alto_, pos_[i][j].ancho, partes[k],
+                                          p_.puntosDetalle, true, p_.filas[i][j].alineacion));
+        }
+        yf += maximo * alto_;
+    }
+    y_ = y + alto + 1.0;
+}
+
+double ArmadoListado::altoFila(const std::vector<std::vector<QStringList>>& partes) const
+{
+    double alto = 2 * kAireFila;
+    for (const auto& fila : partes) {
+        int maximo = 1;
+        for (const auto& c : fila)
+            maximo = std::max(maximo, int(c.size()));
+        alto += maximo * alto_;
+    }
+    return alto;
+}
+
+void ArmadoListado::agrego(const std::vector<QVariant>& valores)
+{
+    if (doc_.paginas.empty())
+        paginaNueva();
+
+    // The row's texts, each cut into the lines its column allows.
+    std::vector<std::vector<QStringList>> partes;
+    for (size_t i = 0; i < p_.filas.size(); ++i) {
+        std::vector<QStringList> f;
+        for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+            const ColumnaPlantilla& c = p_.filas[i][j];
+            const int k = campoPlano_[i][j];
+            const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
+            const QString t = FormatoValor(c, v, v_.separadorDecimal, v_.separadorMiles);
+            if (c.total) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (ok)
+                    totales_[size_t(k)] += d;
+            }
+            if (c.lineas == 1) {
+                f.push_back({t});
+            } else {
+                QStringList l = PartoEnLineas(t, p_.puntosDetalle, false, Mm(c.ancho));
+                if (c.lineas > 1 && l.size() > c.lineas) {
+                    // The rest joins the last allowed line, which the painter condenses.
+                    const QString resto = l.mid(c.lineas - 1).join(u' ');
+                    l = l.mid(0, c.lineas - 1);
+                    l << resto;
+                }
+                f.push_back(l);
+            }
+        }
+        partes.push_back(std::move(f));
+    }
+
+    const double alto = altoFila(partes);
+    if (y_ + alto > abajo_)
+        paginaNueva();
+    Pagina& pg = doc_.paginas.back();
+    double yf = y_ + kAireFila;
+    for (size_t i = 0; i < p_.filas.size(); ++i) {
+        int maximo = 1;
+        for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+            const QStringList& l = partes[i][j];
+            maximo = std::max(maximo, int(l.size()));
+            for (int k = 0; k < l.size(); ++k) {
+                if (l[k].isEmpty())
+                    continue;  // an empty cell prints nothing: no need to keep it
+                pg.textos.push_back(texto(pos_[i][j].x, yf + k * alto_, pos_[i][j].ancho, l[k],
+                                          p_.puntosDetalle, false, p_.filas[i][j].alineacion));
+            }
+        }
+        yf += maximo * alto_;
+    }
+    y_ += alto;
+    pg.lineas.push_back({QPointF(izquierda_, y_), QPointF(derecha_, y_), 0.3, kGrisSeparador});
+    ++filas_;
+}
+
+Documento ArmadoListado::termino()
+{
+    if (doc_.paginas.empty())
+        paginaNueva();
+
+    const double renglon = AltoLinea(p_.puntosDetalle + 1) + 2 * kAireFila;
+    auto lugar = [&](double alto) {
+        if (y_ + alto > abajo_)
+            paginaNueva();
+    };
+
+    if (filas_ == 0) {
+        if (!p_.textoVacio.isEmpty()) {
+            lugar(renglon);
+            doc_.paginas.back().textos.push_back(texto(izquierda_, y_ + kAireFila + 2, 0,
+                                                       Sustituyo(p_.textoVacio, v_),
+                                                       p_.puntosDetalle + 1, true,
+                                                       Alineacion::Izquierda));
+            y_ += renglon;
+        }
+    } else {
+        bool hayTotales = false;
+        for (const auto& fila : p_.filas) {
+            for (const auto& c : fila)
+                hayTotales = hayTotales || c.total;
+        }
+        if (hayTotales) {
+            lugar(renglon + 2);
+            Pagina& pg = doc_.paginas.back();
+            y_ += 2;
+            pg.lineas.push_back({QPointF(izquierda_, y_), QPointF(derecha_, y_), 0.8, 0});
+            for (size_t i = 0; i < p_.filas.size(); ++i) {
+                bool enEsta = false;
+                for (const auto& c : p_.filas[i])
+                    enEsta = enEsta || c.total;
+                if (!enEsta)
+                    continue;
+                pg.textos.push_back(texto(pos_[i][0].x, y_ + kAireFila, pos_[i][0].ancho * 3,
+                                          p_.textoTotales, p_.puntosDetalle, true,
+                                          Alineacion::Izquierda));
+                for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+                    const ColumnaPlantilla& c = p_.filas[i][j];
+                    if (!c.total)
+                        continue;
+                    const QString t = FormatoValor(c, totales_[size_t(campoPlano_[i][j])],
+                                                   v_.separadorDecimal, v_.separadorMiles);
+                    pg.textos.push_back(texto(pos_[i][j].x, y_ + kAireFila, pos_[i][j].ancho, t,
+                                              p_.puntosDetalle, true, c.alineacion));
+                }
+                y_ += alto_ + 2 * kAireFila;
+            }
+        }
+        if (!p_.textoCantidad.isEmpty()) {
+            lugar(renglon);
+            ValoresReporte v = v_;
+            v.fijo(QStringLiteral("Cantidad"), QString::number(filas_));
+            doc_.paginas.back().textos.push_back(texto(izquierda_, y_ + kAireFila + 2, 0,
+                                                       Sustituyo(p_.textoCantidad, v),
+                                                       p_.puntosDetalle + 1, true,
+                                                       Alineacion::Izquierda));
+            y_ += renglon;
+        }
+    }
+
+    const int total = int(doc_.paginas.size());
+    for (int i = 0; i < total; ++i) {
+        for (const Pendiente& pe : propios_[size_t(i)])
+            doc_.paginas[size_t(i)].textos[size_t(pe.texto)].texto =
+                numeroPagina(pe.elemento->texto, i + 1, total, v_);
+    }
+    return std::move(doc_);
+}
+
+Documento ArmoFormulario(const Plantilla& plantilla, const ValoresReporte& valores)
+{
+    Documento doc;
+    doc.papel = plantilla.papel;
+    doc.orientacion = plantilla.orientacion;
+    doc.margenDerecho = Mm(plantilla.margenes.right());
+    Pagina pg;
+    std::vector<Pendiente> pendientes;
+    coloco(pg, plantilla.elementos, Mm(plantilla.margenes.left()), Mm(plantilla.margenes.top()),
+           valores, &pendientes);
+    for (const Pendiente& pe : pendientes)
+        pg.textos[size_t(pe.texto)].texto = numeroPagina(pe.elemento->texto, 1, 1, valores);
+    doc.paginas.push_back(std::move(pg));
+    return doc;
+}
+
+}  // namespace quelnor::reportes

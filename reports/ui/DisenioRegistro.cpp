@@ -1,0 +1,151 @@
+#include "reports/ui/DisenioRegistro.h"
+
+#include "comun/RutinasComunes.h"
+#include "comun/Sesion.h"
+#include "base/Reloj.h"
+#include "reports/ui/Impresion.h"
+#include "reports/ui/Reportes.h"
+
+#include <cmath>
+
+namespace quelnor::reportes {
+
+namespace {
+
+// Columns of the layout print. The bars of the headings stand where the bars of the rows
+// do, so the table's columns run straight from the headings down.
+constexpr int kColOrden = 2;
+constexpr int kBarra1 = 4;
+constexpr int kColDescripcion = 6;
+constexpr int kBarra2 = 43;
+constexpr int kColDesde = 45;
+constexpr int kBarra3 = 50;
+constexpr int kColHasta = 52;
+constexpr int kBarra4 = 56;
+constexpr int kColTipo = 58;
+constexpr int kBarra5 = 71;
+constexpr int kColLongitud = 73;
+constexpr int kBarra6 = 77;
+constexpr int kColFormato = 79;
+constexpr int kBarras[] = {kBarra1, kBarra2, kBarra3, kBarra4, kBarra5, kBarra6};
+
+constexpr int kErrorImpresora = 482;
+
+QString ceros(const QVariant& v, int digitos)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    return QStringLiteral("%1").arg(qint64(std::llround(v.toDouble())), digitos, 10, QLatin1Char('0'));
+}
+
+void barras(PaginaCaracteres& p, int linea)
+{
+    // A bar a little right of its column's left edge, where the character "|" would stand.
+    for (int c : kBarras)
+        p.barras.push_back({c + 0.3, double(linea), double(linea + 1)});
+}
+
+}  // namespace
+
+std::vector<CampoDisenio> LeoDisenio(db::Database& baseLocal)
+{
+    std::vector<CampoDisenio> out;
+    db::Statement st = baseLocal.prepare(QStringLiteral(
+        "SELECT Orden, Descripcion, Desde, Hasta, TipoDatos, Longitud, Formato FROM tmpImportacion"));
+    while (st.next())
+        out.push_back({st.value(0), st.text(1), st.value(2), st.value(3), st.text(4), st.text(5), st.text(6)});
+    return out;
+}
+
+ImpresionCaracteres PaginasDisenio(const std::vector<CampoDisenio>& campos, const QString& texto,
+                                   const QString& tituloAplicacion, const QDate& fecha,
+                                   QChar separadorMiles)
+{
+    ImpresionCaracteres imp;
+    imp.titulo = QStringLiteral("Diseño de registro de ") + texto;
+    const int derecha = kColumnasPagina - 15;
+    const double pt = kPuntosDisenio;
+    int contador = 70;
+
+    auto encabezado = [&] {
+        if (!imp.paginas.empty())
+            imp.paginas.back().reglas.push_back({double(contador)});  // closes the page's table
+        imp.paginas.emplace_back();
+        PaginaCaracteres& p = imp.paginas.back();
+        const int numero = int(imp.paginas.size());
+        p.celdas.push_back({0, 2, tituloAplicacion, pt, true, derecha - 1, 1});
+        p.celdas.push_back({derecha, 2, QStringLiteral("Página: ") + FormatoPagina(numero, separadorMiles), pt,
+                            true, 15, 1});
+        p.celdas.push_back({0, 3, QStringLiteral("Diseño de registro de ") + texto, pt, true, derecha - 1, 1});
+        p.celdas.push_back({derecha, 3, fecha.toString(QStringLiteral("dd/MM/yyyy")), pt, true, 15, 1});
+        p.reglas.push_back({4});
+        p.celdas.push_back({0, 5, QStringLiteral("N°"), pt, false, kBarra1, 1});
+        p.celdas.push_back({kColDescripcion, 5, QStringLiteral("Nombre del Campo"), pt, false,
+                            kBarra2 - kColDescripcion, 1});
+        p.celdas.push_back({kColDesde, 5, QStringLiteral("Dsde"), pt, false, kBarra3 - kColDesde, 1});
+        p.celdas.push_back({kColHasta, 5, QStringLiteral("Hsta"), pt, false, kBarra4 - kColHasta, 1});
+        p.celdas.push_back({kColTipo, 5, QStringLiteral("Tipo de dato"), pt, false, kBarra5 - kColTipo, 1});
+        p.celdas.push_back({kColLongitud, 5, QStringLiteral("Tam"), pt, false, kBarra6 - kColLongitud, 1});
+        p.celdas.push_back({kColFormato, 5, QStringLiteral("Observaciones"), pt, false,
+                            kColumnasPagina - kColFormato, 1});
+        barras(p, 5);
+        p.reglas.push_back({6});
+        contador = kPrimeraLineaDisenio;
+    };
+
+    for (const CampoDisenio& c : campos) {
+        if (contador > kUltimaLineaDisenio)
+            encabezado();
+        PaginaCaracteres& p = imp.paginas.back();
+        p.celdas.push_back({kColOrden, contador, ceros(c.orden, 2), pt, false, kBarra1 - kColOrden, 1});
+        p.celdas.push_back({kColDescripcion, contador, c.descripcion, pt, false,
+                            kBarra2 - kColDescripcion - 1, 1});
+        p.celdas.push_back({kColDesde, contador, ceros(c.desde, 3), pt, false, kBarra3 - kColDesde, 1});
+        p.celdas.push_back({kColHasta, contador, ceros(c.hasta, 3), pt, false, kBarra4 - kColHasta, 1});
+        p.celdas.push_back({kColTipo, contador, c.tipoDatos.left(12), pt, false, kBarra5 - kColTipo, 1});
+        p.celdas.push_back({kColLongitud, contador, c.longitud.left(3), pt, false, kBarra6 - kColLongitud, 1});
+        // The remarks, in small print, may take two lines inside the row.
+        p.celdas.push_back({kColFormato, contador, c.formato, kPuntosFormato, false,
+                            kColumnasPagina - kColFormato, 2});
+        barras(p, contador);
+        p.reglas.push_back({double(contador)});
+        ++contador;
+    }
+    if (imp.paginas.empty())
+        encabezado();
+    else
+        imp.paginas.back().reglas.push_back({double(contador)});
+    return imp;
+}
+
+void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent)
+{
+    const auto falla = [&](const QString& descripcion, int numero) {
+        EstadoBarra(sesion, 2);
+        MensajeError(QStringLiteral("No se puede imprimir el diseño de registro, se ha producido el "
+                                    "error \r\n%1 (%2)")
+                         .arg(descripcion, QString::number(numero)),
+                     parent);
+    };
+    EstadoBarra(sesion, 3);
+    ImpresionCaracteres paginas;
+    try {
+        paginas = PaginasDisenio(LeoDisenio(*sesion.BaseLocal), texto, TituloAplicacion(), Reloj::hoy(),
+                                 sesion.contexto.SeparadorMiles);
+    } catch (const db::DbError& e) {
+        falla(e.message(), e.code());
+        return;
+    }
+    const ResultadoImpresion r =
+        ImprimoDocumento(paginas.ADocumento(), sesion.contexto.CarpetaPrograma, QStringLiteral("DisenioRegistro"));
+    if (!r.ok) {
+        falla(r.error, kErrorImpresora);
+        return;
+    }
+    EstadoBarra(sesion, 2);
+    if (!r.archivoPdf.isEmpty())
+        AvisoPdf(r.archivoPdf, parent);
+    MensajeInformacion(QStringLiteral("La impresión finalizó correctamente."), QStringLiteral("I"), parent);
+}
+
+}  // namespace quelnor::reportes

@@ -1,0 +1,265 @@
+#include "reports/ui/FrmListado.h"
+
+#include "comun/Iconos.h"
+#include "comun/RutinasComunes.h"
+#include "reports/core/EstadosReporte.h"
+#include "reports/ui/Impresion.h"
+#include "reports/ui/MotorReportes.h"
+#include "reports/ui/Reportes.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace quelnor::reportes {
+
+namespace {
+
+const QString kCaptionInicial = QStringLiteral("Vista previa del reporte");
+const QString kNoPuedeSalir =
+    QStringLiteral("No puede salir de esta pantalla hasta que no se termine de generar el reporte.");
+
+constexpr int kAltoBoton = 44;
+constexpr int kSeparacion = 5;
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& caption, const QString& tip)
+{
+    auto* b = new QPushButton(caption, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+FrmListado::FrmListado(Sesion& sesion, QWidget* parent) : QDialog(parent), sesion_(sesion)
+{
+    setObjectName(QStringLiteral("FrmListado"));
+    setWindowTitle(kCaptionInicial);
+    setAccessibleName(kCaptionInicial);
+    setModal(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Pintura1 = new QFrame(this);
+    Pintura1->setObjectName(QStringLiteral("Pintura1"));
+    Pintura1->setAccessibleName(QStringLiteral("Barra de botones"));
+    Pintura1->setFrameShape(QFrame::StyledPanel);
+    Pintura1->setAutoFillBackground(true);
+
+    BtnAcercar = boton(Pintura1, "BtnAcercar", QStringLiteral("+"), QStringLiteral("Acercar"));
+    BtnAlejar = boton(Pintura1, "BtnAlejar", QString(u'\u2212'), QStringLiteral("Alejar"));
+    BtnPdf = boton(Pintura1, "BtnPdf", QStringLiteral("PDF"), QStringLiteral("Guardar como PDF"));
+    BtnImprimir = boton(Pintura1, "BtnImprimir", QStringLiteral("Print"), QStringLiteral("Imprimir"));
+    BtnSalir = boton(Pintura1, "BtnSalir", QStringLiteral("Exit"), QStringLiteral("Salir"));
+
+    connect(BtnSalir, &QPushButton::clicked, this, [this] { close(); });
+    connect(BtnImprimir, &QPushButton::clicked, this, [this] { Imprimir(1); });
+    connect(BtnPdf, &QPushButton::clicked, this, [this] { GuardoPdf(); });
+    connect(BtnAcercar, &QPushButton::clicked, this, [this] {
+        if (QPrintPreviewWidget* v = motor().vista(); v && v->parentWidget() == this)
+            v->zoomIn(1.25);
+    });
+    connect(BtnAlejar, &QPushButton::clicked, this, [this] {
+        if (QPrintPreviewWidget* v = motor().vista(); v && v->parentWidget() == this)
+            v->zoomOut(1.25);
+    });
+}
+
+FrmListado::~FrmListado() = default;
+
+MotorReportes& FrmListado::motor() const
+{
+    return MotorReportes::compartido();
+}
+
+bool FrmListado::renderizando() const
+{
+    return motor().imprimiendo();
+}
+
+void FrmListado::Preparo()
+{
+    MensajeAdvertencia(QStringLiteral("Se va proceder a visualizar el reporte ") + pTitulo,
+                       parentWidget());
+    listo_ = false;
+    vistaHecha_ = false;
+    estadoVista_ = -1;
+
+    const ContextoEjecucion& c = sesion_.contexto;
+    MotorReportes& m = motor();
+    m.setArchivoReporte(QDir(c.CarpetaPrograma).filePath(pReporte));
+    m.setClave(c.ClaveBaseDatos);
+    m.setConexion(QStringLiteral(";PWD=") + c.ClaveBaseDatos);
+    m.setDestino(0);
+    m.setTituloVentana(windowTitle());
+    m.setVentanaPadre(this);
+
+    setWindowTitle(pTitulo);
+    setAccessibleName(pTitulo);
+    ConfiguroBotones(this);
+    // Keys the common icon set does not know keep their captions; give them icons too.
+    const QIcon guardar = Iconos::icono(QStringLiteral("Exportar"));
+    if (BtnPdf->icon().isNull() && !guardar.isNull())
+        BtnPdf->setIcon(guardar);
+    if (BtnAcercar->icon().isNull())
+        BtnAcercar->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+    if (BtnAlejar->icon().isNull())
+        BtnAlejar->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+    if (!BtnAcercar->icon().isNull())
+        BtnAcercar->setText(QString());
+    if (!BtnAlejar->icon().isNull())
+        BtnAlejar->setText(QString());
+
+    // Nine tenths of the screen, centred.
+    if (QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        resize(area.width() * 9 / 10, area.height() * 9 / 10);
+        move(area.x() + area.width() / 20, area.y() + area.height() / 20);
+    }
+    listo_ = true;
+    acomodo();
+}
+
+void FrmListado::Inicializo()
+{
+    Preparo();
+    exec();
+}
+
+void FrmListado::acomodo()
+{
+    const int w = width();
+    const int h = height();
+    Pintura1->setGeometry(std::max(0, w - kAnchoBarra), 0, kAnchoBarra, h);
+    const int bw = kAnchoBarra - 2 * kSeparacion;
+    int y = h - kSeparacion - kAltoBoton;
+    for (QPushButton* b : {BtnSalir, BtnImprimir, BtnPdf}) {
+        b->setGeometry(kSeparacion, y, bw, kAltoBoton);
+        y -= kSeparacion + kAltoBoton;
+    }
+    BtnAcercar->setGeometry(kSeparacion, kSeparacion, bw, kAltoBoton);
+    BtnAlejar->setGeometry(kSeparacion, 2 * kSeparacion + kAltoBoton, bw, kAltoBoton);
+    if (!listo_)
+        return;
+    // The engine's window: the client area left of the button bar.
+    const QPrintPreviewWidget* v = motor().vista();
+    if (!v || v->parentWidget() == this)
+        motor().setVentana(QRect(0, 0, std::max(1, w - kAnchoBarra), std::max(1, h)));
+}
+
+void FrmListado::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    acomodo();
+}
+
+void FrmListado::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!listo_ || vistaHecha_)
+        return;
+    vistaHecha_ = true;
+    // The screen appears first; the report is read and laid out right after. Later
+    // resizes only move the preview: the pages are already made.
+    QTimer::singleShot(0, this, [this] {
+        acomodo();
+        estadoVista_ = Imprimir(0);
+    });
+}
+
+int FrmListado::Imprimir(int destino)
+{
+    MotorReportes& m = motor();
+    if (m.imprimiendo()) {
+        MensajeError(*MensajeEstado(estado::kTrabajoIniciado), this);
+        return estado::kTrabajoIniciado;
+    }
+    const ContextoEjecucion& c = sesion_.contexto;
+    EstadoBarra(sesion_, 1);
+    m.setArchivoDatos(0, QDir(c.CarpetaPrograma).filePath(QStringLiteral("Quelnor.MDB")));
+    m.setConexion(QStringLiteral(";PWD=") + c.ClaveBaseDatos);
+    m.setClave(c.ClaveBaseDatos);
+    m.setDestino(destino);
+    m.setSeparadores(c.SeparadorDecimal, c.SeparadorMiles);
+    m.vacioFormulas(0, 1);
+    m.setFormula(0, MotorReportes::Formula(QStringLiteral("NombreSistema"), TituloAplicacion()));
+    m.setFormula(1, MotorReportes::Formula(QStringLiteral("TituloReporte"),
+                                           pTituloReporte + FormatoPeriodo(c.PeriodoActivo) +
+                                               QStringLiteral(" - CUIT INFORMANTE: ") +
+                                               FormatoCuit(c.CuitContribuyente)));
+    // While the rows are read the window events run, so the screen repaints and a close
+    // request can be refused.
+    QPointer<FrmListado> yo(this);
+    m.setAvance([yo](qint64) {
+        if (yo)
+            QCoreApplication::processEvents();
+    });
+    const int status = m.imprimir();
+    m.setAvance({});
+    EstadoBarra(sesion_, 2);
+
+    if (!EstadoCorrecto(status)) {
+        if (const auto mensaje = MensajeEstado(status))
+            MensajeError(*mensaje, this);
+    } else if (destino == 1 && !m.ultimoPdf().isEmpty()) {
+        AvisoPdf(m.ultimoPdf(), this);
+    }
+    m.vacioFormulas(0, 1);
+    m.setSeleccion(QString());
+    return status;
+}
+
+void FrmListado::GuardoPdf()
+{
+    const QString propuesto = QDir(sesion_.contexto.CarpetaPrograma)
+                                  .filePath(QFileInfo(pReporte).completeBaseName() + QStringLiteral(".pdf"));
+    QString ruta = Interaccion::actual().archivoGuardar(this, QStringLiteral("Guardar como PDF"), propuesto,
+                                                        QStringLiteral("Documentos PDF (*.pdf)"));
+    if (ruta.isEmpty())
+        return;
+    if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        ruta += QStringLiteral(".pdf");
+    motor().setArchivoSalida(ruta);
+    const int status = Imprimir(2);
+    motor().setArchivoSalida(QString());
+    motor().setDestino(0);
+    if (EstadoCorrecto(status))
+        MensajeInformacion(QStringLiteral("El reporte se guardó en el archivo ") +
+                               QDir::toNativeSeparators(ruta) + u'.',
+                           QStringLiteral("I"), this);
+}
+
+bool FrmListado::salidaNegada()
+{
+    if (!renderizando())
+        return false;
+    MensajeAdvertencia(kNoPuedeSalir, this);
+    return true;
+}
+
+void FrmListado::closeEvent(QCloseEvent* e)
+{
+    if (salidaNegada()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void FrmListado::reject()
+{
+    if (salidaNegada())
+        return;
+    QDialog::reject();
+}
+
+}  // namespace quelnor::reportes
