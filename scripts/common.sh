@@ -6,7 +6,7 @@ QUELNOR_BUILD="${QUELNOR_BUILD:-$QUELNOR_ROOT/build}"
 
 # Debian packages the build, the tests and the program need.
 QUELNOR_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-translations-l10n libqt6svg6
   libsqlcipher-dev sqlcipher libzip-dev
   iso-codes libgtest-dev xvfb xauth
@@ -33,6 +33,9 @@ quelnor_install() {
 }
 
 quelnor_build() {
+  # One compiler cache for every build folder and clone of the repository on this machine.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$QUELNOR_ROOT")}"
+  export CCACHE_NOHASHDIR=1
   cmake -S "$QUELNOR_ROOT" -B "$QUELNOR_BUILD" -G Ninja "$@"
   cmake --build "$QUELNOR_BUILD"
 }

@@ -1,5 +1,7 @@
 #include "entry/core/FrmCgaSujetosDatos.h"
 
+#include "entry/core/ColumnasRegistros.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -51,13 +53,7 @@ bool HayOtro(db::Database& base, const ContextoEjecucion& ctx, const QString& ni
 // The record's columns after CUIT and Periodo, in the order of Valores(sujeto).
 const QStringList& Columnas()
 {
-    static const QStringList columnas =
-        QStringLiteral("TipoPersona NIF ApynRsoc TipoDoc_Ent NroDoc_Descripcion PaisExpidio "
-                       "Nacionalidad LugarNacimiento_Constitucion FechaNacimiento_Constitucion "
-                       "PaisResidencia EstadoProvincia CiudadLocalidad Direccion "
-                       "ResidenciaTributaria CDI CUITRepresentante ApynRepresentante")
-            .split(u' ');
-    return columnas;
+    return registros::ColumnasSujetos();
 }
 
 std::vector<QVariant> Valores(const Sujeto& s)
@@ -69,12 +65,12 @@ std::vector<QVariant> Valores(const Sujeto& s)
             s.nroDocDescripcion,
             s.paisExpidio,
             s.nacionalidad,
-            s.lugarNacimientoConstitucion,
-            s.fechaNacimientoConstitucion,
             s.paisResidencia,
             s.estadoProvincia,
             s.ciudadLocalidad,
             s.direccion,
+            s.lugarNacimientoConstitucion,
+            s.fechaNacimientoConstitucion,
             s.residenciaTributaria,
             s.cdi,
             s.cuitRepresentante,
@@ -90,14 +86,18 @@ void Marco(int* paso, int valor)
 }  // namespace
 
 const QString kFormatoGrilla =
-    QStringLiteral(" |^TipoPersona |^Número de Identificación Tributaria en el país de Residencia "
-                   "(NIF) ") +
-    QStringLiteral(" |Apellido y Nombre o Denominación o Razón Social  |^Tipo Documento/Tipo "
-                   "Entidad |^Número Documento/Descripción ") +
-    QStringLiteral(" |^País que lo Expidió |^Nacionalidad Actual |^Lugar de Nacimiento/Lugar de "
-                   "Constitución |^Fecha de Nacimiento/Fecha de Constitución ") +
-    QStringLiteral(" |^País Residencia |Estado/Provincia/Departamento |Ciudad/Localidad  "
-                   "|Dirección(Calle/Número de Puerta/Piso/Dpto) ") +
+    QStringLiteral(
+        " |^TipoPersona |^Número de Identificación Tributaria en el país de Residencia "
+        "(NIF) ") +
+    QStringLiteral(
+        " |Apellido y Nombre o Denominación o Razón Social  |^Tipo Documento/Tipo "
+        "Entidad |^Número Documento/Descripción ") +
+    QStringLiteral(
+        " |^País que lo Expidió |^Nacionalidad Actual |^Lugar de Nacimiento/Lugar de "
+        "Constitución |^Fecha de Nacimiento/Fecha de Constitución ") +
+    QStringLiteral(
+        " |^País Residencia |Estado/Provincia/Departamento |Ciudad/Localidad  "
+        "|Dirección(Calle/Número de Puerta/Piso/Dpto) ") +
     QStringLiteral(" |^Residencia Tributaria |^Clave de Identificación (CDI) ") +
     QStringLiteral(" |^CUIT del Representante Legal |Apellido y Nombre del Representante Legal ");
 
@@ -106,11 +106,13 @@ QString ConsultaGrilla()
     return QStringLiteral(
                "SELECT TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
                "Nacionalidad, LugarNacimiento_Constitucion, ") +
-           QStringLiteral("substr(FechaNacimiento_Constitucion, -2, 2) || '/' || "
-                          "substr(FechaNacimiento_Constitucion, 5, 2) || '/' || "
-                          "substr(FechaNacimiento_Constitucion, 1, 4) AS Fec1, ") +
-           QStringLiteral("PaisResidencia, EstadoProvincia, CiudadLocalidad, Direccion, "
-                          "ResidenciaTributaria, CDI, ") +
+           QStringLiteral(
+               "substr(FechaNacimiento_Constitucion, -2, 2) || '/' || "
+               "substr(FechaNacimiento_Constitucion, 5, 2) || '/' || "
+               "substr(FechaNacimiento_Constitucion, 1, 4) AS Fec1, ") +
+           QStringLiteral(
+               "PaisResidencia, EstadoProvincia, CiudadLocalidad, Direccion, "
+               "ResidenciaTributaria, CDI, ") +
            QStringLiteral("CUITRepresentante, ApynRepresentante ") + QStringLiteral(" FROM ") +
            QStringLiteral("R2_Sujetos") + Filtro() + QStringLiteral(" ORDER BY rowid");
 }
@@ -137,9 +139,9 @@ Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const Sujeto&
     QStringList marcas;
     for (qsizetype i = 0; i < Columnas().size() + 2; ++i)
         marcas << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO R2_Sujetos (CUIT, Periodo, %1) VALUES (%2)")
-                            .arg(Columnas().join(QStringLiteral(", ")),
-                                 marcas.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO R2_Sujetos (CUIT, Periodo, %1) VALUES (%2)")
+            .arg(Columnas().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
     std::vector<QVariant> valores = ctx.ParametrosDeclaracion();
     for (QVariant& v : Valores(sujeto))
         valores.push_back(std::move(v));
@@ -200,10 +202,10 @@ void Elimino(db::Database& base, const ContextoEjecucion& ctx, const QString& ni
 {
     db::Transaction tx(base);
     for (const char* tabla : {"R4_Colocaciones", "R3_Retribuciones", "R2_Sujetos"})
-        Ejecuto(base,
-                QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)) + Filtro() +
-                    kMismoNif,
-                Valores(ctx, {nif}));
+        Ejecuto(
+            base,
+            QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)) + Filtro() + kMismoNif,
+            Valores(ctx, {nif}));
     tx.commit();
 }
 

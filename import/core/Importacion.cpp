@@ -2,6 +2,7 @@
 
 #include "base/ExcepcionesSistema.h"
 #include "base/Rutinas.h"
+#include "entry/core/ColumnasRegistros.h"
 #include "import/core/ClavesEnMemoria.h"
 #include "import/core/LectorLineas.h"
 #include "validation/ListaErrores.h"
@@ -103,58 +104,20 @@ double Centavos(QStringView texto)
     return Numero(texto) / 100.0;
 }
 
-// Columns a staged record fills, in the order its values are bound.
+// Columns a staged record fills, in the order its values are bound: the declaration's CUIT
+// and period, then the record table's columns as the entry screens write them.
 QStringList ColumnasDestino(Tipo tipo)
 {
+    QStringList columnas = {QStringLiteral("CUIT"), QStringLiteral("Periodo")};
     switch (tipo) {
     case Tipo::Sujetos:
-        return {QStringLiteral("CUIT"),
-                QStringLiteral("Periodo"),
-                QStringLiteral("TipoPersona"),
-                QStringLiteral("NIF"),
-                QStringLiteral("ApynRsoc"),
-                QStringLiteral("TipoDoc_Ent"),
-                QStringLiteral("NroDoc_Descripcion"),
-                QStringLiteral("PaisExpidio"),
-                QStringLiteral("Nacionalidad"),
-                QStringLiteral("PaisResidencia"),
-                QStringLiteral("EstadoProvincia"),
-                QStringLiteral("CiudadLocalidad"),
-                QStringLiteral("Direccion"),
-                QStringLiteral("LugarNacimiento_Constitucion"),
-                QStringLiteral("FechaNacimiento_Constitucion"),
-                QStringLiteral("ResidenciaTributaria"),
-                QStringLiteral("CDI"),
-                QStringLiteral("CUITRepresentante"),
-                QStringLiteral("ApynRepresentante")};
+        return columnas + registros::ColumnasSujetos();
     case Tipo::Retribuciones:
-        return {QStringLiteral("CUIT"),
-                QStringLiteral("Periodo"),
-                QStringLiteral("NIF"),
-                QStringLiteral("TipoRetribucion"),
-                QStringLiteral("FechaPago"),
-                QStringLiteral("MontoPesos"),
-                QStringLiteral("TipoMoneda"),
-                QStringLiteral("MontoMonedaOriginal"),
-                QStringLiteral("ImpuestoRetenido"),
-                QStringLiteral("PaisDestino"),
-                QStringLiteral("DenominacionEntidad"),
-                QStringLiteral("TipoCuenta"),
-                QStringLiteral("NumeroCuenta")};
+        return columnas + registros::ColumnasRetribuciones();
     case Tipo::Colocaciones:
         break;
     }
-    return {QStringLiteral("CUIT"),
-            QStringLiteral("Periodo"),
-            QStringLiteral("NIF"),
-            QStringLiteral("TipoInversion"),
-            QStringLiteral("DescripcionTenencia"),
-            QStringLiteral("DetalleOtrosActivos"),
-            QStringLiteral("ClaveIdentificacionInversion"),
-            QStringLiteral("ValorFinal"),
-            QStringLiteral("ValorRenta"),
-            QStringLiteral("ValorDividendos"),
-            QStringLiteral("ValorOtrasRentas")};
+    return columnas + registros::ColumnasColocaciones();
 }
 
 // Appends the text in UTF-8, the database's own encoding.
