@@ -1,8 +1,9 @@
 // The summary form F.4500: the formula slots for each kind of declaration, and its print
 // through the shared engine with the shipped template.
 
-#include "reports/ui/Formulario4500.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/Formulario4500.h"
+#include "reports/ui/MotorReportesPantalla.h"
+#include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 
@@ -87,7 +88,7 @@ TEST_F(Formulario, SeImprimeConLaPlantillaYDejaElMotorLimpio)
     sesion.contexto.NombreContribuyente = s("D'Alessandro, María Inés");
     sesion.contexto.SinMovimientosActivo = s("S");
     sesion.contexto.SecuenciaActiva = s("03");
-    MotorReportes& m = MotorReportes::compartido();
+    MotorReportesPantalla& m = MotorReportesPantalla::compartido();
     m.setFormula(30, s("Resto = 'dejado por otro uso'"));
     ASSERT_EQ(ImprimoFormulario4500(sesion, {0, 0, 0, QDir(programa()).filePath(s("4817F4500.zip"))}, nullptr), 0)
         << m.detalleError().toStdString();
@@ -112,7 +113,7 @@ TEST_F(Formulario, UnaFallaMuestraElNumeroYElTextoDelMotor)
     ASSERT_EQ(ui.mensajes.size(), 1u);
     EXPECT_EQ(ui.mensajes[0].titulo, s("ERROR"));
     EXPECT_EQ(ui.mensajes[0].texto, s("20504 - Ha especificado un informe que no existe."));
-    EXPECT_TRUE(MotorReportes::compartido().formula(0).isEmpty());
+    EXPECT_TRUE(MotorReportesPantalla::compartido().formula(0).isEmpty());
 }
 
 }  // namespace

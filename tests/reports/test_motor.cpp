@@ -4,9 +4,9 @@
 
 #include "reports/core/ArmadoReporte.h"
 #include "reports/core/EstadosReporte.h"
-#include "reports/ui/Formulario4500.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/Formulario4500.h"
 #include "reports/core/Plantilla.h"
+#include "reports/ui/MotorReportesPantalla.h"
 #include "tests/reports/EntornoReportes.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ public:
         plantilla(QStringLiteral("Minima.rpt"), t.replace(s(antes), s(despues)));
     }
 
-    MotorReportes motor;
+    MotorReportesPantalla motor;
 };
 
 struct CasoEstado {
