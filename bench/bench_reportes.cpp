@@ -5,8 +5,8 @@
 
 #include "base/ContextoEjecucion.h"
 #include "db/Esquema.h"
-#include "reports/ui/Listados.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/Listados.h"
+#include "reports/ui/MotorReportesPantalla.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     reportes::ArmoTablaTrabajo(db, c, reportes::TipoListado::Sujetos);
     std::printf("tabla de trabajo: %lld ms\n", t.restart());
 
-    reportes::MotorReportes motor;
+    reportes::MotorReportesPantalla motor;
     motor.setArchivoReporte(dir.filePath(QStringLiteral("Sujetos.rpt")));
     motor.setArchivoDatos(0, base);
     motor.setClave(clave);

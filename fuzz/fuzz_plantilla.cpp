@@ -1,4 +1,4 @@
-// The report template parser (reports/Plantilla.h) on arbitrary bytes: the shipped templates
+// The report template parser (reports/core/Plantilla.h) on arbitrary bytes: the shipped templates
 // in reports/plantillas are the seed corpus.
 //
 // Properties: the parser answers either a template or a Spanish reason, never both and never

@@ -14,8 +14,7 @@
 #include "import/core/Importacion.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
-#include "reports/ui/Formulario4500.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/Formulario4500.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -376,12 +375,6 @@ qint64 CuentoRegistros(db::Database& local, const ContextoEjecucion& ctx, const 
 bool ImprimoFormulario(const ContextoEjecucion& ctx, db::Database& local, const QString& pdf,
                        const QString& archivoSoporte, QString* error)
 {
-    // Rendering text needs the graphic part of Qt; the executable starts it when the option
-    // is given (main.cpp), and a caller without it gets a message instead of a crash.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        *error = QStringLiteral("No se puede producir el formulario sin la parte gráfica de Qt.");
-        return false;
-    }
     reportes::DatosFormulario4500 datos;
     try {
         if (ctx.SinMovimientosActivo == QStringLiteral("N")) {
@@ -396,27 +389,7 @@ bool ImprimoFormulario(const ContextoEjecucion& ctx, db::Database& local, const 
         return false;
     }
     datos.archivoSoporte = archivoSoporte;
-
-    reportes::MotorReportes motor;
-    motor.setArchivoReporte(QDir(ctx.CarpetaPrograma).filePath(reportes::kPlantillaFormulario));
-    motor.setConexion(QStringLiteral(";PWD=") + ctx.ClaveBaseDatos);
-    motor.setClave(ctx.ClaveBaseDatos);
-    motor.setDestino(2);
-    motor.setArchivoSalida(pdf);
-    const std::vector<QString> textos = reportes::FormulasFormulario4500(ctx, datos);
-    for (size_t i = 0; i < textos.size(); ++i) {
-        if (!textos[i].isEmpty())
-            motor.setFormula(int(i), textos[i]);
-    }
-    const int status = motor.imprimir();
-    if (!reportes::EstadoCorrecto(status)) {
-        *error = QStringLiteral("%1 - %2").arg(QString::number(motor.ultimoError()),
-                                               motor.ultimoErrorTexto());
-        if (!motor.detalleError().isEmpty())
-            *error += QStringLiteral(" (") + motor.detalleError() + u')';
-        return false;
-    }
-    return true;
+    return reportes::EstadoCorrecto(reportes::GuardoFormulario4500Pdf(ctx, datos, pdf, error));
 }
 
 int Genero(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)

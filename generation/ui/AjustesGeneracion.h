@@ -8,7 +8,7 @@
 
 #include "generation/core/GeneroPresentacion.h"
 #include "generation/core/Unidades.h"
-#include "reports/ui/Formulario4500.h"
+#include "reports/core/Formulario4500.h"
 
 #include <QString>
 

@@ -5,6 +5,7 @@
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
 #include "generation/ui/ListaCarpetas.h"
+#include "reports/ui/Reportes.h"
 
 #include <QApplication>
 #include <QCheckBox>

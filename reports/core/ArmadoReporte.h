@@ -10,7 +10,7 @@
 // totals of the columns that ask for them and the closing line with the number of rows, or
 // the template's empty text when there were none.
 
-#include "reports/ui/Documento.h"
+#include "reports/core/Documento.h"
 #include "reports/core/Plantilla.h"
 
 #include <QDate>

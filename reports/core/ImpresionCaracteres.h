@@ -8,7 +8,7 @@
 // The builders fill pages of cells; tests check those pages; ADocumento turns them into the
 // page model the painter draws.
 
-#include "reports/ui/Documento.h"
+#include "reports/core/Documento.h"
 
 #include <QString>
 

@@ -19,7 +19,7 @@
 // a well-formed template: bad JSON, an unknown key (a typo must not pass silently), a
 // missing or wrongly typed value, a {Field} that is neither declared nor built in.
 
-#include "reports/ui/Documento.h"
+#include "reports/core/Documento.h"
 
 #include <QByteArray>
 #include <QMarginsF>

@@ -4,7 +4,7 @@
 #include "comun/RutinasComunes.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/ui/Impresion.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/ui/MotorReportesPantalla.h"
 #include "reports/ui/Reportes.h"
 
 #include <QCloseEvent>
@@ -76,9 +76,9 @@ FrmListado::FrmListado(Sesion& sesion, QWidget* parent) : QDialog(parent), sesio
 
 FrmListado::~FrmListado() = default;
 
-MotorReportes& FrmListado::motor() const
+MotorReportesPantalla& FrmListado::motor() const
 {
-    return MotorReportes::compartido();
+    return MotorReportesPantalla::compartido();
 }
 
 bool FrmListado::renderizando() const
@@ -95,7 +95,7 @@ void FrmListado::Preparo()
     estadoVista_ = -1;
 
     const ContextoEjecucion& c = sesion_.contexto;
-    MotorReportes& m = motor();
+    MotorReportesPantalla& m = motor();
     m.setArchivoReporte(QDir(c.CarpetaPrograma).filePath(pReporte));
     m.setClave(c.ClaveBaseDatos);
     m.setConexion(QStringLiteral(";PWD=") + c.ClaveBaseDatos);
@@ -178,7 +178,7 @@ void FrmListado::showEvent(QShowEvent* e)
 
 int FrmListado::Imprimir(int destino)
 {
-    MotorReportes& m = motor();
+    MotorReportesPantalla& m = motor();
     if (m.imprimiendo()) {
         MensajeError(*MensajeEstado(estado::kTrabajoIniciado), this);
         return estado::kTrabajoIniciado;

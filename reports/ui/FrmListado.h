@@ -24,7 +24,7 @@ class QPushButton;
 
 namespace quelnor::reportes {
 
-class MotorReportes;
+class MotorReportesPantalla;
 
 class FrmListado : public QDialog {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     // The status of the preview's first rendering; -1 while it has not run yet.
     int estadoVista() const { return estadoVista_; }
     bool renderizando() const;
-    MotorReportes& motor() const;
+    MotorReportesPantalla& motor() const;
 
     static constexpr int kAnchoBarra = 75;
 

@@ -3,11 +3,7 @@
 #include "comun/RutinasComunes.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace quelnor::reportes {
 
@@ -33,31 +29,11 @@ QPrinterInfo ImpresoraPredeterminada()
     return QPrinterInfo::defaultPrinter();
 }
 
-ResultadoImpresion GuardoPdf(const Documento& documento, const QString& ruta)
+bool PintoEnImpresora(const Documento& documento, QPrinter& impresora, QString* error)
 {
-    ResultadoImpresion r;
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        r.error = QStringLiteral("No se pudo crear el archivo %1: %2")
-                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
-        return r;
-    }
-    {
-        QPdfWriter pdf(&archivo);
-        pdf.setResolution(1200);
-        pdf.setTitle(documento.titulo);
-        pdf.setCreator(QStringLiteral("Quelnor"));
-        if (!PintoDocumento(documento, pdf, &r.error))
-            return r;
-    }
-    if (!archivo.commit()) {
-        r.error = QStringLiteral("No se pudo escribir el archivo %1: %2")
-                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
-        return r;
-    }
-    r.ok = true;
-    r.archivoPdf = ruta;
-    return r;
+    impresora.setFullPage(true);
+    impresora.setDocName(documento.titulo);
+    return PintoDocumento(documento, impresora, error);
 }
 
 ResultadoImpresion ImprimoDocumento(const Documento& documento, const QString& carpetaPrograma,
@@ -70,7 +46,7 @@ ResultadoImpresion ImprimoDocumento(const Documento& documento, const QString& c
     ResultadoImpresion r;
     QPrinter impresora(info, QPrinter::HighResolution);
     impresora.setCopyCount(std::max(1, copias));
-    if (!PintoDocumento(documento, impresora, &r.error)) {
+    if (!PintoEnImpresora(documento, impresora, &r.error)) {
         r.error = QStringLiteral("La impresora %1 no aceptó el trabajo. %2")
                       .arg(info.printerName(), r.error);
         return r;

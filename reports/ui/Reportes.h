@@ -11,9 +11,12 @@
 //   mTbl     "Tablas"                                             AbroTablas
 //   the import and the generation checks                          ListadoErrores
 //   the import screen's print button                              ImprimoDisenio
+//   the submission screen's summary form                          ImprimoFormulario4500
 //
 // The report header and the direct prints carry the application title: the main window
 // sets it once at load with FijoTituloAplicacion.
+
+#include "reports/core/Formulario4500.h"
 
 #include <QString>
 
@@ -46,5 +49,12 @@ void AbroTablas(Sesion& sesion, QWidget* parent);
 // ("Importación Sujetos No Residentes"). The caller announces the print first with
 // MensajeAdvertencia "Se va a proceder a imprimir el diseño de registro.".
 void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent);
+
+// Prints the summary form F.4500 (reports/core/Formulario4500.h) on the default printer
+// through the shared engine (a PDF in the program folder, and a message saying where, when
+// there is no printer). Slots 0 to 40 are emptied before and after, and so is the selection;
+// the destination goes back to 0. A failure is shown (MensajeError with the engine's last
+// error number and text); returns the engine's status.
+int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent);
 
 }  // namespace quelnor::reportes

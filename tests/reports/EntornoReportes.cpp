@@ -1,7 +1,7 @@
 #include "tests/reports/EntornoReportes.h"
 
 #include "base/Reloj.h"
-#include "reports/ui/Documento.h"
+#include "reports/core/Documento.h"
 #include "reports/ui/FrmListado.h"
 #include "reports/ui/Impresion.h"
 #include "reports/ui/Reportes.h"

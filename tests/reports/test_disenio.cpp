@@ -1,7 +1,7 @@
 // The printed import layout: the page model (59 fields a page, the header of each page, the
 // columns and their cuts) and the print from tmpImportacion through the session.
 
-#include "reports/ui/DisenioRegistro.h"
+#include "reports/core/DisenioRegistro.h"
 #include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"

@@ -2,7 +2,7 @@
 // under the error screen's caption whoever asks for it.
 
 #include "reports/ui/FrmListado.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/ui/MotorReportesPantalla.h"
 #include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"

@@ -1,8 +1,10 @@
-// The summary form F.4500: the formula slots for each kind of declaration, and its print
-// through the shared engine with the shipped template.
+// The summary form F.4500: the formula slots for each kind of declaration, its print through
+// the shared engine with the shipped template, and the PDF the batch command writes.
 
-#include "reports/ui/Formulario4500.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/EstadosReporte.h"
+#include "reports/core/Formulario4500.h"
+#include "reports/ui/MotorReportesPantalla.h"
+#include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace quelnor;
 using namespace quelnor::reportes;
@@ -87,7 +90,7 @@ TEST_F(Formulario, SeImprimeConLaPlantillaYDejaElMotorLimpio)
     sesion.contexto.NombreContribuyente = s("D'Alessandro, María Inés");
     sesion.contexto.SinMovimientosActivo = s("S");
     sesion.contexto.SecuenciaActiva = s("03");
-    MotorReportes& m = MotorReportes::compartido();
+    MotorReportesPantalla& m = MotorReportesPantalla::compartido();
     m.setFormula(30, s("Resto = 'dejado por otro uso'"));
     ASSERT_EQ(ImprimoFormulario4500(sesion, {0, 0, 0, QDir(programa()).filePath(s("4817F4500.zip"))}, nullptr), 0)
         << m.detalleError().toStdString();
@@ -112,7 +115,68 @@ TEST_F(Formulario, UnaFallaMuestraElNumeroYElTextoDelMotor)
     ASSERT_EQ(ui.mensajes.size(), 1u);
     EXPECT_EQ(ui.mensajes[0].titulo, s("ERROR"));
     EXPECT_EQ(ui.mensajes[0].texto, s("20504 - Ha especificado un informe que no existe."));
-    EXPECT_TRUE(MotorReportes::compartido().formula(0).isEmpty());
+    EXPECT_TRUE(MotorReportesPantalla::compartido().formula(0).isEmpty());
+}
+
+// A PDF's bytes without its creation date, the only thing two renderings of one document
+// may differ in.
+QByteArray sinFecha(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray b = f.readAll();
+    static const QRegularExpression fecha(QStringLiteral("/CreationDate \\([^)]*\\)"));
+    return QString::fromLatin1(b).remove(fecha).toLatin1();
+}
+
+TEST_F(Formulario, ElPdfDelComandoEsElFormularioQueVaALaImpresora)
+{
+    sesion.contexto.NombreContribuyente = s("D'Alessandro, María Inés");
+    for (const char* sinMovimientos : {"N", "S"}) {
+        SCOPED_TRACE(sinMovimientos);
+        sesion.contexto.SinMovimientosActivo = s(sinMovimientos);
+        const DatosFormulario4500 datos{12, 30, 7, QDir(programa()).filePath(s("4817F4500.zip"))};
+        const QString comando = carpeta.path(s("comando.pdf"));
+        QString error;
+        ASSERT_EQ(GuardoFormulario4500Pdf(sesion.contexto, datos, comando, &error), 0)
+            << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+        ASSERT_EQ(ImprimoFormulario4500(sesion, datos, nullptr), 0);
+        const QByteArray impreso = sinFecha(QDir(programa()).filePath(s("f4500.pdf")));
+        ASSERT_TRUE(impreso.startsWith("%PDF-"));
+        EXPECT_TRUE(sinFecha(comando) == impreso);
+    }
+}
+
+TEST_F(Formulario, ElPdfDelComandoDiceElNumeroElTextoYElDetalleDeUnaFalla)
+{
+    const struct {
+        const char* nombre;
+        bool sinPlantilla;
+        const char* pdf;  // under the test folder
+        int estado;
+        QString error;  // what the message starts with
+    } casos[] = {
+        {"carpetaInexistente", false, "no/hay/f.pdf", estado::kErrorArchivo,
+         s("20530 - ") + MensajeEstado(estado::kErrorArchivo).value_or(QString()) +
+             s(" (No se pudo crear el archivo ")},
+        {"sinPlantilla", true, "f.pdf", estado::kInformeInexistente,
+         s("20504 - Ha especificado un informe que no existe. (No existe el reporte ") +
+             QDir(programa()).filePath(kPlantillaFormulario) + s(".)")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.sinPlantilla)
+            QFile::remove(QDir(programa()).filePath(kPlantillaFormulario));
+        const QString pdf = carpeta.path(s(c.pdf));
+        QString error;
+        EXPECT_EQ(GuardoFormulario4500Pdf(sesion.contexto, {1, 1, 0, s("x.zip")}, pdf, &error), c.estado);
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+        // The batch command shows no box: the screens' interaction is never asked.
+        EXPECT_TRUE(ui.mensajes.empty());
+    }
 }
 
 }  // namespace

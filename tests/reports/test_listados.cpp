@@ -3,9 +3,9 @@
 // being rendered and the engine's failures told in words.
 
 #include "reports/core/EstadosReporte.h"
+#include "reports/core/Listados.h"
 #include "reports/ui/FrmListado.h"
-#include "reports/ui/Listados.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/ui/MotorReportesPantalla.h"
 #include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"

@@ -4,9 +4,9 @@
 
 #include "reports/core/ArmadoReporte.h"
 #include "reports/core/EstadosReporte.h"
-#include "reports/ui/Formulario4500.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/Formulario4500.h"
 #include "reports/core/Plantilla.h"
+#include "reports/ui/MotorReportesPantalla.h"
 #include "tests/reports/EntornoReportes.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ public:
         plantilla(QStringLiteral("Minima.rpt"), t.replace(s(antes), s(despues)));
     }
 
-    MotorReportes motor;
+    MotorReportesPantalla motor;
 };
 
 struct CasoEstado {
@@ -149,6 +149,33 @@ TEST_F(Motor, UnaImpresionSinImpresoraDejaUnPdfEnLaCarpetaDelPrograma)
     QFile pdf(motor.ultimoPdf());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+// The engine without its screen part, as the batch command has it: a preview has no window
+// to go in, and a print becomes the PDF a computer without a printer gets, of the same
+// document the screens' engine builds.
+TEST_F(Motor, SinPantallaLaVistaPreviaFallaYLaImpresionQuedaEnUnPdf)
+{
+    error(1, s("Tipo de persona inválido"));
+    MotorReportes solo;
+    solo.setArchivoReporte(ruta(QStringLiteral("reporteerrores.rpt")));
+    solo.setArchivoDatos(0, ruta(QStringLiteral("Quelnor.MDB")));
+    solo.setClave(test::kClavePrueba);
+    solo.setDestino(0);
+    EXPECT_EQ(solo.imprimir(), estado::kVentanaInvalida);
+    EXPECT_EQ(solo.ultimoErrorTexto(), MensajeEstado(estado::kVentanaInvalida).value_or(QString()));
+
+    solo.setDestino(1);
+    ASSERT_EQ(solo.imprimir(), 0) << solo.detalleError().toStdString();
+    EXPECT_EQ(solo.ultimoPdf(), ruta(QStringLiteral("reporteerrores.pdf")));
+    QFile pdf(solo.ultimoPdf());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    motor.setArchivoReporte(ruta(QStringLiteral("reporteerrores.rpt")));
+    motor.setDestino(1);
+    ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
+    EXPECT_EQ(TextoCorrido(*solo.ultimoDocumento()), TextoCorrido(*motor.ultimoDocumento()));
 }
 
 TEST_F(Motor, LaVistaPreviaQuedaDentroDeSuVentanaEnElLugarIndicado)

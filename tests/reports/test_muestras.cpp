@@ -4,13 +4,14 @@
 // number of pages. With QUELNOR_MUESTRAS set to a folder the files are left there, to be
 // looked at (pdftoppm -png turns them into images).
 
-#include "reports/ui/DisenioRegistro.h"
-#include "reports/ui/Formulario4500.h"
-#include "reports/ui/Impresion.h"
-#include "reports/ui/Listados.h"
-#include "reports/ui/MotorReportes.h"
-#include "reports/ui/Reportes.h"
+#include "reports/core/DisenioRegistro.h"
+#include "reports/core/DocumentoPdf.h"
+#include "reports/core/Formulario4500.h"
+#include "reports/core/Listados.h"
+#include "reports/core/MotorReportes.h"
 #include "reports/core/TablasSistema.h"
+#include "reports/ui/Impresion.h"
+#include "reports/ui/Reportes.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
 

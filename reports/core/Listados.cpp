@@ -1,21 +1,8 @@
-#include "reports/ui/Listados.h"
-
-#include "comun/RutinasComunes.h"
-#include "comun/Sesion.h"
-#include "reports/ui/FrmListado.h"
-#include "reports/ui/Reportes.h"
-
-#include <QGuiApplication>
+#include "reports/core/Listados.h"
 
 namespace quelnor::reportes {
 
 namespace {
-
-QString& tituloAplicacion()
-{
-    static QString titulo;
-    return titulo;
-}
 
 std::vector<DefinicionListado> definiciones()
 {
@@ -43,18 +30,6 @@ std::vector<DefinicionListado> definiciones()
 }
 
 }  // namespace
-
-void FijoTituloAplicacion(const QString& titulo)
-{
-    tituloAplicacion() = titulo;
-}
-
-QString TituloAplicacion()
-{
-    if (!tituloAplicacion().isEmpty())
-        return tituloAplicacion();
-    return QGuiApplication::applicationDisplayName();
-}
 
 const DefinicionListado& Definicion(TipoListado tipo)
 {
@@ -88,54 +63,6 @@ qint64 ArmoTablaTrabajo(db::Database& base, const ContextoEjecucion& contexto, T
             .toLongLong();
     tx.commit();
     return filas;
-}
-
-void Listo(Sesion& sesion, TipoListado tipo, QWidget* parent)
-{
-    const DefinicionListado& d = Definicion(tipo);
-    try {
-        if (!HayRegistros(*sesion.BaseLocal, sesion.contexto, tipo)) {
-            MensajeError(d.mensajeVacio, parent);
-            return;
-        }
-        EstadoBarra(sesion, 9);
-        ArmoTablaTrabajo(*sesion.BaseLocal, sesion.contexto, tipo);
-        EstadoBarra(sesion, 0);
-    } catch (const db::DbError& e) {
-        EstadoBarra(sesion, 0);
-        MensajeError(QStringLiteral("No se pudo preparar el listado. ") + e.message(), parent);
-        return;
-    }
-    FrmListado frm(sesion, parent);
-    frm.pTitulo = d.pTitulo;
-    frm.pTituloReporte = d.pTituloReporte;
-    frm.pReporte = d.pReporte;
-    frm.Inicializo();
-}
-
-void ListoSujetos(Sesion& sesion, QWidget* parent)
-{
-    Listo(sesion, TipoListado::Sujetos, parent);
-}
-
-void ListoRetribuciones(Sesion& sesion, QWidget* parent)
-{
-    Listo(sesion, TipoListado::Retribuciones, parent);
-}
-
-void ListoColocaciones(Sesion& sesion, QWidget* parent)
-{
-    Listo(sesion, TipoListado::Colocaciones, parent);
-}
-
-void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent)
-{
-    FrmListado frm(sesion, parent);
-    frm.pTitulo = kTituloListadoErrores;
-    frm.pReporte = kReporteErrores;
-    // The period follows the caller's title: a blank keeps them apart.
-    frm.pTituloReporte = titulo.isEmpty() || titulo.endsWith(u' ') ? titulo : titulo + u' ';
-    frm.Inicializo();
 }
 
 }  // namespace quelnor::reportes

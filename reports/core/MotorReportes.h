@@ -1,44 +1,43 @@
 #pragma once
 
-// The report engine: renders a template (reports/Plantilla.h) with the rows of the
-// program's database and the values of its formula slots, into a preview inside a screen,
-// on the printer, or into a PDF file. One engine serves the whole run (compartido()), so
-// what one use sets stays in force for the next: each caller empties the slots it used.
+// The report engine: renders a template (reports/core/Plantilla.h) with the rows of the
+// program's database and the values of its formula slots into a document (Documento.h),
+// and delivers it to its destination. This part has no widgets: it reads the template and
+// the data, builds the document and writes PDF files; the preview and the printer are the
+// screens' (MotorReportesPantalla in reports/ui, which the screens share through its
+// compartido()). What one use sets stays in force for the next: each caller empties the
+// slots it used.
 //
 // Settings, as the callers give them: the template file; data file 0 (the database the
 // template's source is read from) with its connect text ";PWD=..." and password; the
-// destination (0 preview, 1 printer, 2 PDF file at archivoSalida); the preview's window
-// title, parent and place inside the parent; formula slots from 0, each  Name = 'value'  or
-// empty; a selection (a condition on the source's rows with its values bound as
-// parameters); the number of copies for the printer (the further integer setting).
+// destination (0 preview, 1 printer, 2 PDF file at archivoSalida); formula slots from 0, each
+//  Name = 'value'  or empty; a selection (a condition on the source's rows with its values
+// bound as parameters); the number of copies for the printer (the further integer setting).
 //
 // imprimir() renders with the current settings and returns a status (EstadosReporte.h):
 // 0 on success; a failure leaves ultimoError() with the status and ultimoErrorTexto() with
 // its message, and detalleError() with what exactly went wrong (for the curious: never the
 // password). The engine shows no message boxes: callers judge the status.
 //
-// With destination 1 and no printer configured the document is written as a PDF in the
-// program folder (the template's name, .pdf) and ultimoPdf() says where; the caller tells
-// the user.
+// The engine alone has neither preview nor printer: destination 0 fails as a preview without
+// a window does (kVentanaInvalida), and destination 1 does what a computer without a printer
+// does, writes the document as a PDF in the template's folder (the template's name, .pdf).
+// With destination 1 and a PDF written instead of printing, ultimoPdf() says where; the
+// caller tells the user.
 //
 // Error contract: imprimir() never throws.
 
-#include "reports/ui/Documento.h"
+#include "reports/core/Documento.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QVariant>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QPrintPreviewWidget;
-class QPrinter;
+class QFileInfo;
 
 namespace quelnor::reportes {
 
@@ -51,9 +50,6 @@ public:
     MotorReportes();
     ~MotorReportes() override;
 
-    // The run's engine.
-    static MotorReportes& compartido();
-
     void setArchivoReporte(const QString& ruta) { archivoReporte_ = ruta; }
     QString archivoReporte() const { return archivoReporte_; }
     // Only data file 0 exists; naming another makes the next print fail with 20506.
@@ -63,12 +59,6 @@ public:
     void setDestino(int destino) { destino_ = destino; }
     int destino() const { return destino_; }
     void setArchivoSalida(const QString& ruta) { archivoSalida_ = ruta; }
-
-    void setTituloVentana(const QString& titulo);
-    void setVentanaPadre(QWidget* padre) { padre_ = padre; }
-    // The preview's place inside its parent, in pixels; an existing preview moves at once.
-    void setVentana(const QRect& lugar);
-    QRect ventana() const { return ventana_; }
 
     // Formula slot `indice` (from 0): "Name = 'value'" or "" to empty it.
     void setFormula(int indice, const QString& texto);
@@ -97,15 +87,23 @@ public:
     QString detalleError() const { return detalleError_; }
     QString ultimoPdf() const { return ultimoPdf_; }
 
-    // The document of the last successful print, and the preview showing it (if any).
+    // The document of the last print that got as far as its destination.
     const Documento* ultimoDocumento() const { return documento_.get(); }
-    QPrintPreviewWidget* vista() const;
+
+protected:
+    // Records a failure (status, its message, the detail) and returns the status.
+    int falla(int status, const QString& detalle);
+    void setUltimoPdf(const QString& ruta) { ultimoPdf_ = ruta; }
+
+    // Destination 0: shows ultimoDocumento(). Here there is no window to show it in.
+    virtual int muestroVista();
+    // Destination 1: prints `documento`, copias() copies; `plantilla` is the template file,
+    // whose folder and name a PDF written instead takes. Here: that PDF.
+    virtual int imprimoEnImpresora(const Documento& documento, const QFileInfo& plantilla);
 
 private:
-    int falla(int status, const QString& detalle);
     int renderizo();
     int leoDatos(const Plantilla& plantilla, ArmadoListado& armado);
-    int muestroVista();
 
     QString archivoReporte_;
     QString archivoDatos_;
@@ -114,9 +112,6 @@ private:
     QString clave_;
     int destino_ = 0;
     QString archivoSalida_;
-    QString tituloVentana_;
-    QPointer<QWidget> padre_;
-    QRect ventana_;
     std::vector<QString> formulas_;
     QString seleccion_;
     std::vector<QVariant> valoresSeleccion_;
@@ -131,8 +126,6 @@ private:
     QString detalleError_;
     QString ultimoPdf_;
     std::shared_ptr<const Documento> documento_;
-    QPointer<QPrintPreviewWidget> vista_;
-    std::unique_ptr<QPrinter> impresoraVista_;
 };
 
 }  // namespace quelnor::reportes

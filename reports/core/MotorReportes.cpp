@@ -1,16 +1,15 @@
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/MotorReportes.h"
 
 #include "base/Reloj.h"
 #include "db/Database.h"
 #include "reports/core/ArmadoReporte.h"
+#include "reports/core/DocumentoPdf.h"
 #include "reports/core/EstadosReporte.h"
-#include "reports/ui/Impresion.h"
 #include "reports/core/Plantilla.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QRegularExpression>
 
 namespace quelnor::reportes {
@@ -39,17 +38,7 @@ bool faltaTabla(const db::DbError& e)
 
 MotorReportes::MotorReportes() = default;
 
-MotorReportes::~MotorReportes()
-{
-    // The preview points at its printer: it goes first.
-    delete vista_.data();
-}
-
-MotorReportes& MotorReportes::compartido()
-{
-    static MotorReportes motor;
-    return motor;
-}
+MotorReportes::~MotorReportes() = default;
 
 void MotorReportes::setArchivoDatos(int indice, const QString& ruta)
 {
@@ -59,22 +48,6 @@ void MotorReportes::setArchivoDatos(int indice, const QString& ruta)
     }
     indiceDatosInvalido_ = false;
     archivoDatos_ = ruta;
-}
-
-void MotorReportes::setTituloVentana(const QString& titulo)
-{
-    tituloVentana_ = titulo;
-    if (vista_) {
-        vista_->setWindowTitle(titulo);
-        vista_->setAccessibleName(titulo);
-    }
-}
-
-void MotorReportes::setVentana(const QRect& lugar)
-{
-    ventana_ = lugar;
-    if (vista_ && lugar.isValid())
-        vista_->setGeometry(lugar);
 }
 
 void MotorReportes::setFormula(int indice, const QString& texto)
@@ -112,11 +85,6 @@ void MotorReportes::setSeparadores(QChar decimal, QChar miles)
 {
     separadorDecimal_ = decimal;
     separadorMiles_ = miles;
-}
-
-QPrintPreviewWidget* MotorReportes::vista() const
-{
-    return vista_.data();
 }
 
 int MotorReportes::falla(int status, const QString& detalle)
@@ -205,16 +173,8 @@ int MotorReportes::renderizo()
     switch (destino_) {
     case 0:
         return muestroVista();
-    case 1: {
-        const ResultadoImpresion r =
-            ImprimoDocumento(*doc, info.absolutePath(), info.completeBaseName(), copias_);
-        if (!r.ok)
-            return falla(ImpresoraPredeterminada().isNull() ? estado::kErrorArchivo
-                                                            : estado::kErrorInterno,
-                         r.error);
-        ultimoPdf_ = r.archivoPdf;
-        return estado::kCorrecto;
-    }
+    case 1:
+        return imprimoEnImpresora(*doc, info);
     default: {
         if (archivoSalida_.isEmpty())
             return falla(estado::kArchivoIncorrecto, QStringLiteral("Falta el archivo de salida."));
@@ -281,34 +241,17 @@ int MotorReportes::leoDatos(const Plantilla& plantilla, ArmadoListado& armado)
 
 int MotorReportes::muestroVista()
 {
-    if (!padre_)
-        return falla(estado::kVentanaInvalida, QStringLiteral("La vista previa no tiene ventana."));
-    if (vista_ && vista_->parentWidget() != padre_) {
-        delete vista_.data();
-        impresoraVista_.reset();
-    }
-    if (!vista_) {
-        impresoraVista_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        impresoraVista_->setFullPage(true);
-        impresoraVista_->setPageLayout(documento_->hoja());
-        auto* v = new QPrintPreviewWidget(impresoraVista_.get(), padre_);
-        v->setObjectName(QStringLiteral("VistaPrevia"));
-        connect(v, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* impresora) {
-            if (documento_)
-                PintoDocumento(*documento_, *impresora, nullptr);
-        });
-        // The preview goes with its window; its printer is not needed any more then.
-        connect(v, &QObject::destroyed, this, [this] { impresoraVista_.reset(); });
-        vista_ = v;
-    }
-    const QString titulo = tituloVentana_.isEmpty() ? QStringLiteral("Vista previa") : tituloVentana_;
-    vista_->setWindowTitle(titulo);
-    vista_->setAccessibleName(titulo);
-    vista_->setGeometry(ventana_.isValid() ? ventana_ : padre_->rect());
-    vista_->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    impresoraVista_->setPageLayout(documento_->hoja());
-    vista_->show();
-    vista_->updatePreview();
+    return falla(estado::kVentanaInvalida, QStringLiteral("La vista previa no tiene ventana."));
+}
+
+int MotorReportes::imprimoEnImpresora(const Documento& documento, const QFileInfo& plantilla)
+{
+    const QString ruta =
+        QDir(plantilla.absolutePath()).filePath(plantilla.completeBaseName() + QStringLiteral(".pdf"));
+    const ResultadoImpresion r = GuardoPdf(documento, ruta);
+    if (!r.ok)
+        return falla(estado::kErrorArchivo, r.error);
+    ultimoPdf_ = r.archivoPdf;
     return estado::kCorrecto;
 }
 

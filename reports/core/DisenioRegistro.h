@@ -5,7 +5,7 @@
 // size, remarks), 59 fields a page under a page header.
 //
 // Error contract: LeoDisenio throws db::DbError; the print itself (ImprimoDisenio, in
-// Reportes.h) shows its failures.
+// reports/ui/Reportes.h) shows its failures.
 
 #include "db/Database.h"
 #include "reports/core/ImpresionCaracteres.h"

@@ -1,10 +1,4 @@
-#include "reports/ui/DisenioRegistro.h"
-
-#include "comun/RutinasComunes.h"
-#include "comun/Sesion.h"
-#include "base/Reloj.h"
-#include "reports/ui/Impresion.h"
-#include "reports/ui/Reportes.h"
+#include "reports/core/DisenioRegistro.h"
 
 #include <cmath>
 
@@ -28,8 +22,6 @@ constexpr int kColLongitud = 73;
 constexpr int kBarra6 = 77;
 constexpr int kColFormato = 79;
 constexpr int kBarras[] = {kBarra1, kBarra2, kBarra3, kBarra4, kBarra5, kBarra6};
-
-constexpr int kErrorImpresora = 482;
 
 QString ceros(const QVariant& v, int digitos)
 {
@@ -116,36 +108,6 @@ ImpresionCaracteres PaginasDisenio(const std::vector<CampoDisenio>& campos, cons
     else
         imp.paginas.back().reglas.push_back({double(contador)});
     return imp;
-}
-
-void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent)
-{
-    const auto falla = [&](const QString& descripcion, int numero) {
-        EstadoBarra(sesion, 2);
-        MensajeError(QStringLiteral("No se puede imprimir el diseño de registro, se ha producido el "
-                                    "error \r\n%1 (%2)")
-                         .arg(descripcion, QString::number(numero)),
-                     parent);
-    };
-    EstadoBarra(sesion, 3);
-    ImpresionCaracteres paginas;
-    try {
-        paginas = PaginasDisenio(LeoDisenio(*sesion.BaseLocal), texto, TituloAplicacion(), Reloj::hoy(),
-                                 sesion.contexto.SeparadorMiles);
-    } catch (const db::DbError& e) {
-        falla(e.message(), e.code());
-        return;
-    }
-    const ResultadoImpresion r =
-        ImprimoDocumento(paginas.ADocumento(), sesion.contexto.CarpetaPrograma, QStringLiteral("DisenioRegistro"));
-    if (!r.ok) {
-        falla(r.error, kErrorImpresora);
-        return;
-    }
-    EstadoBarra(sesion, 2);
-    if (!r.archivoPdf.isEmpty())
-        AvisoPdf(r.archivoPdf, parent);
-    MensajeInformacion(QStringLiteral("La impresión finalizó correctamente."), QStringLiteral("I"), parent);
 }
 
 }  // namespace quelnor::reportes

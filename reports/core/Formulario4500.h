@@ -18,8 +18,14 @@
 //   15    Contenido3         the count of placements
 //   16    Descripcion3       "Nombre del archivo generado: " and the submission file's name
 //
-// Error contract: ImprimoFormulario4500 shows a failure itself (MensajeError with the
-// engine's last error number and text) and returns the engine's status.
+// The form is rendered by the report engine from the template in the program folder; this
+// unit fills the engine for it (CargoFormulario4500) and writes it as a PDF file
+// (GuardoFormulario4500Pdf, the batch command's --formulario). The screens print it on the
+// default printer through the same filling (ImprimoFormulario4500, reports/ui/Reportes.h).
+//
+// Error contract: GuardoFormulario4500Pdf returns the engine's status and, on failure, the
+// engine's error number and text with its detail in *error; it never throws and shows
+// nothing.
 
 #include "base/ContextoEjecucion.h"
 
@@ -27,13 +33,9 @@
 
 #include <vector>
 
-class QWidget;
-
-namespace quelnor {
-struct Sesion;
-}
-
 namespace quelnor::reportes {
+
+class MotorReportes;
 
 inline const QString kPlantillaFormulario = QStringLiteral("f4500.Rpt");
 
@@ -48,9 +50,15 @@ struct DatosFormulario4500 {
 std::vector<QString> FormulasFormulario4500(const ContextoEjecucion& contexto,
                                             const DatosFormulario4500& datos);
 
-// Prints the form on the default printer through the shared engine (a PDF in the program
-// folder, and a message saying where, when there is no printer). Slots 0 to 40 are emptied
-// before and after, and so is the selection; the destination goes back to 0.
-int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent);
+// Sets the engine for the form: the template f4500.Rpt in the program folder, the program
+// database's password, slots 0 to 40 emptied (slots an earlier use left behind would name
+// formulas the form lacks) and the form's slots filled. The destination is the caller's.
+void CargoFormulario4500(MotorReportes& motor, const ContextoEjecucion& contexto,
+                         const DatosFormulario4500& datos);
+
+// Renders the form into the PDF file `pdf` (replacing an earlier one). Rendering text needs
+// the graphic part of Qt: without a QGuiApplication it fails with a message instead.
+int GuardoFormulario4500Pdf(const ContextoEjecucion& contexto, const DatosFormulario4500& datos,
+                            const QString& pdf, QString* error);
 
 }  // namespace quelnor::reportes

@@ -6,6 +6,7 @@
 // (tmpR2_Sujetos, tmpR3_Retribuciones, tmpR4_Colocaciones) in the command's order; the
 // templates read it through the stored queries ConsultaSujetos, ConsultaRetribuciones and
 // ConsultaColocaciones. The work table is replaced on each run and left in the database.
+// The commands themselves, which show the listing screen, are in reports/ui/Reportes.h.
 //
 // Error contract: HayRegistros and ArmoTablaTrabajo throw db::DbError; the work table is
 // replaced in one transaction, so a failure leaves the previous one as it was.
@@ -14,12 +15,6 @@
 #include "db/Database.h"
 
 #include <QString>
-
-class QWidget;
-
-namespace quelnor {
-struct Sesion;
-}
 
 namespace quelnor::reportes {
 
@@ -43,9 +38,6 @@ bool HayRegistros(db::Database& base, const ContextoEjecucion& contexto, TipoLis
 
 // Makes the work table anew with the active declaration's rows; returns how many.
 qint64 ArmoTablaTrabajo(db::Database& base, const ContextoEjecucion& contexto, TipoListado tipo);
-
-// The whole command (see Reportes.h).
-void Listo(Sesion& sesion, TipoListado tipo, QWidget* parent);
 
 // The screen title every error report carries, whoever asks for it.
 inline const QString kTituloListadoErrores = QStringLiteral("Listado de errores de importación");

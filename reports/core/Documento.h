@@ -3,7 +3,8 @@
 // The page model every printed document of the program is built into before it is painted:
 // the listings and the summary form rendered from templates, and the direct prints of the
 // code tables and of the import layout. Builders produce a Documento; the painter only
-// draws it, on a printer, a PDF file or the preview.
+// draws it, on any paged device: a PDF file (reports/core/DocumentoPdf.h), a printer or the
+// preview (reports/ui). The page model needs no widgets.
 //
 // Coordinates are points (1/72 inch) from the top-left corner of the paper. A text lies in a
 // box that starts at `pos` and is `ancho` wide (0: up to the right margin of the page); a
@@ -24,7 +25,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 namespace quelnor::reportes {
 
@@ -90,9 +90,9 @@ QStringList PartoEnLineas(const QString& texto, double puntos, bool negrita, dou
 // Paints one page with the painter in device pixels of `dispositivo` (paper origin at 0,0).
 void PintoPagina(QPainter& pintor, const Pagina& pagina, const Documento& documento);
 
-// Paints every page of the document on a printer (its job already set up: printer name or
-// PDF file, copies) or on a PDF writer. The device's page layout is set from the document.
-bool PintoDocumento(const Documento& documento, QPrinter& impresora, QString* error);
+// Paints every page of the document on a paged device (a PDF writer, or a printer with its
+// job already set up: PintoEnImpresora in reports/ui/Impresion.h). The device's page layout
+// is set from the document.
 bool PintoDocumento(const Documento& documento, QPagedPaintDevice& dispositivo, QString* error);
 
 }  // namespace quelnor::reportes

@@ -1,13 +1,11 @@
-#include "reports/ui/Formulario4500.h"
+#include "reports/core/Formulario4500.h"
 
-#include "comun/RutinasComunes.h"
-#include "comun/Sesion.h"
 #include "reports/core/EstadosReporte.h"
-#include "reports/ui/Impresion.h"
-#include "reports/ui/MotorReportes.h"
+#include "reports/core/MotorReportes.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace quelnor::reportes {
 
@@ -67,32 +65,38 @@ std::vector<QString> FormulasFormulario4500(const ContextoEjecucion& c, const Da
     return s;
 }
 
-int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent)
+void CargoFormulario4500(MotorReportes& m, const ContextoEjecucion& c,
+                         const DatosFormulario4500& datos)
 {
-    const ContextoEjecucion& c = sesion.contexto;
-    MotorReportes& m = MotorReportes::compartido();
-    m.setArchivoReporte(QString());
     m.setArchivoReporte(QDir(c.CarpetaPrograma).filePath(kPlantillaFormulario));
     m.setConexion(QStringLiteral(";PWD=") + c.ClaveBaseDatos);
     m.setClave(c.ClaveBaseDatos);
-    m.setCopias(1);
-    m.setDestino(1);
-    // Slots a failed earlier use may have left behind would name formulas this form lacks.
     m.vacioFormulas(0, 40);
     const std::vector<QString> textos = FormulasFormulario4500(c, datos);
     for (size_t i = 0; i < textos.size(); ++i) {
         if (!textos[i].isEmpty())
             m.setFormula(int(i), textos[i]);
     }
-    const int status = m.imprimir();
-    EstadoBarra(sesion, 2);
-    if (!EstadoCorrecto(status))
-        MensajeError(QStringLiteral("%1 - %2").arg(QString::number(m.ultimoError()), m.ultimoErrorTexto()), parent);
-    else if (!m.ultimoPdf().isEmpty())
-        AvisoPdf(m.ultimoPdf(), parent);
-    m.vacioFormulas(0, 40);
-    m.setSeleccion(QString());
-    m.setDestino(0);
+}
+
+int GuardoFormulario4500Pdf(const ContextoEjecucion& c, const DatosFormulario4500& datos,
+                            const QString& pdf, QString* error)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        *error = QStringLiteral("No se puede producir el formulario sin la parte gráfica de Qt.");
+        return estado::kErrorInterno;
+    }
+    MotorReportes motor;
+    CargoFormulario4500(motor, c, datos);
+    motor.setDestino(2);
+    motor.setArchivoSalida(pdf);
+    const int status = motor.imprimir();
+    if (!EstadoCorrecto(status)) {
+        *error = QStringLiteral("%1 - %2").arg(QString::number(motor.ultimoError()),
+                                               motor.ultimoErrorTexto());
+        if (!motor.detalleError().isEmpty())
+            *error += QStringLiteral(" (") + motor.detalleError() + u')';
+    }
     return status;
 }
 

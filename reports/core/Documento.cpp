@@ -1,10 +1,9 @@
-#include "reports/ui/Documento.h"
+#include "reports/core/Documento.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace quelnor::reportes {
 
@@ -195,13 +194,6 @@ void PintoPagina(QPainter& p, const Pagina& pagina, const Documento& doc)
         if (!t.texto.trimmed().isEmpty())
             pintoTexto(p, t, doc, kx, ky);
     }
-}
-
-bool PintoDocumento(const Documento& documento, QPrinter& impresora, QString* error)
-{
-    impresora.setFullPage(true);
-    impresora.setDocName(documento.titulo);
-    return PintoDocumento(documento, static_cast<QPagedPaintDevice&>(impresora), error);
 }
 
 bool PintoDocumento(const Documento& documento, QPagedPaintDevice& dispositivo, QString* error)

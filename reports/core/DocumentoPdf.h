@@ -1,0 +1,30 @@
+#pragma once
+
+// A finished document written as a PDF file: the report engine's destination 2, the summary
+// form of the batch command, and what the screens save or write instead of printing when
+// the computer has no printer. The PDF is drawn by the same painter as the printer and the
+// preview (Documento.h), at printer resolution, so the file is what the paper would be.
+//
+// The caller owns the document; the routine owns the file until it is complete: it is
+// written beside under a temporary name and renamed, so a failure leaves an existing file
+// as it was.
+//
+// Error contract: GuardoPdf returns a result with ok false and a Spanish reason; it never
+// throws and never shows anything.
+
+#include "reports/core/Documento.h"
+
+#include <QString>
+
+namespace quelnor::reportes {
+
+struct ResultadoImpresion {
+    bool ok = false;
+    QString archivoPdf;  // the PDF written instead of printing (or as asked), else empty
+    QString error;
+};
+
+// Writes the document as a PDF file at `ruta`.
+ResultadoImpresion GuardoPdf(const Documento& documento, const QString& ruta);
+
+}  // namespace quelnor::reportes

@@ -1,0 +1,142 @@
+#include "reports/ui/Reportes.h"
+
+#include "base/Reloj.h"
+#include "comun/RutinasComunes.h"
+#include "comun/Sesion.h"
+#include "reports/core/DisenioRegistro.h"
+#include "reports/core/EstadosReporte.h"
+#include "reports/core/Listados.h"
+#include "reports/ui/FrmListado.h"
+#include "reports/ui/Impresion.h"
+#include "reports/ui/MotorReportesPantalla.h"
+
+#include <QGuiApplication>
+
+namespace quelnor::reportes {
+
+namespace {
+
+constexpr int kErrorImpresora = 482;
+
+QString& tituloAplicacion()
+{
+    static QString titulo;
+    return titulo;
+}
+
+// One period listing: its work table made anew, then the listing screen.
+void Listo(Sesion& sesion, TipoListado tipo, QWidget* parent)
+{
+    const DefinicionListado& d = Definicion(tipo);
+    try {
+        if (!HayRegistros(*sesion.BaseLocal, sesion.contexto, tipo)) {
+            MensajeError(d.mensajeVacio, parent);
+            return;
+        }
+        EstadoBarra(sesion, 9);
+        ArmoTablaTrabajo(*sesion.BaseLocal, sesion.contexto, tipo);
+        EstadoBarra(sesion, 0);
+    } catch (const db::DbError& e) {
+        EstadoBarra(sesion, 0);
+        MensajeError(QStringLiteral("No se pudo preparar el listado. ") + e.message(), parent);
+        return;
+    }
+    FrmListado frm(sesion, parent);
+    frm.pTitulo = d.pTitulo;
+    frm.pTituloReporte = d.pTituloReporte;
+    frm.pReporte = d.pReporte;
+    frm.Inicializo();
+}
+
+}  // namespace
+
+void FijoTituloAplicacion(const QString& titulo)
+{
+    tituloAplicacion() = titulo;
+}
+
+QString TituloAplicacion()
+{
+    if (!tituloAplicacion().isEmpty())
+        return tituloAplicacion();
+    return QGuiApplication::applicationDisplayName();
+}
+
+void ListoSujetos(Sesion& sesion, QWidget* parent)
+{
+    Listo(sesion, TipoListado::Sujetos, parent);
+}
+
+void ListoRetribuciones(Sesion& sesion, QWidget* parent)
+{
+    Listo(sesion, TipoListado::Retribuciones, parent);
+}
+
+void ListoColocaciones(Sesion& sesion, QWidget* parent)
+{
+    Listo(sesion, TipoListado::Colocaciones, parent);
+}
+
+void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent)
+{
+    FrmListado frm(sesion, parent);
+    frm.pTitulo = kTituloListadoErrores;
+    frm.pReporte = kReporteErrores;
+    // The period follows the caller's title: a blank keeps them apart.
+    frm.pTituloReporte = titulo.isEmpty() || titulo.endsWith(u' ') ? titulo : titulo + u' ';
+    frm.Inicializo();
+}
+
+void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent)
+{
+    const auto falla = [&](const QString& descripcion, int numero) {
+        EstadoBarra(sesion, 2);
+        MensajeError(
+            QStringLiteral("No se puede imprimir el diseño de registro, se ha producido el "
+                           "error \r\n%1 (%2)")
+                .arg(descripcion, QString::number(numero)),
+            parent);
+    };
+    EstadoBarra(sesion, 3);
+    ImpresionCaracteres paginas;
+    try {
+        paginas = PaginasDisenio(LeoDisenio(*sesion.BaseLocal), texto, TituloAplicacion(),
+                                 Reloj::hoy(), sesion.contexto.SeparadorMiles);
+    } catch (const db::DbError& e) {
+        falla(e.message(), e.code());
+        return;
+    }
+    const ResultadoImpresion r = ImprimoDocumento(
+        paginas.ADocumento(), sesion.contexto.CarpetaPrograma, QStringLiteral("DisenioRegistro"));
+    if (!r.ok) {
+        falla(r.error, kErrorImpresora);
+        return;
+    }
+    EstadoBarra(sesion, 2);
+    if (!r.archivoPdf.isEmpty())
+        AvisoPdf(r.archivoPdf, parent);
+    MensajeInformacion(QStringLiteral("La impresión finalizó correctamente."), QStringLiteral("I"),
+                       parent);
+}
+
+int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent)
+{
+    MotorReportesPantalla& m = MotorReportesPantalla::compartido();
+    CargoFormulario4500(m, sesion.contexto, datos);
+    m.setCopias(1);
+    m.setDestino(1);
+    const int status = m.imprimir();
+    EstadoBarra(sesion, 2);
+    if (!EstadoCorrecto(status))
+        MensajeError(
+            QStringLiteral("%1 - %2").arg(QString::number(m.ultimoError()), m.ultimoErrorTexto()),
+            parent);
+    else if (!m.ultimoPdf().isEmpty())
+        AvisoPdf(m.ultimoPdf(), parent);
+    m.vacioFormulas(0, 40);
+    m.setSeleccion(QString());
+    m.setDestino(0);
+    return status;
+}
+
+}  // namespace quelnor::reportes
