@@ -53,12 +53,6 @@ struct ResultadoEntrega {
     Estado estado = Estado::EmpaquetadoFallido;
     QString mensaje;
     QString archivoSoporte;  // full path of the submission file at the destination, once there
-
-    // The screen stays open after these, so that another destination can be chosen.
-    bool sigueAbierta() const
-    {
-        return estado == Estado::CarpetaSistema || estado == Estado::EmpaquetadoFallido;
-    }
 };
 
 ResultadoEntrega EntregoSoporte(const ContextoEjecucion& contexto, const PedidoEntrega& pedido);

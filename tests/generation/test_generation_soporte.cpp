@@ -432,7 +432,6 @@ TEST_F(Flujo, TheSubmissionStepRefusesPackagesPrintsCopiesAndCleansInThatOrder)
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_EQ(r.mensaje, c.mensaje);
         EXPECT_EQ(pasos.join(u' '), s(c.pasos));
-        EXPECT_EQ(r.sigueAbierta(), c.estado == Estado::CarpetaSistema);
         EXPECT_EQ(r.archivoSoporte, c.copiado ? destino + zip : QString());
         EXPECT_EQ(QFileInfo::exists(destino + zip), c.copiado);
         // Cleaned on every way out but the refusal.
