@@ -1,6 +1,7 @@
 #include "lote/ComandoLote.h"
 
 #include "base/Arranque.h"
+#include "base/LineaOpciones.h"
 #include "base/ContextoEjecucion.h"
 #include "base/Reloj.h"
 #include "base/Rutinas.h"
@@ -23,43 +24,168 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace quelnor::lote {
 
 namespace {
 
-const QStringList kConValor = {QStringLiteral("--cuit"),    QStringLiteral("--carpeta"),
-                               QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
-                               QStringLiteral("--tipo"),    QStringLiteral("--archivo"),
-                               QStringLiteral("--destino"), QStringLiteral("--formulario")};
-const QStringList kMarcas = {QStringLiteral("--sin-movimientos"),
-                             QStringLiteral("--eliminar-datos"), QStringLiteral("--reemplazar"),
-                             QStringLiteral("--sin-colocaciones")};
+// Every option of the command: its name, the name of its value in the usage (empty for a
+// mark) and what it means.
+struct OpcionLote {
+    QString nombre;
+    QString valor;
+    QString descripcion;
+};
+const std::vector<OpcionLote>& Opciones()
+{
+    static const std::vector<OpcionLote> opciones = {
+        {QStringLiteral("--cuit"), QStringLiteral("CUIT"),
+         QStringLiteral("la C.U.I.T. del informante, con o sin guiones (30-71234567-1 o "
+                        "30712345671).")},
+        {QStringLiteral("--carpeta"), QStringLiteral("CARPETA"),
+         QStringLiteral("la carpeta del programa (por omisión, la del ejecutable).")},
+        {QStringLiteral("--periodo"), QStringLiteral("AAAAMM"),
+         QStringLiteral("el período de la declaración: año y mes.")},
+        {QStringLiteral("--secuencia"), QStringLiteral("NN"),
+         QStringLiteral("la secuencia de la declaración: 00 la original, de 01 a 99 las "
+                        "rectificativas; por omisión, 00.")},
+        {QStringLiteral("--tipo"), QStringLiteral("1|2|3"),
+         QStringLiteral("lo que trae el archivo: sujetos (1), retribuciones (2) o colocaciones "
+                        "(3).")},
+        {QStringLiteral("--archivo"), QStringLiteral("RUTA"),
+         QStringLiteral("el archivo de texto de ancho fijo a importar.")},
+        {QStringLiteral("--destino"), QStringLiteral("CARPETA"),
+         QStringLiteral("empaqueta el archivo a presentar, lo copia en CARPETA y escribe su ruta "
+                        "en una segunda línea.")},
+        {QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf"),
+         QStringLiteral("produce el formulario F.4500 de la presentación en ese archivo PDF.")},
+        {QStringLiteral("--sin-movimientos"), QString(),
+         QStringLiteral("declara el período sin movimientos (sin ella, con movimientos).")},
+        {QStringLiteral("--eliminar-datos"), QString(),
+         QStringLiteral("responde Sí a la pregunta de eliminar los datos cargados del período "
+                        "(sin ella, No).")},
+        {QStringLiteral("--reemplazar"), QString(),
+         QStringLiteral("responde Sí a la pregunta de reemplazar los datos cargados (sin ella, "
+                        "No).")},
+        {QStringLiteral("--sin-colocaciones"), QString(),
+         QStringLiteral("responde Sí a la pregunta de continuar sin colocaciones en un febrero "
+                        "(sin ella, No).")},
+    };
+    return opciones;
+}
 
-// The options each order admits besides --cuit and --carpeta, and those it requires.
+const OpcionLote& Opcion(const QString& nombre)
+{
+    for (const OpcionLote& o : Opciones()) {
+        if (o.nombre == nombre)
+            return o;
+    }
+    Q_UNREACHABLE();
+}
+
+// Each order: the options it admits besides --cuit and --carpeta, in the order the usage
+// lists them, those it requires, what it does (one usage line each) and the options whose
+// meaning the general usage repeats under it.
 struct Orden {
+    QString nombre;
     QStringList admite;
     QStringList requiere;
+    QStringList descripcion;
+    QStringList notas;
 };
-const QMap<QString, Orden>& Ordenes()
+const std::vector<Orden>& Ordenes()
 {
-    static const QMap<QString, Orden> ordenes = {
+    static const std::vector<Orden> ordenes = {
         {QStringLiteral("declarar"),
-         {{QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
-           QStringLiteral("--sin-movimientos"), QStringLiteral("--eliminar-datos")},
-          {QStringLiteral("--periodo")}}},
+         {QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
+          QStringLiteral("--sin-movimientos"), QStringLiteral("--eliminar-datos")},
+         {QStringLiteral("--periodo")},
+         {QStringLiteral("Agrega o sobrescribe la cabecera de la declaración del período con las "
+                         "reglas de la pantalla de períodos.")},
+         {QStringLiteral("--eliminar-datos")}},
         {QStringLiteral("importar"),
-         {{QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo"),
-           QStringLiteral("--reemplazar")},
-          {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")}}},
+         {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo"),
+          QStringLiteral("--reemplazar")},
+         {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")},
+         {QStringLiteral("Importa sujetos (1), retribuciones (2) o colocaciones (3) en la "
+                         "declaración del período.")},
+         {QStringLiteral("--reemplazar")}},
         {QStringLiteral("generar"),
-         {{QStringLiteral("--periodo"), QStringLiteral("--destino"),
-           QStringLiteral("--formulario"), QStringLiteral("--sin-colocaciones")},
-          {QStringLiteral("--periodo")}}},
-        {QStringLiteral("errores"), {{}, {}}},
-        {QStringLiteral("compactar"), {{}, {}}},
+         {QStringLiteral("--periodo"), QStringLiteral("--destino"), QStringLiteral("--formulario"),
+          QStringLiteral("--sin-colocaciones")},
+         {QStringLiteral("--periodo")},
+         {QStringLiteral("Controla la declaración del período (los hallazgos van a la lista de "
+                         "errores), genera el archivo de presentación,"),
+          QStringLiteral("la marca como generada y escribe la ruta completa del archivo en la "
+                         "salida.")},
+         {QStringLiteral("--destino"), QStringLiteral("--formulario"),
+          QStringLiteral("--sin-colocaciones")}},
+        {QStringLiteral("errores"),
+         {},
+         {},
+         {QStringLiteral("Lista los errores de la última importación o generación: número de "
+                         "registro, tabulación y mensaje.")},
+         {}},
+        {QStringLiteral("compactar"),
+         {},
+         {},
+         {QStringLiteral("Compacta la base de datos del programa (Quelnor.MDB), como el menú "
+                         "«Compactar base de datos»;"),
+          QStringLiteral("si falla, la base queda como estaba y el estado de salida es 1.")},
+         {}},
     };
     return ordenes;
+}
+
+const Orden* BuscoOrden(const QString& nombre)
+{
+    for (const Orden& o : Ordenes()) {
+        if (o.nombre == nombre)
+            return &o;
+    }
+    return nullptr;
+}
+
+// "--periodo AAAAMM", or "[--periodo AAAAMM]" when it may be left out.
+QString Forma(const QString& nombre, bool requerida)
+{
+    const OpcionLote& o = Opcion(nombre);
+    const QString forma = o.valor.isEmpty() ? o.nombre : o.nombre + u' ' + o.valor;
+    return requerida ? forma : u'[' + forma + u']';
+}
+
+// "generar --periodo AAAAMM [--destino CARPETA] …"
+QString Sinopsis(const Orden& orden)
+{
+    QString texto = orden.nombre;
+    for (const QString& opcion : orden.admite)
+        texto += u' ' + Forma(opcion, orden.requiere.contains(opcion));
+    return texto;
+}
+
+const QString kUsoComun = QStringLiteral("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ");
+const QString kEstadosSalida =
+    QStringLiteral("Estado de salida: 0 hecho; 1 rechazado por las reglas o con errores; 2 uso "
+                   "incorrecto o falla del sistema.\n");
+
+// The usage of one order, for ORDEN --ayuda: what it does, then each of its options with its
+// meaning.
+QString UsoOrden(const Orden& orden)
+{
+    QString texto = kUsoComun + Sinopsis(orden) + u'\n';
+    for (const QString& linea : orden.descripcion)
+        texto += QStringLiteral("  ") + linea + u'\n';
+    texto += QStringLiteral("Opciones:\n");
+    auto opcion = [&](const QString& forma, QString descripcion) {
+        descripcion[0] = descripcion[0].toUpper();
+        texto += QStringLiteral("  ") + forma + QStringLiteral("\n      ") + descripcion + u'\n';
+    };
+    const QStringList comunes = {QStringLiteral("--cuit"), QStringLiteral("--carpeta")};
+    for (const QString& nombre : comunes + orden.admite)
+        opcion(Forma(nombre, true), Opcion(nombre).descripcion);
+    opcion(QStringLiteral("--ayuda"), QStringLiteral("muestra este texto."));
+    return texto + kEstadosSalida;
 }
 
 struct Linea : LineaLote {
@@ -67,54 +193,54 @@ struct Linea : LineaLote {
     QString valor(const char* opcion) const { return valores.value(QString::fromLatin1(opcion)); }
 };
 
-// The command line, or the reason it is wrong.
+// The command line, or the reason it is wrong: the first fault from the left, then what is
+// missing or not admitted by the order.
 std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
 {
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        QString arg = argumentos.at(i);
-        if (arg == QStringLiteral("--ayuda") || arg == QStringLiteral("-h") ||
-            arg == QStringLiteral("--help")) {
-            linea.ayuda = true;
-            return std::nullopt;
-        }
-        if (!arg.startsWith(QStringLiteral("--"))) {
-            if (!linea.orden.isEmpty())
+    static const ReglasOpciones reglas = [] {
+        ReglasOpciones r;
+        for (const OpcionLote& o : Opciones())
+            r.opciones.push_back({o.nombre, !o.valor.isEmpty()});
+        r.ayuda = {QStringLiteral("--ayuda"), QStringLiteral("-h"), QStringLiteral("--help")};
+        r.posicional = [](const QString& arg,
+                          const QStringList& anteriores) -> std::optional<QString> {
+            if (!anteriores.isEmpty())
                 return QStringLiteral("Sobra el argumento \"%1\": ya se indicó la orden %2.")
-                    .arg(arg, linea.orden);
-            if (!Ordenes().contains(arg))
+                    .arg(arg, anteriores.first());
+            if (!BuscoOrden(arg))
                 return QStringLiteral("La orden \"%1\" no existe.").arg(arg);
-            linea.orden = arg;
-            continue;
-        }
-        QString valor;
-        bool conIgual = false;
-        if (const qsizetype igual = arg.indexOf(u'='); igual > 0) {
-            valor = arg.mid(igual + 1);
-            arg = arg.left(igual);
-            conIgual = true;
-        }
-        if (linea.valores.contains(arg))
-            return QStringLiteral("La opción %1 se indicó más de una vez.").arg(arg);
-        if (kMarcas.contains(arg)) {
-            if (conIgual)
-                return QStringLiteral("La opción %1 no lleva valor.").arg(arg);
-            linea.valores.insert(arg, QString());
-        } else if (kConValor.contains(arg)) {
-            if (!conIgual) {
-                if (i + 1 >= argumentos.size())
-                    return QStringLiteral("Falta el valor de la opción %1.").arg(arg);
-                valor = argumentos.at(++i);
-            }
-            linea.valores.insert(arg, valor);
-        } else {
-            return QStringLiteral("La opción %1 no existe.").arg(arg);
+            return std::nullopt;
+        };
+        return r;
+    }();
+
+    OpcionesLeidas leidas;
+    const std::optional<FallaOpciones> falla = AnalizoOpciones(argumentos, reglas, leidas);
+    linea.orden = leidas.posicionales.value(0);
+    linea.valores = leidas.valores;
+    linea.ayuda = leidas.ayuda;
+    if (falla) {
+        using Tipo = FallaOpciones::Tipo;
+        switch (falla->tipo) {
+        case Tipo::Desconocida:
+            return QStringLiteral("La opción %1 no existe.").arg(falla->opcion);
+        case Tipo::Repetida:
+            return QStringLiteral("La opción %1 se indicó más de una vez.").arg(falla->opcion);
+        case Tipo::ConValor:
+            return QStringLiteral("La opción %1 no lleva valor.").arg(falla->opcion);
+        case Tipo::SinValor:
+            return QStringLiteral("Falta el valor de la opción %1.").arg(falla->opcion);
+        case Tipo::Posicional:
+            return falla->motivo;
         }
     }
+    if (linea.ayuda)
+        return std::nullopt;
     if (!linea.tiene("--cuit"))
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty())
         return QStringLiteral("Falta la orden (declarar, importar, generar, errores o compactar).");
-    const Orden& orden = Ordenes()[linea.orden];
+    const Orden& orden = *BuscoOrden(linea.orden);
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
         if (opcion != QStringLiteral("--cuit") && opcion != QStringLiteral("--carpeta") &&
@@ -535,39 +661,25 @@ int Compacto(Entorno& entorno, QTextStream& errores)
 
 QString Uso()
 {
-    return QStringLiteral(
-        "Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ORDEN [opciones]\n"
-        "  declarar --periodo AAAAMM [--secuencia NN] [--sin-movimientos] [--eliminar-datos]\n"
-        "      Agrega o sobrescribe la cabecera de la declaración del período con las reglas de "
-        "la pantalla de períodos.\n"
-        "      --eliminar-datos responde Sí a la pregunta de eliminar los datos cargados del "
-        "período (sin ella, No).\n"
-        "  importar --periodo AAAAMM --tipo 1|2|3 --archivo RUTA [--reemplazar]\n"
-        "      Importa sujetos (1), retribuciones (2) o colocaciones (3) en la declaración del "
-        "período.\n"
-        "      --reemplazar responde Sí a la pregunta de reemplazar los datos cargados (sin "
-        "ella, No).\n"
-        "  generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf] "
-        "[--sin-colocaciones]\n"
-        "      Controla la declaración del período (los hallazgos van a la lista de errores), "
-        "genera el archivo de presentación,\n"
-        "      la marca como generada y escribe la ruta completa del archivo en la salida.\n"
-        "      --destino empaqueta el archivo a presentar, lo copia en CARPETA y escribe su ruta "
-        "en una segunda línea.\n"
-        "      --formulario produce el formulario F.4500 de la presentación en ese archivo PDF.\n"
-        "      --sin-colocaciones responde Sí a la pregunta de continuar sin colocaciones en un "
-        "febrero (sin ella, No).\n"
-        "  errores\n"
-        "      Lista los errores de la última importación o generación: número de registro, "
-        "tabulación y mensaje.\n"
-        "  compactar\n"
-        "      Compacta la base de datos del programa (Quelnor.MDB), como el menú «Compactar base "
-        "de datos»;\n"
-        "      si falla, la base queda como estaba y el estado de salida es 1.\n"
-        "  --carpeta es la carpeta del programa (por omisión, la del ejecutable); --ayuda muestra "
-        "este texto.\n"
-        "Estado de salida: 0 hecho; 1 rechazado por las reglas o con errores; 2 uso incorrecto "
-        "o falla del sistema.\n");
+    QString texto = kUsoComun + QStringLiteral("ORDEN [opciones]\n");
+    for (const Orden& orden : Ordenes()) {
+        texto += QStringLiteral("  ") + Sinopsis(orden) + u'\n';
+        for (const QString& linea : orden.descripcion)
+            texto += QStringLiteral("      ") + linea + u'\n';
+        for (const QString& nota : orden.notas)
+            texto += QStringLiteral("      ") + nota + u' ' + Opcion(nota).descripcion + u'\n';
+    }
+    texto += QStringLiteral("  --carpeta es la carpeta del programa (por omisión, la del "
+                            "ejecutable); --ayuda muestra este texto.\n");
+    return texto + kEstadosSalida;
+}
+
+QString Ayuda(const QString& orden)
+{
+    if (const Orden* o = BuscoOrden(orden))
+        return UsoOrden(*o);
+    return Uso() + QStringLiteral("Con --ayuda después de una orden, muestra qué hace esa orden y "
+                                  "el significado de cada una de sus opciones.\n");
 }
 
 std::optional<QString> AnalizoLinea(const QStringList& argumentos, LineaLote& linea)
@@ -588,7 +700,7 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         return kFalla;
     }
     if (linea.ayuda) {
-        salida << Uso();
+        salida << Ayuda(linea.orden);
         salida.flush();
         return kHecho;
     }

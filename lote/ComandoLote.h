@@ -12,6 +12,7 @@
 //             [--sin-colocaciones]
 //     errores
 //     compactar
+//   quelnor-lote [ORDEN] --ayuda
 //
 // --carpeta is the program folder (by default the executable's); the informant is looked up
 // in the host suite exactly as the window program does, and the command takes the exclusive
@@ -69,10 +70,15 @@ inline constexpr int kFalla = 2;
 int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
                 QTextStream& salida, QTextStream& errores);
 
-// The usage text.
+// The usage text: every order, with what it does; shown for --ayuda and after a wrong line.
 QString Uso();
 
-// The command line taken apart as EjecutoLote takes it, without running anything: the order,
+// The answer to --ayuda (also -h and --help): after an order, what that order does and each of
+// its options with its meaning; otherwise the usage text and how to ask for an order's help.
+QString Ayuda(const QString& orden);
+
+// The command line taken apart as EjecutoLote takes it (base/LineaOpciones.h walks it, the
+// first fault from the left answers), without running anything: the order,
 // every option given with its value ("" for a mark; --cuit's value is what the start sequence
 // reads the CUIT from) and whether help was asked.
 struct LineaLote {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "base/LineaOpciones.h"
 #include "db/Configuracion.h"
 
 namespace quelnor::tools {
@@ -20,24 +21,21 @@ void escribo(FILE* destino, const QString& texto) {
 
 std::optional<ArgumentosHerramienta> LeoArgumentos(const QStringList& argumentos, int cantidad,
                                                    QString* error) {
-    ArgumentosHerramienta leidos;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString& arg = argumentos[i];
-        if (arg == kOpcionCarpeta) {
-            if (i + 1 >= argumentos.size()) {
-                *error = QStringLiteral("Falta la carpeta después de %1.").arg(kOpcionCarpeta);
-                return std::nullopt;
-            }
-            leidos.carpetaPrograma = argumentos[++i];
-        } else if (arg.startsWith(kOpcionCarpeta + QLatin1Char('='))) {
-            leidos.carpetaPrograma = arg.mid(kOpcionCarpeta.size() + 1);
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            *error = QStringLiteral("Opción desconocida: %1.").arg(arg);
-            return std::nullopt;
-        } else {
-            leidos.posicionales << arg;
-        }
+    ReglasOpciones reglas;
+    reglas.opciones = {{kOpcionCarpeta, true}};
+    reglas.guionSimpleEsOpcion = true;
+    reglas.repetidaEsFalla = false;  // the last folder given holds
+    OpcionesLeidas lectura;
+    if (const auto falla = AnalizoOpciones(argumentos, reglas, lectura)) {
+        if (falla->tipo == FallaOpciones::Tipo::SinValor)
+            *error = QStringLiteral("Falta la carpeta después de %1.").arg(kOpcionCarpeta);
+        else
+            *error = QStringLiteral("Opción desconocida: %1.").arg(falla->argumento);
+        return std::nullopt;
     }
+    ArgumentosHerramienta leidos;
+    leidos.posicionales = lectura.posicionales;
+    leidos.carpetaPrograma = lectura.valores.value(kOpcionCarpeta);
     if (leidos.posicionales.size() != cantidad) {
         *error = QStringLiteral("Se esperaban %1 argumentos y se recibieron %2.")
                      .arg(cantidad)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Command line of the project's tools: positional arguments plus the option
-// --carpeta-programa DIR, the folder whose Quelnor.ini holds the database password. Spanish
-// messages; the tools print them on stderr and end with status 1.
+// --carpeta-programa DIR, the folder whose Quelnor.ini holds the database password, taken
+// apart by the routine the batch command uses too (base/LineaOpciones.h). Spanish messages;
+// the tools print them on stderr and end with status 1.
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,9 @@
 #include "generation/core/FlujoGeneracion.h"
 
-#include "generation/core/Filewin.h"
+#include "generation/core/Entrega.h"
 #include "generation/core/Soporte.h"
-#include "generation/core/TextosGeneracion.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace quelnor::generacion {
@@ -96,38 +94,14 @@ ResultadoGeneracion GeneroDeclaracion(ContextoEjecucion& ctx, db::Database& loca
         return r;
     }
 
-    const QString destino = ConSeparador(QDir(pedido.destino).absolutePath());
-    if (EsCarpetaSistema(destino, ctx.CarpetaWindows)) {
-        r.error = kCarpetaSistema;
-        return r;
-    }
-    const ResultadoEmpaquetado e = Empaqueto(p.ruta);
-    if (e.codigo != 0) {
+    PedidoEntrega entrega;
+    entrega.archivoPresentacion = p.ruta;
+    entrega.destino = ConSeparador(QDir(pedido.destino).absolutePath());
+    entrega.formulario = pedido.formulario;
+    const ResultadoEntrega e = EntregoSoporte(ctx, entrega);
+    r.archivoSoporte = e.archivoSoporte;
+    if (e.estado != ResultadoEntrega::Estado::Entregada) {
         r.error = e.mensaje;
-        return r;
-    }
-    const QString nombre = QFileInfo(e.archivoSoporte).fileName();
-    if (!QFileInfo(ConSeparador(ctx.CarpetaPrograma) + nombre).isFile()) {
-        LimpioCarpetaSistema(ctx, destino, nombre);
-        r.error = kSinPresentacion;
-        return r;
-    }
-
-    QString errorFormulario;
-    const bool formularioOk =
-        !pedido.formulario || pedido.formulario(e.archivoSoporte, &errorFormulario);
-
-    ErrorSoporte copia;
-    if (!MismaCarpeta(destino, ctx.CarpetaPrograma))
-        copia = CopioSoporte(ConSeparador(ctx.CarpetaPrograma) + nombre, destino);
-    LimpioCarpetaSistema(ctx, destino, nombre);
-    if (!copia.ok()) {
-        r.error = MensajeSoporte(copia);
-        return r;
-    }
-    r.archivoSoporte = destino + nombre;
-    if (!formularioOk) {
-        r.error = errorFormulario;
         return r;
     }
     r.estado = Estado::Generada;

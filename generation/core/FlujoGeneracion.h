@@ -10,10 +10,11 @@
 //      error list TblErrores and come back in `hallazgos`; the February question is
 //      answered by `continuoSinColocaciones` (empty: No);
 //   2. the presentation file is written and the header marked generated (GeneroPresentacion);
-//   3. with a destination: the operating system's folder is refused; the packaging routine
-//      makes the submission file in the program folder; the summary form is produced through
-//      `formulario` (when given); the submission file is copied to the destination unless it
-//      is the program folder; the system folder is cleaned;
+//   3. with a destination: the submission the screen frmSoportes runs (EntregoSoporte,
+//      generation/core/Entrega.h): the operating system's folder is refused; the packaging
+//      routine makes the submission file in the program folder; the summary form is produced
+//      through `formulario` (when given); the submission file is copied to the destination
+//      unless it is the program folder; the system folder is cleaned;
 //   4. without a destination, `formulario` (when given) is called with the presentation
 //      file's path.
 //

@@ -110,12 +110,8 @@ bool FrmCreacion::GeneroPresentacion()
     EstadoBarra(sesion_, 1);
     OpcionesPresentacion op = ajustes_.presentacion;
     op.avance = [this](int p) { MuestroAvance(p, this); };
-    Cantidades c;
-    c.sujetos = pTR02;
-    c.retribuciones = pTR03;
-    c.colocaciones = pTR04;
     const ResultadoPresentacion r =
-        generacion::GeneroPresentacion(sesion_.contexto, *sesion_.BaseLocal, c, op);
+        generacion::GeneroPresentacion(sesion_.contexto, *sesion_.BaseLocal, cantidades, op);
     EstadoBarra(sesion_, 2);
     escribiendo_ = false;
     generada_ = r.ok;

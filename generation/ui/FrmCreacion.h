@@ -4,8 +4,8 @@
 // percentage bar (the label lblPorcentaje over the blue bar Shape1). Once shown it writes
 // the presentation file (GeneroPresentacion) and closes itself.
 //
-// The caller sets pTR02, pTR03 and pTR04 (the detail counts) and calls Inicializo, which
-// returns when the screen has closed; generada() then says whether the file was written.
+// The caller sets the detail counts and calls Inicializo, which returns when the screen has
+// closed; generada() then says whether the file was written.
 //
 // Ownership: the screen owns its widgets; the session must outlive it.
 //
@@ -14,6 +14,7 @@
 // while it writes.
 
 #include "comun/Sesion.h"
+#include "generation/core/EscritorPresentacion.h"
 #include "generation/ui/AjustesGeneracion.h"
 
 #include <QDialog>
@@ -34,9 +35,8 @@ class FrmCreacion : public QDialog {
 public:
     explicit FrmCreacion(Sesion& sesion, QWidget* parent = nullptr, AjustesGeneracion ajustes = {});
 
-    qint64 pTR02 = 0;
-    qint64 pTR03 = 0;
-    qint64 pTR04 = 0;
+    // The records 02, 03 and 04 the presentation carries.
+    generacion::Cantidades cantidades;
 
     // ConfiguroBotones, normal pointer, modal display; the writing starts once shown.
     void Inicializo();

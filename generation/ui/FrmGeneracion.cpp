@@ -105,9 +105,9 @@ FrmGeneracion::FrmGeneracion(Sesion& sesion, QWidget* parent, AjustesGeneracion 
 void FrmGeneracion::MuestroCantidades()
 {
     ConfiguroBotones(this);
-    lblR2->setText(QString::number(pTR02));
-    lblR3->setText(QString::number(pTR03));
-    lblR4->setText(QString::number(pTR04));
+    lblR2->setText(QString::number(cantidades.sujetos));
+    lblR3->setText(QString::number(cantidades.retribuciones));
+    lblR4->setText(QString::number(cantidades.colocaciones));
     const bool febrero = sesion_.contexto.FebreroPosterior2013();
     MuestroControl(lblCaptionR4, febrero);
     MuestroControl(lblR4, febrero);
@@ -126,17 +126,13 @@ void FrmGeneracion::Inicializo()
 void FrmGeneracion::BtnSi_Click()
 {
     FrmCreacion creacion(sesion_, this, ajustes_);
-    creacion.pTR02 = pTR02;
-    creacion.pTR03 = pTR03;
-    creacion.pTR04 = pTR04;
+    creacion.cantidades = cantidades;
     creacion.Inicializo();
     // A file that was not written has nothing to submit.
     if (!creacion.generada())
         return;
     FrmSoportes soportes(sesion_, this, ajustes_);
-    soportes.pTR02 = pTR02;
-    soportes.pTR03 = pTR03;
-    soportes.pTR04 = pTR04;
+    soportes.cantidades = cantidades;
     soportes.Inicializo();
 }
 

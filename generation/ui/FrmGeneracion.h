@@ -6,8 +6,7 @@
 // screen FrmCreacion and, when the file was written, the submission screen frmSoportes; the
 // summary stays open until "Salir".
 //
-// The caller sets pTR02, pTR03 and pTR04 and calls Inicializo, which returns when the screen
-// closes.
+// The caller sets the counts and calls Inicializo, which returns when the screen closes.
 //
 // Ownership: the screen owns its widgets; the session must outlive it.
 //
@@ -15,6 +14,7 @@
 // does not open.
 
 #include "comun/Sesion.h"
+#include "generation/core/EscritorPresentacion.h"
 #include "generation/ui/AjustesGeneracion.h"
 
 #include <QDialog>
@@ -31,9 +31,8 @@ public:
     explicit FrmGeneracion(Sesion& sesion, QWidget* parent = nullptr,
                            AjustesGeneracion ajustes = {});
 
-    qint64 pTR02 = 0;
-    qint64 pTR03 = 0;
-    qint64 pTR04 = 0;
+    // The records 02, 03 and 04 the presentation will carry.
+    generacion::Cantidades cantidades;
 
     // ConfiguroBotones, the counts, the placements line only in a February after 2013, normal
     // pointer, modal display.

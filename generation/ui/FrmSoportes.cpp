@@ -1,7 +1,7 @@
 #include "generation/ui/FrmSoportes.h"
 
 #include "comun/RutinasComunes.h"
-#include "generation/core/Filewin.h"
+#include "generation/core/Entrega.h"
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
 #include "generation/ui/ListaCarpetas.h"
@@ -325,9 +325,9 @@ void FrmSoportes::ImprimoFRM(const QString& archivoSoporte)
     Label1->setText(kImprimiendo);
     Label1->repaint();
     reportes::DatosFormulario4500 datos;
-    datos.registros02 = pTR02;
-    datos.registros03 = pTR03;
-    datos.registros04 = pTR04;
+    datos.registros02 = cantidades.sujetos;
+    datos.registros03 = cantidades.retribuciones;
+    datos.registros04 = cantidades.colocaciones;
     datos.archivoSoporte = archivoSoporte;
     if (ajustes_.formulario)
         ajustes_.formulario(sesion_, datos, this);
@@ -335,57 +335,45 @@ void FrmSoportes::ImprimoFRM(const QString& archivoSoporte)
         reportes::ImprimoFormulario4500(sesion_, datos, this);
 }
 
-void FrmSoportes::limpio(const QString& nombreSoporte)
-{
-    LimpioCarpetaSistema(sesion_.contexto, txtCarpeta->text(), nombreSoporte);
-}
-
 void FrmSoportes::BtnSi_Click()
 {
     const ContextoEjecucion& ctx = sesion_.contexto;
     Espera espera;
-    const QString carpeta = txtCarpeta->text();
-    if (!carpeta.isEmpty() && EsCarpetaSistema(carpeta, ctx.CarpetaWindows)) {
-        espera.normal();
-        MensajeError(kCarpetaSistema, this);
-        return;
-    }
-
-    const ResultadoEmpaquetado e =
-        Empaqueto(ConSeparador(ctx.CarpetaPrograma) + ctx.ArchivoPresentacion);
-    if (e.codigo != 0) {
-        espera.normal();
-        MensajeError(e.mensaje, this);
-        return;
-    }
+    PedidoEntrega pedido;
+    pedido.archivoPresentacion = ConSeparador(ctx.CarpetaPrograma) + ctx.ArchivoPresentacion;
+    pedido.destino = txtCarpeta->text();
+    pedido.empaquetado = [&espera] { espera.normal(); };
+    // The report screens show their own failures: the form never stops the copy here.
+    pedido.formulario = [this](const QString& archivoSoporte, QString*) {
+        ImprimoFRM(archivoSoporte);
+        return true;
+    };
+    pedido.copiando = [this] {
+        Label1->setText(kCopiando);
+        Label1->repaint();
+    };
+    const ResultadoEntrega r = EntregoSoporte(ctx, pedido);
     espera.normal();
 
-    const QString nombre = QFileInfo(e.archivoSoporte).fileName();
-    const QString enPrograma = ConSeparador(ctx.CarpetaPrograma) + nombre;
-    if (nombre.isEmpty() || !QFileInfo(enPrograma).isFile()) {
-        MensajeAdvertencia(kSinPresentacion, this);
-        limpio(nombre);
-        accept();
+    using Estado = ResultadoEntrega::Estado;
+    switch (r.estado) {
+    case Estado::CarpetaSistema:
+    case Estado::EmpaquetadoFallido:
+        MensajeError(r.mensaje, this);
         return;
+    case Estado::SinPresentacion:
+        MensajeAdvertencia(r.mensaje, this);
+        break;
+    case Estado::CopiaFallida:
+    case Estado::FormularioFallido:
+        Label1->clear();
+        MensajeError(r.mensaje, this);
+        break;
+    case Estado::Entregada:
+        Label1->clear();
+        MensajeInformacion(kFinCorrecto, QStringLiteral("I"), this);
+        break;
     }
-
-    ImprimoFRM(e.archivoSoporte);
-    Label1->setText(kCopiando);
-    Label1->repaint();
-    if (!MismaCarpeta(carpeta, ctx.CarpetaPrograma)) {
-        const ErrorSoporte error = CopioSoporte(enPrograma, carpeta);
-        if (!error.ok()) {
-            Label1->clear();
-            MensajeError(MensajeSoporte(error), this);
-            limpio(nombre);
-            accept();
-            return;
-        }
-    }
-    Label1->clear();
-
-    MensajeInformacion(kFinCorrecto, QStringLiteral("I"), this);
-    limpio(nombre);
     accept();
 }
 

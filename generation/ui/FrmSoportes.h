@@ -12,8 +12,8 @@
 // leaves the file in the program folder with both folder buttons disabled, a removable drive
 // allows no new folder, a RAM disk is refused.
 //
-// The caller sets pTR02, pTR03 and pTR04 (for the form) and calls Inicializo, which returns
-// when the screen closes. The run context's ArchivoPresentacion and NroVerificador name the
+// The caller sets the record counts (for the form) and calls Inicializo, which returns when
+// the screen closes. The run context's ArchivoPresentacion and NroVerificador name the
 // file made by the generation.
 //
 // Ownership: the screen owns its widgets; the session must outlive it.
@@ -24,6 +24,7 @@
 // then the clean-up runs and the screen closes.
 
 #include "comun/Sesion.h"
+#include "generation/core/EscritorPresentacion.h"
 #include "generation/core/Unidades.h"
 #include "generation/ui/AjustesGeneracion.h"
 
@@ -47,9 +48,8 @@ class FrmSoportes : public QDialog {
 public:
     explicit FrmSoportes(Sesion& sesion, QWidget* parent = nullptr, AjustesGeneracion ajustes = {});
 
-    qint64 pTR02 = 0;
-    qint64 pTR03 = 0;
-    qint64 pTR04 = 0;
+    // The records 02, 03 and 04 the presentation carries, for the form.
+    generacion::Cantidades cantidades;
 
     // ConfiguroBotones, normal pointer, modal display.
     void Inicializo();
@@ -74,7 +74,6 @@ private:
     void btnFormatear_Click();
     void BtnSi_Click();
     void eligoUnidadDe(const QString& carpeta);
-    void limpio(const QString& nombreSoporte);
 
     Sesion& sesion_;
     AjustesGeneracion ajustes_;

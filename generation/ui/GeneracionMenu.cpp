@@ -34,9 +34,7 @@ void GeneroPresentacionMenu(Sesion& sesion, QWidget* parent, const AjustesGenera
     }
 
     FrmGeneracion frm(sesion, parent, ajustes);
-    frm.pTR02 = cantidades.sujetos;
-    frm.pTR03 = cantidades.retribuciones;
-    frm.pTR04 = cantidades.colocaciones;
+    frm.cantidades = cantidades;
     frm.Inicializo();
 }
 

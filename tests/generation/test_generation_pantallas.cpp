@@ -335,8 +335,7 @@ TEST_F(Pantallas, TheProgressScreenWritesClosesItselfAndEndsAtAHundred)
         retribucion(QStringLiteral("S%1").arg(i));
     }
     FrmCreacion frm(sesion(), nullptr, ajustes);
-    frm.pTR02 = 7;
-    frm.pTR03 = 7;
+    frm.cantidades = {7, 7, 0};
     todoConNombre(&frm);
     frm.Inicializo();
     EXPECT_TRUE(frm.generada());
@@ -359,9 +358,7 @@ protected:
         colocacion(QStringLiteral("A1"));
         ASSERT_TRUE(GeneroPresentacion(ctx, base(), {1, 1, 1}, opciones()).ok);
         frm = std::make_unique<FrmSoportes>(sesion(), nullptr, ajustes);
-        frm->pTR02 = 1;
-        frm->pTR03 = 1;
-        frm->pTR04 = 1;
+        frm->cantidades = {1, 1, 1};
         frm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
     }

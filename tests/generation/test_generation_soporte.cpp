@@ -1,9 +1,11 @@
 // The submission medium without the screen: the packaging routine filewin (a real ZIP read
 // back with libzip), the copy to a destination with the system errors it maps to the old
 // numbers (a real file-size limit, a real missing folder), the refusal of the system folder,
-// the drive kinds, and the whole generation flow the batch command runs.
+// the drive kinds, the submission step the screen and the batch command share, and the whole
+// generation flow the batch command runs.
 
 #include "DeclaracionPrueba.h"
+#include "generation/core/Entrega.h"
 #include "generation/core/Filewin.h"
 #include "generation/core/FlujoGeneracion.h"
 #include "generation/core/Soporte.h"
@@ -376,6 +378,65 @@ TEST_F(Flujo, AValueTheFileCannotCarryIsRefusedOnceTheChecksPass)
     EXPECT_EQ(archivos(QStringLiteral("*")).filter(QStringLiteral("F4500")), QStringList());
     EXPECT_EQ(archivos(QStringLiteral("*.tmp")), QStringList());
     EXPECT_EQ(fechaGeneracion(QStringLiteral("201403")), QStringLiteral("00000000"));
+}
+
+// The submission step both the screen and the batch command run, on one generated file: what
+// it tells and in which order, what it leaves at the destination and in the system folder.
+TEST_F(Flujo, TheSubmissionStepRefusesPackagesPrintsCopiesAndCleansInThatOrder)
+{
+    declaracion(QStringLiteral("201403"), QStringLiteral("00"), QStringLiteral("S"));
+    const ResultadoGeneracion g = GeneroDeclaracion(ctx, base(), pedido());
+    ASSERT_EQ(g.estado, ResultadoGeneracion::Estado::Generada) << g.error.toStdString();
+    const QString zip = ctx.NroVerificador + QStringLiteral("F4500.ZIP");
+    const QString destino = carpeta.path(QStringLiteral("destino")) + u'/';
+    QDir().mkpath(destino);
+
+    using Estado = ResultadoEntrega::Estado;
+    const struct {
+        const char* nombre;
+        QString destino;
+        bool formularioOk;
+        Estado estado;
+        QString mensaje;
+        const char* pasos;
+        bool copiado;
+    } casos[] = {
+        {"system folder", ctx.CarpetaWindows.toUpper(), true, Estado::CarpetaSistema,
+         kCarpetaSistema, "", false},
+        {"delivered", destino, true, Estado::Entregada, QString(), "empaquetado formulario copiando",
+         true},
+        {"the form fails after the copy", destino, false, Estado::FormularioFallido,
+         s("sin formulario"), "empaquetado formulario copiando", true},
+        {"missing folder", carpeta.path(QStringLiteral("no-existe/")), true, Estado::CopiaFallida,
+         kError71, "empaquetado formulario copiando", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(destino + zip);
+        // Leftovers of the files' names in the system folder.
+        carpeta.EscriboArchivo(QStringLiteral("sistema/") + zip, "resto");
+        QStringList pasos;
+        PedidoEntrega p;
+        p.archivoPresentacion = g.archivoPresentacion;
+        p.destino = c.destino;
+        p.empaquetado = [&] { pasos << QStringLiteral("empaquetado"); };
+        p.formulario = [&](const QString& ruta, QString* error) {
+            pasos << QStringLiteral("formulario");
+            EXPECT_EQ(ruta, programa + u'/' + zip);
+            if (!c.formularioOk)
+                *error = s("sin formulario");
+            return c.formularioOk;
+        };
+        p.copiando = [&] { pasos << QStringLiteral("copiando"); };
+        const ResultadoEntrega r = EntregoSoporte(ctx, p);
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(pasos.join(u' '), s(c.pasos));
+        EXPECT_EQ(r.archivoSoporte, c.copiado ? destino + zip : QString());
+        EXPECT_EQ(QFileInfo::exists(destino + zip), c.copiado);
+        // Cleaned on every way out but the refusal.
+        EXPECT_EQ(QFileInfo::exists(ctx.CarpetaWindows + zip), c.estado == Estado::CarpetaSistema);
+    }
 }
 
 TEST_F(Flujo, ActivatesADeclarationFromItsHeader)

@@ -1,9 +1,9 @@
-// The batch command quelnor-lote: wrong usage, the period rules of `declarar` and its
-// question's answer, `importar` with its outcomes and the answer to the replace question,
-// `errores` and its output, `generar` with its findings, the February question both ways, the
-// submission file at a destination and the summary form, each with its exit status; then the
-// real executable, including a database held by another process; `compactar` with its
-// outcomes. The command runs on a real program folder with the
+// The batch command quelnor-lote: wrong usage, each order's help, the period rules of
+// `declarar` and its question's answer, `importar` with its outcomes and the answer to the
+// replace question, `errores` and its output, `generar` with its findings, the February
+// question both ways, the submission file at a destination and the summary form, each with
+// its exit status; then the real executable, including a database held by another process;
+// `compactar` with its outcomes. The command runs on a real program folder with the
 // demo host suite.
 
 #include "base/Reloj.h"
@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
+
+#include <algorithm>
 
 using namespace quelnor;
 using importacion::Tipo;
@@ -222,6 +224,132 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
         EXPECT_TRUE(r.errores.contains(s(c.mensaje))) << r.errores.toStdString();
         EXPECT_TRUE(r.errores.contains(s("Uso: quelnor-lote"))) << c.mensaje;
         EXPECT_TRUE(r.salida.isEmpty());
+    }
+}
+
+// What QCommandLineParser would print on its own, in English; none may reach the user.
+bool SinTextosEnIngles(const QString& texto)
+{
+    for (const char* marca : {"Usage", "Options", "Unknown option", "Missing value",
+                              "Unexpected value", "Arguments", "Displays"})
+        if (texto.contains(QString::fromLatin1(marca), Qt::CaseInsensitive))
+            return false;
+    return test::MensajeDelPrograma(texto);
+}
+
+TEST_F(Lote, CadaOrdenExplicaQueHaceYSusOpcionesConAyuda)
+{
+    // Each order with a phrase of what it does and, for each option it admits, a phrase of the
+    // line that explains it.
+    const struct {
+        const char* orden;
+        const char* hace;
+        std::vector<std::pair<const char*, const char*>> opciones;
+    } casos[] = {
+        {"declarar",
+         "Agrega o sobrescribe la cabecera",
+         {{"--periodo AAAAMM", "período"},
+          {"--secuencia NN", "secuencia"},
+          {"--sin-movimientos", "sin movimientos"},
+          {"--eliminar-datos", "eliminar los datos"}}},
+        {"importar",
+         "Importa sujetos (1), retribuciones (2) o colocaciones (3)",
+         {{"--periodo AAAAMM", "período"},
+          {"--tipo 1|2|3", "sujetos (1)"},
+          {"--archivo RUTA", "archivo"},
+          {"--reemplazar", "reemplazar los datos"}}},
+        {"generar",
+         "genera el archivo de presentación",
+         {{"--periodo AAAAMM", "período"},
+          {"--destino CARPETA", "lo copia en CARPETA"},
+          {"--formulario ARCHIVO.pdf", "F.4500"},
+          {"--sin-colocaciones", "sin colocaciones en un febrero"}}},
+        {"errores", "Lista los errores", {}},
+        {"compactar", "Compacta la base de datos", {}},
+    };
+    for (const auto& c : casos) {
+        const QString orden = s(c.orden);
+        for (const QStringList& linea :
+             {QStringList{orden, s("--ayuda")}, QStringList{s("--cuit"), s("1"), orden, s("-h")},
+              QStringList{orden, s("--help"), s("--color")}}) {
+            SCOPED_TRACE(linea.join(u' ').toStdString());
+            const Salida r = Corro(linea);
+            EXPECT_EQ(r.estado, lote::kHecho);
+            EXPECT_TRUE(r.errores.isEmpty()) << r.errores.toStdString();
+            EXPECT_TRUE(
+                r.salida.startsWith(s("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ") + orden))
+                << r.salida.toStdString();
+            EXPECT_TRUE(r.salida.contains(s(c.hace))) << r.salida.toStdString();
+            EXPECT_TRUE(SinTextosEnIngles(r.salida)) << r.salida.toStdString();
+            // Every option of the order, the common ones included, on a line of its own
+            // followed by its meaning.
+            std::vector<std::pair<const char*, const char*>> opciones = {
+                {"--cuit CUIT", "C.U.I.T. del informante"},
+                {"--carpeta CARPETA", "carpeta del programa"},
+                {"--ayuda", "este texto"}};
+            opciones.insert(opciones.end(), c.opciones.begin(), c.opciones.end());
+            const QStringList lineas = r.salida.split(u'\n');
+            for (const auto& [opcion, significado] : opciones) {
+                const qsizetype i = lineas.indexOf(s("  ") + s(opcion));
+                ASSERT_GE(i, 0) << opcion << "\n" << r.salida.toStdString();
+                ASSERT_LT(i + 1, lineas.size());
+                EXPECT_TRUE(lineas[i + 1].startsWith(s("      ")) &&
+                            lineas[i + 1].contains(s(significado), Qt::CaseInsensitive))
+                    << opcion << ": " << lineas[i + 1].toStdString();
+            }
+            // No option of another order.
+            for (const char* ajena : {"--reemplazar", "--destino", "--secuencia"}) {
+                const bool propia =
+                    std::any_of(c.opciones.begin(), c.opciones.end(), [&](const auto& o) {
+                        return s(o.first).startsWith(s(ajena));
+                    });
+                EXPECT_EQ(r.salida.contains(s(ajena)), propia) << ajena;
+            }
+        }
+    }
+
+    // Without an order: the usage of them all, and how to ask for one's help.
+    const Salida r = Corro({s("--help")});
+    EXPECT_EQ(r.estado, lote::kHecho);
+    EXPECT_TRUE(r.salida.startsWith(lote::Uso())) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(s("--ayuda después de una orden"))) << r.salida.toStdString();
+}
+
+TEST_F(Lote, ElEjecutableRespondeLaAyudaYRechazaElUsoIncorrectoEnCastellano)
+{
+    Salida r = Ejecutable({s("--help")});
+    EXPECT_EQ(r.estado, lote::kHecho);
+    EXPECT_TRUE(r.salida.startsWith(s("Uso: quelnor-lote"))) << r.salida.toStdString();
+    EXPECT_TRUE(SinTextosEnIngles(r.salida)) << r.salida.toStdString();
+
+    r = Ejecutable({s("generar"), s("--help")});
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_TRUE(r.salida.startsWith(s("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] generar")))
+        << r.salida.toStdString();
+
+    // The first fault from the left answers, worded by the program. A single dash is not an
+    // option and a lone "--" does not end the options.
+    const QString cuit = s("30712345671");
+    const struct {
+        QStringList argumentos;
+        const char* mensaje;
+    } casos[] = {
+        {{s("--cuit"), cuit, s("generar"), s("--periodo"), s("201402"), s("--colour")},
+         "La opción --colour no existe."},
+        {{s("--cuit"), cuit, s("generar"), s("--periodo")}, "Falta el valor de la opción --periodo."},
+        {{s("--cuit"), cuit, s("generar"), s("--sin-colocaciones=no"), s("--colour")},
+         "La opción --sin-colocaciones no lleva valor."},
+        {{s("--cuit"), cuit, s("-periodo"), s("201402")}, "La orden \"-periodo\" no existe."},
+        {{s("--cuit"), cuit, s("errores"), s("-h=1")}, "Sobra el argumento \"-h=1\""},
+        {{s("--cuit"), cuit, s("--"), s("errores")}, "La opción -- no existe."},
+    };
+    for (const auto& c : casos) {
+        r = Ejecutable(c.argumentos);
+        EXPECT_EQ(r.estado, lote::kFalla) << c.mensaje;
+        EXPECT_TRUE(r.errores.startsWith(s(c.mensaje))) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(s("Uso: quelnor-lote"))) << c.mensaje;
+        EXPECT_TRUE(SinTextosEnIngles(r.errores)) << r.errores.toStdString();
+        EXPECT_TRUE(r.salida.isEmpty()) << r.salida.toStdString();
     }
 }
 
