@@ -504,11 +504,11 @@ bool ImprimoFormulario(const ContextoEjecucion& ctx, db::Database& local, const 
     reportes::DatosFormulario4500 datos;
     try {
         if (ctx.SinMovimientosActivo == QStringLiteral("N")) {
-            datos.registros02 = CuentoRegistros(local, ctx, "R2_Sujetos");
-            datos.registros03 = CuentoRegistros(local, ctx, "R3_Retribuciones");
+            datos.cantidades.sujetos = CuentoRegistros(local, ctx, "R2_Sujetos");
+            datos.cantidades.retribuciones = CuentoRegistros(local, ctx, "R3_Retribuciones");
             // Outside a February after 2013 no placement is filed, whatever is stored.
             if (ctx.FebreroPosterior2013())
-                datos.registros04 = CuentoRegistros(local, ctx, "R4_Colocaciones");
+                datos.cantidades.colocaciones = CuentoRegistros(local, ctx, "R4_Colocaciones");
         }
     } catch (const db::DbError& e) {
         *error = e.message();

@@ -29,6 +29,7 @@
 // Error contract: never throws; a database or device failure comes back as ok == false and
 // a Spanish message.
 
+#include "base/Cantidades.h"
 #include "db/Database.h"
 
 #include <QIODevice>
@@ -42,12 +43,7 @@ struct sqlite3_stmt;
 
 namespace quelnor::generacion {
 
-struct Cantidades {
-    qint64 sujetos = 0;        // records 02
-    qint64 retribuciones = 0;  // records 03
-    qint64 colocaciones = 0;   // records 04
-    qint64 detalle() const { return sujetos + retribuciones + colocaciones; }
-};
+using quelnor::Cantidades;
 
 // Why a write of `pedido` bytes to the device failed, in Spanish. A full disk is named as
 // such: the file device does not always keep the system's text for it ("Unknown error").

@@ -325,9 +325,7 @@ void FrmSoportes::ImprimoFRM(const QString& archivoSoporte)
     Label1->setText(kImprimiendo);
     Label1->repaint();
     reportes::DatosFormulario4500 datos;
-    datos.registros02 = cantidades.sujetos;
-    datos.registros03 = cantidades.retribuciones;
-    datos.registros04 = cantidades.colocaciones;
+    datos.cantidades = cantidades;
     datos.archivoSoporte = archivoSoporte;
     if (ajustes_.formulario)
         ajustes_.formulario(sesion_, datos, this);

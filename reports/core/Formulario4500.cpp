@@ -48,15 +48,15 @@ std::vector<QString> FormulasFormulario4500(const ContextoEjecucion& c, const Da
         f(13, "Contenido2", QString());
         return s;
     }
-    f(8, "Registro2", cantidad(d.registros02));
-    f(9, "Registro3", cantidad(d.registros03));
-    f(11, "Registro5", cantidad(d.registros02 + d.registros03 + d.registros04 + 2));
-    f(12, "Contenido1", cantidad(d.registros02));
-    f(13, "Contenido2", cantidad(d.registros03));
+    f(8, "Registro2", cantidad(d.cantidades.sujetos));
+    f(9, "Registro3", cantidad(d.cantidades.retribuciones));
+    f(11, "Registro5", cantidad(d.cantidades.detalle() + 2));
+    f(12, "Contenido1", cantidad(d.cantidades.sujetos));
+    f(13, "Contenido2", cantidad(d.cantidades.retribuciones));
     if (c.FebreroPosterior2013()) {
-        f(10, "Registro4", cantidad(d.registros04));
+        f(10, "Registro4", cantidad(d.cantidades.colocaciones));
         f(14, "Descripcion1", QStringLiteral("Cantidad Total de Colocaciones, Inversiones o Tenencias"));
-        f(15, "Contenido3", cantidad(d.registros04));
+        f(15, "Contenido3", cantidad(d.cantidades.colocaciones));
     } else {
         f(10, "Registro4", QStringLiteral("***"));
         f(14, "Descripcion1", QString());

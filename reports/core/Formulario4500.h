@@ -27,6 +27,7 @@
 // engine's error number and text with its detail in *error; it never throws and shows
 // nothing.
 
+#include "base/Cantidades.h"
 #include "base/ContextoEjecucion.h"
 
 #include <QString>
@@ -40,9 +41,7 @@ class MotorReportes;
 inline const QString kPlantillaFormulario = QStringLiteral("f4500.Rpt");
 
 struct DatosFormulario4500 {
-    qint64 registros02 = 0;   // subjects
-    qint64 registros03 = 0;   // retributions
-    qint64 registros04 = 0;   // placements
+    Cantidades cantidades;    // the records filed
     QString archivoSoporte;   // full path (or name) of the submission file
 };
 
