@@ -1,12 +1,11 @@
 #include "entry/core/FrmCgaColocacionesDatos.h"
 
 #include "entry/core/ColumnasRegistros.h"
+#include "entry/core/TablaDetalle.h"
 
 namespace quelnor::colocaciones {
 
 namespace {
-
-const QString kTabla = QStringLiteral("R4_Colocaciones");
 
 // A two-digit code column as the grid shows it ("#00").
 QString DosDigitos(const char* columna)
@@ -14,39 +13,26 @@ QString DosDigitos(const char* columna)
     return QStringLiteral("substr('00' || rtrim(%1), -2, 2)").arg(QString::fromLatin1(columna));
 }
 
-// The subject's rows of the active declaration: the declaration's values, then the NIF.
-const QString kFiltroSujeto = ContextoEjecucion::FiltroDeclaracion() +
-                              QStringLiteral(" AND upper(rtrim(NIF)) = upper(rtrim(?))");
 // One placement of the subject: its kind (two digits) and its key follow the subject's values.
-const QString kFiltroClave =
-    kFiltroSujeto + QStringLiteral(" AND ") + DosDigitos("TipoInversion") +
-    QStringLiteral(" = ? AND upper(trim(ClaveIdentificacionInversion)) = upper(trim(?))");
-
-std::vector<QVariant> ConClave(const ContextoEjecucion& ctx, const QString& nif, const Clave& k)
+const registros::TablaDetalle& Tabla()
 {
-    std::vector<QVariant> p = ParametrosGrilla(ctx, nif);
-    p.insert(p.end(), {k.tipo, k.clave});
-    return p;
+    static const registros::TablaDetalle tabla{
+        QStringLiteral("R4_Colocaciones"), registros::ColumnasColocaciones(),
+        QStringLiteral(" AND ") + DosDigitos("TipoInversion") +
+            QStringLiteral(" = ? AND upper(trim(ClaveIdentificacionInversion)) = upper(trim(?))")};
+    return tabla;
 }
 
-// The rowid of the subject's first placement with that kind and key (null: none).
-QVariant BuscoFila(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
-                   const Clave& k)
+std::vector<QVariant> Valores(const Clave& k)
 {
-    db::Statement s =
-        base.prepare(QStringLiteral("SELECT rowid FROM ") + kTabla + QStringLiteral(" WHERE ") +
-                     kFiltroClave + QStringLiteral(" ORDER BY rowid LIMIT 1"));
-    s.bindAll(ConClave(ctx, nif, k));
-    return s.next() ? s.value(0) : QVariant();
+    return {k.tipo, k.clave};
 }
 
-// The row's values in the order of InsercionRegistro: the declaration's, then the columns'.
-std::vector<QVariant> Valores(const ContextoEjecucion& ctx, const QString& nif, const Colocacion& c)
+// The row's values in the order of ColumnasColocaciones.
+std::vector<QVariant> Valores(const QString& nif, const Colocacion& c)
 {
-    std::vector<QVariant> v = ctx.ParametrosDeclaracion();
-    v.insert(v.end(), {nif, c.tipo, c.descripcion, c.detalle, c.clave, c.valorFinal, c.valorRenta,
-                       c.valorDividendos, c.valorOtrasRentas});
-    return v;
+    return {nif,          c.tipo,       c.descripcion,     c.detalle,         c.clave,
+            c.valorFinal, c.valorRenta, c.valorDividendos, c.valorOtrasRentas};
 }
 
 }  // namespace
@@ -63,22 +49,18 @@ QString ConsultaGrilla()
            DosDigitos("DescripcionTenencia") +
            QStringLiteral(
                " AS DescT, DetalleOtrosActivos, ClaveIdentificacionInversion, ValorFinal, "
-               "ValorRenta, ValorDividendos, ValorOtrasRentas FROM R4_Colocaciones WHERE ") +
-           kFiltroSujeto + QStringLiteral(" ORDER BY rowid");
+               "ValorRenta, ValorDividendos, ValorOtrasRentas FROM R4_Colocaciones") +
+           registros::FiltroSujeto() + QStringLiteral(" ORDER BY rowid");
 }
 
 std::vector<QVariant> ParametrosGrilla(const ContextoEjecucion& ctx, const QString& nif)
 {
-    std::vector<QVariant> p = ctx.ParametrosDeclaracion();
-    p.emplace_back(nif);
-    return p;
+    return registros::ParametrosSujeto(ctx, nif);
 }
 
 void PruebaGrilla(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
 {
-    db::Statement consulta = base.prepare(ConsultaGrilla());
-    consulta.bindAll(ParametrosGrilla(ctx, nif));
-    consulta.next();
+    registros::PruebaConsulta(base, ConsultaGrilla(), ctx, nif);
 }
 
 QString ConsultaTipos()
@@ -98,56 +80,30 @@ QString ConsultaDescripciones()
 Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
                  const Colocacion& colocacion)
 {
-    db::Transaction tx(base);
-    if (BuscoFila(base, ctx, nif, {colocacion.tipo, colocacion.clave}).isValid())
-        return Resultado::Duplicado;
-    base.prepare(registros::InsercionRegistro(kTabla, registros::ColumnasColocaciones()))
-        .bindAll(Valores(ctx, nif, colocacion))
-        .exec();
-    tx.commit();
-    return Resultado::Grabado;
+    return registros::Agrego(base, Tabla(), ctx, nif, {colocacion.tipo, colocacion.clave},
+                             Valores(nif, colocacion));
 }
 
 Resultado Modifico(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
                    const Colocacion& colocacion, const Clave& actual)
 {
-    db::Transaction tx(base);
+    // The kind as the grid shows it; the keys apart from letter case.
     const Clave anterior{actual.tipo.rightJustified(2, u'0'), actual.clave};
-    const bool cambio =
+    const bool cambia =
         anterior.tipo != colocacion.tipo || anterior.clave.toUpper() != colocacion.clave.toUpper();
-    if (cambio && BuscoFila(base, ctx, nif, {colocacion.tipo, colocacion.clave}).isValid())
-        return Resultado::Duplicado;
-    const QVariant fila = BuscoFila(base, ctx, nif, anterior);
-    if (!fila.isValid())
-        return Resultado::Inexistente;
-
-    std::vector<QVariant> valores = Valores(ctx, nif, colocacion);
-    valores.emplace_back(fila.toLongLong());
-    base.prepare(registros::ModificacionRegistro(kTabla, registros::ColumnasColocaciones()))
-        .bindAll(valores)
-        .exec();
-    tx.commit();
-    return Resultado::Grabado;
+    return registros::Modifico(base, Tabla(), ctx, nif, cambia, {colocacion.tipo, colocacion.clave},
+                               Valores(anterior), Valores(nif, colocacion));
 }
 
 void Elimino(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
              const Clave& clave)
 {
-    db::Transaction tx(base);
-    base.prepare(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") + kFiltroClave)
-        .bindAll(ConClave(ctx, nif, clave))
-        .exec();
-    tx.commit();
+    registros::Elimino(base, Tabla(), ctx, nif, Valores(clave));
 }
 
 void EliminoTodas(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
 {
-    db::Transaction tx(base);
-    base.prepare(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") +
-                 kFiltroSujeto)
-        .bindAll(ParametrosGrilla(ctx, nif))
-        .exec();
-    tx.commit();
+    registros::EliminoTodas(base, Tabla(), ctx, nif);
 }
 
 }  // namespace quelnor::colocaciones

@@ -2,44 +2,44 @@
 
 #include "base/Rutinas.h"
 #include "entry/core/ColumnasRegistros.h"
-
-#include <QStringList>
+#include "entry/core/TablaDetalle.h"
 
 namespace quelnor::retribuciones {
 
 namespace {
 
-const QString kTabla = QStringLiteral("R3_Retribuciones");
-
-// The subject's rows of the active declaration: the declaration's values, then the NIF.
-const QString kFiltroSujeto = ContextoEjecucion::FiltroDeclaracion() +
-                              QStringLiteral(" AND upper(rtrim(NIF)) = upper(rtrim(?))");
 // One retribution of the subject: its five key texts follow the subject's values.
-const QString kFiltroClave =
-    kFiltroSujeto + QStringLiteral(" AND ") +
-    QStringList{QStringLiteral("upper(rtrim(TipoRetribucion)) = upper(rtrim(?))"),
-                QStringLiteral("upper(rtrim(FechaPago)) = upper(rtrim(?))"),
-                QStringLiteral("upper(rtrim(PaisDestino)) = upper(rtrim(?))"),
-                QStringLiteral("upper(rtrim(TipoCuenta)) = upper(rtrim(?))"),
-                QStringLiteral("upper(rtrim(NumeroCuenta)) = upper(rtrim(?))")}
-        .join(QStringLiteral(" AND "));
-
-std::vector<QVariant> ConClave(const ContextoEjecucion& ctx, const QString& nif, const Clave& k)
+const registros::TablaDetalle& Tabla()
 {
-    std::vector<QVariant> p = ParametrosGrilla(ctx, nif);
-    p.insert(p.end(), {k.tipo, k.fecha, k.pais, k.tipoCuenta, k.numeroCuenta});
-    return p;
+    static const registros::TablaDetalle tabla{
+        QStringLiteral("R3_Retribuciones"), registros::ColumnasRetribuciones(),
+        QStringLiteral(" AND upper(rtrim(TipoRetribucion)) = upper(rtrim(?))"
+                       " AND upper(rtrim(FechaPago)) = upper(rtrim(?))"
+                       " AND upper(rtrim(PaisDestino)) = upper(rtrim(?))"
+                       " AND upper(rtrim(TipoCuenta)) = upper(rtrim(?))"
+                       " AND upper(rtrim(NumeroCuenta)) = upper(rtrim(?))")};
+    return tabla;
 }
 
-// The rowid of the subject's first retribution with that key (null: none).
-QVariant BuscoFila(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
-                   const Clave& k)
+std::vector<QVariant> Valores(const Clave& k)
 {
-    db::Statement s =
-        base.prepare(QStringLiteral("SELECT rowid FROM ") + kTabla + QStringLiteral(" WHERE ") +
-                     kFiltroClave + QStringLiteral(" ORDER BY rowid LIMIT 1"));
-    s.bindAll(ConClave(ctx, nif, k));
-    return s.next() ? s.value(0) : QVariant();
+    return {k.tipo, k.fecha, k.pais, k.tipoCuenta, k.numeroCuenta};
+}
+
+// The row's values in the order of ColumnasRetribuciones.
+std::vector<QVariant> Valores(const QString& nif, const Retribucion& r)
+{
+    return {nif,
+            r.clave.tipo,
+            r.clave.fecha,
+            r.montoPesos,
+            r.tipoMoneda,
+            r.montoMonedaOriginal,
+            r.impuestoRetenido,
+            r.clave.pais,
+            r.denominacionEntidad,
+            r.clave.tipoCuenta,
+            r.clave.numeroCuenta};
 }
 
 // A key text as the engine compares it: capitals, without trailing blanks.
@@ -60,6 +60,7 @@ QString Relleno(const QString& codigo, int ancho)
     return EsNumerico(t) && t.size() < ancho ? t.rightJustified(ancho, u'0') : t;
 }
 
+// The codes compared as the key shows them ("000"), the texts as the engine compares them.
 bool MismaClave(const Clave& nueva, const Clave& actual)
 {
     return Comparable(nueva.tipo) == Comparable(Relleno(actual.tipo, 3)) &&
@@ -67,17 +68,6 @@ bool MismaClave(const Clave& nueva, const Clave& actual)
            Comparable(nueva.pais) == Comparable(Relleno(actual.pais, 3)) &&
            Comparable(nueva.tipoCuenta) == Comparable(actual.tipoCuenta) &&
            Comparable(nueva.numeroCuenta) == Comparable(actual.numeroCuenta);
-}
-
-// The row's values in the order of InsercionRegistro: the declaration's, then the columns'.
-std::vector<QVariant> Valores(const ContextoEjecucion& ctx, const QString& nif,
-                              const Retribucion& r)
-{
-    std::vector<QVariant> v = ctx.ParametrosDeclaracion();
-    v.insert(v.end(), {nif, r.clave.tipo, r.clave.fecha, r.montoPesos, r.tipoMoneda,
-                       r.montoMonedaOriginal, r.impuestoRetenido, r.clave.pais,
-                       r.denominacionEntidad, r.clave.tipoCuenta, r.clave.numeroCuenta});
-    return v;
 }
 
 }  // namespace
@@ -96,22 +86,18 @@ QString ConsultaGrilla()
                "SELECT TipoRetribucion, substr(FechaPago, -2, 2) || '/' || "
                "substr(FechaPago, 5, 2) || '/' || substr(FechaPago, 1, 4) AS Fec1, "
                "MontoPesos, TipoMoneda, MontoMonedaOriginal, ImpuestoRetenido, PaisDestino, "
-               "DenominacionEntidad, TipoCuenta, NumeroCuenta FROM R3_Retribuciones WHERE ") +
-           kFiltroSujeto + QStringLiteral(" ORDER BY rowid");
+               "DenominacionEntidad, TipoCuenta, NumeroCuenta FROM R3_Retribuciones") +
+           registros::FiltroSujeto() + QStringLiteral(" ORDER BY rowid");
 }
 
 std::vector<QVariant> ParametrosGrilla(const ContextoEjecucion& ctx, const QString& nif)
 {
-    std::vector<QVariant> p = ctx.ParametrosDeclaracion();
-    p.emplace_back(nif);
-    return p;
+    return registros::ParametrosSujeto(ctx, nif);
 }
 
 void PruebaGrilla(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
 {
-    db::Statement consulta = base.prepare(ConsultaGrilla());
-    consulta.bindAll(ParametrosGrilla(ctx, nif));
-    consulta.next();
+    registros::PruebaConsulta(base, ConsultaGrilla(), ctx, nif);
 }
 
 QString ConsultaTipos()
@@ -136,54 +122,27 @@ QString ConsultaPaises()
 Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
                  const Retribucion& retribucion)
 {
-    db::Transaction tx(base);
-    if (BuscoFila(base, ctx, nif, retribucion.clave).isValid())
-        return Resultado::Duplicado;
-    base.prepare(registros::InsercionRegistro(kTabla, registros::ColumnasRetribuciones()))
-        .bindAll(Valores(ctx, nif, retribucion))
-        .exec();
-    tx.commit();
-    return Resultado::Grabado;
+    return registros::Agrego(base, Tabla(), ctx, nif, Valores(retribucion.clave),
+                             Valores(nif, retribucion));
 }
 
 Resultado Modifico(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
                    const Retribucion& retribucion, const Clave& actual)
 {
-    db::Transaction tx(base);
-    if (!MismaClave(retribucion.clave, actual) &&
-        BuscoFila(base, ctx, nif, retribucion.clave).isValid())
-        return Resultado::Duplicado;
-    const QVariant fila = BuscoFila(base, ctx, nif, actual);
-    if (!fila.isValid())
-        return Resultado::Inexistente;
-
-    std::vector<QVariant> valores = Valores(ctx, nif, retribucion);
-    valores.emplace_back(fila.toLongLong());
-    base.prepare(registros::ModificacionRegistro(kTabla, registros::ColumnasRetribuciones()))
-        .bindAll(valores)
-        .exec();
-    tx.commit();
-    return Resultado::Grabado;
+    return registros::Modifico(base, Tabla(), ctx, nif, !MismaClave(retribucion.clave, actual),
+                               Valores(retribucion.clave), Valores(actual),
+                               Valores(nif, retribucion));
 }
 
 void Elimino(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
              const Clave& clave)
 {
-    db::Transaction tx(base);
-    base.prepare(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") + kFiltroClave)
-        .bindAll(ConClave(ctx, nif, clave))
-        .exec();
-    tx.commit();
+    registros::Elimino(base, Tabla(), ctx, nif, Valores(clave));
 }
 
 void EliminoTodas(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
 {
-    db::Transaction tx(base);
-    base.prepare(QStringLiteral("DELETE FROM ") + kTabla + QStringLiteral(" WHERE ") +
-                 kFiltroSujeto)
-        .bindAll(ParametrosGrilla(ctx, nif))
-        .exec();
-    tx.commit();
+    registros::EliminoTodas(base, Tabla(), ctx, nif);
 }
 
 }  // namespace quelnor::retribuciones
