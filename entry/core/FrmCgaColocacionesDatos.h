@@ -22,8 +22,6 @@
 
 #include <QString>
 
-#include <vector>
-
 namespace quelnor::colocaciones {
 
 using registros::Resultado;
@@ -44,13 +42,8 @@ enum Columna {
 };
 
 // The grid's query over the subject's placements, in the order they were stored; its
-// parameters are ParametrosGrilla.
+// parameters are registros::ParametrosSujeto (the declaration's values, then the NIF).
 QString ConsultaGrilla();
-// The declaration's values, then the subject's NIF.
-std::vector<QVariant> ParametrosGrilla(const ContextoEjecucion& ctx, const QString& nif);
-// Runs the grid's query up to its first row, so that a failing query is found (and reported)
-// when the screen starts rather than left to the grid.
-void PruebaGrilla(db::Database& base, const ContextoEjecucion& ctx, const QString& nif);
 
 // The code tables' queries (over SI010000.MDB) for the screen's combos: two-digit code,
 // description.

@@ -90,16 +90,6 @@ QString ConsultaGrilla()
            registros::FiltroSujeto() + QStringLiteral(" ORDER BY rowid");
 }
 
-std::vector<QVariant> ParametrosGrilla(const ContextoEjecucion& ctx, const QString& nif)
-{
-    return registros::ParametrosSujeto(ctx, nif);
-}
-
-void PruebaGrilla(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
-{
-    registros::PruebaConsulta(base, ConsultaGrilla(), ctx, nif);
-}
-
 QString ConsultaTipos()
 {
     return QStringLiteral(

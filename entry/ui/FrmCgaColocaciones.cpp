@@ -170,11 +170,6 @@ std::vector<FrmDetalleSujeto::ComboDeArranque> FrmCgaColocaciones::CombosDeArran
     return {{cmbTipo, ConsultaTipos(), true}, {cmbDescripcion, ConsultaDescripciones(), true}};
 }
 
-void FrmCgaColocaciones::PruebaGrilla()
-{
-    colocaciones::PruebaGrilla(*sesion_.BaseLocal, sesion_.contexto, pNIF);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The dependent fields
 

@@ -55,7 +55,6 @@ private:
     void armoPantalla();
     void RotulosExtra() override;
     std::vector<ComboDeArranque> CombosDeArranque() override;
-    void PruebaGrilla() override;
     void LimpioDependientes() override;
     void AjustoAlModificar() override;
     void salgoDelCampoActual() override;

@@ -159,11 +159,6 @@ std::vector<FrmDetalleSujeto::ComboDeArranque> FrmCgaRetribuciones::CombosDeArra
             {cmbPaisDestino, ConsultaPaises(), true}};
 }
 
-void FrmCgaRetribuciones::PruebaGrilla()
-{
-    retribuciones::PruebaGrilla(*sesion_.BaseLocal, sesion_.contexto, pNIF);
-}
-
 void FrmCgaRetribuciones::MuevoDatos()
 {
     HabilitoFormulario(this, true);

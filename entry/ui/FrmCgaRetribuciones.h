@@ -46,7 +46,6 @@ public:
 private:
     void armoPantalla();
     std::vector<ComboDeArranque> CombosDeArranque() override;
-    void PruebaGrilla() override;
     void salgoDelCampoActual() override;
     bool Valido() override;
     registros::Resultado Grabo() override;

@@ -3,6 +3,7 @@
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "comun/Silencio.h"
+#include "entry/core/TablaDetalle.h"
 #include "entry/ui/CombosCodigo.h"
 #include "entry/ui/InformoError.h"
 
@@ -154,6 +155,7 @@ void FrmDetalleSujeto::completoPantalla(QVBoxLayout* izquierda,
 void FrmDetalleSujeto::creoModelo(const QString& consulta, const QString& formato,
                                   std::function<QString(int, const QVariant&)> formateador)
 {
+    consulta_ = consulta;
     modelo_ = new ModeloConsulta(*sesion_.BaseLocal, consulta, parametrosSujeto(), this);
     modelo_->setFormato(formato);
     modelo_->setFormateador(std::move(formateador));
@@ -167,9 +169,7 @@ void FrmDetalleSujeto::creoModelo(const QString& consulta, const QString& format
 
 std::vector<QVariant> FrmDetalleSujeto::parametrosSujeto() const
 {
-    std::vector<QVariant> p = sesion_.contexto.ParametrosDeclaracion();
-    p.emplace_back(pNIF);
-    return p;
+    return registros::ParametrosSujeto(sesion_.contexto, pNIF);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +214,8 @@ void FrmDetalleSujeto::Arranque()
         });
     }
     // The grid's query is tried here, so that a failure is reported as the start-up's.
-    paso(++linea, [&] { PruebaGrilla(); });
+    paso(++linea,
+         [&] { registros::PruebaConsulta(*sesion_.BaseLocal, consulta_, sesion_.contexto, pNIF); });
     LimpioFormulario(this);
     EstadoBarra(sesion_, 2);
 }

@@ -85,7 +85,8 @@ protected:
     // The picture buttons beside `izquierda` (the labels, the grid and the fields), the
     // screen's layout and the tab order: the grid, `campos`, then the buttons.
     void completoPantalla(QVBoxLayout* izquierda, std::initializer_list<QWidget*> campos);
-    // The grid's model over the subject's records (the declaration's values, then pNIF).
+    // The grid's model over the subject's records: `consulta` with the declaration's values,
+    // then pNIF (registros::ParametrosSujeto).
     void creoModelo(const QString& consulta, const QString& formato,
                     std::function<QString(int columna, const QVariant& valor)> formateador);
 
@@ -99,8 +100,6 @@ protected:
     };
     // The combos, each a numbered step of the start-up; the grid's query is the next step.
     virtual std::vector<ComboDeArranque> CombosDeArranque() = 0;
-    // Runs the grid's query once (throws db::DbError when it fails).
-    virtual void PruebaGrilla() = 0;
     // Labels above the grid besides the subject's (Preparo).
     virtual void RotulosExtra() {}
     // Adding starts: after the fields are cleared, what they do not clear themselves.
@@ -157,6 +156,7 @@ private:
     void BtnSi_Click();
 
     QString titulo_;
+    QString consulta_;  // the grid's query
 };
 
 }  // namespace quelnor
