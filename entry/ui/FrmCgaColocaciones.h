@@ -12,23 +12,14 @@
 // description; description "99" asks for a free-text detail; description "06" (no holding at
 // the close) carries no values, which stay zero and cannot be typed, also while modifying.
 //
-// Use: the subjects screen creates it, sets pNIF to the subject's NIF and calls Inicializo,
-// which runs the start-up, shows the screen modally and returns when the user leaves it with
-// "Salir". Each Inicializo loads the screen anew for the pNIF given.
-//
 // A placement is identified within its subject by its kind and its identification key, the
 // key compared trimmed and in capitals; the NIF is compared ignoring case and trailing
 // blanks.
 //
-// Ownership: the screen owns its widgets, the grid's model and a rule engine; it points at
-// the session (run context, both databases, status panel), which must outlive it.
-//
-// Error contract: an invalid field, a duplicate or a missing row is shown as its message and
-// the screen stays in its mode. The writes of one accept or delete run in one transaction: a
-// database failure is shown ("Se produjo el error ..."), nothing of that step is written and
-// the screen goes back to browsing, as the subjects screen does.
-// A start-up step that fails is shown ("Ocurrió el siguiente error ...") and the start-up
-// goes on. Boxes go through Interaccion.
+// Use, ownership and error contract are FrmDetalleSujeto's: the subjects screen sets pNIF
+// and calls Inicializo; the screen owns its widgets, model and rule engine and points at the
+// session; an invalid field, a duplicate or a missing row is shown and the screen stays in
+// its mode, a database failure is shown and nothing of that step is written.
 
 #include "entry/core/FrmCgaColocacionesDatos.h"
 #include "entry/ui/FrmDetalleSujeto.h"

@@ -6,23 +6,14 @@
 // the states, the picture buttons and their plumbing are FrmDetalleSujeto's; the rows are
 // read and written through entry/core/FrmCgaRetribucionesDatos.
 //
-// Use: the subjects screen creates it, sets pNIF to the subject's NIF and calls Inicializo,
-// which runs the start-up, shows the screen modally and returns when the user leaves it with
-// "Salir". Each Inicializo loads the screen anew for the pNIF given.
-//
 // A retribution is identified within its subject by (TipoRetribucion, FechaPago,
 // PaisDestino, TipoCuenta, NumeroCuenta); every comparison of those texts, and of the NIF,
 // ignores letter case and trailing blanks, as the stored data was always compared.
 //
-// Ownership: the screen owns its widgets, the grid's model and a rule engine; it points at
-// the session (run context, both databases, status panel), which must outlive it.
-//
-// Error contract: an invalid field, a duplicate or a missing row is shown as its message and
-// the screen stays in its mode. The writes of one accept or delete run in one transaction: a
-// database failure is shown ("Se produjo el error ..."), nothing of that step is written and
-// the screen goes back to browsing, as the subjects screen does.
-// A start-up step that fails is shown ("Ocurrió el siguiente error ...") and the start-up
-// goes on. Boxes go through Interaccion.
+// Use, ownership and error contract are FrmDetalleSujeto's: the subjects screen sets pNIF
+// and calls Inicializo; the screen owns its widgets, model and rule engine and points at the
+// session; an invalid field, a duplicate or a missing row is shown and the screen stays in
+// its mode, a database failure is shown and nothing of that step is written.
 
 #include "entry/core/FrmCgaRetribucionesDatos.h"
 #include "entry/ui/FrmDetalleSujeto.h"
