@@ -38,4 +38,22 @@ const QStringList& ColumnasColocaciones()
     return columnas;
 }
 
+QString InsercionRegistro(const QString& tabla, const QStringList& columnas)
+{
+    QStringList marcas;
+    for (qsizetype i = 0; i < columnas.size() + 2; ++i)
+        marcas << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (CUIT, Periodo, %2) VALUES (%3)")
+        .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
+QString ModificacionRegistro(const QString& tabla, const QStringList& columnas)
+{
+    QStringList asignaciones{QStringLiteral("CUIT = ?"), QStringLiteral("Periodo = ?")};
+    for (const QString& c : columnas)
+        asignaciones << c + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+        .arg(tabla, asignaciones.join(QStringLiteral(", ")));
+}
+
 }  // namespace quelnor::registros

@@ -17,6 +17,7 @@
 
 #include "base/ContextoEjecucion.h"
 #include "db/Database.h"
+#include "entry/core/Resultado.h"
 
 #include <QString>
 
@@ -52,11 +53,9 @@ struct Sujeto {
     QString apynRepresentante;
 };
 
-enum class Resultado {
-    Grabado,      // written, and the NIF carried over when it changed
-    Duplicado,    // another subject of the declaration has that NIF: nothing written
-    Inexistente,  // the subject being modified is no longer there: nothing written
-};
+// Grabado: written, and the NIF carried over when it changed. Duplicado: another subject of
+// the declaration has that NIF. Inexistente: the subject being modified is no longer there.
+using registros::Resultado;
 
 // Steps of a save, reported as the line of a failure.
 enum Paso {

@@ -4,84 +4,58 @@
 // 04, table R4_Colocaciones) of one non-resident subject of the active declaration, in a
 // grid, with adding, modifying, deleting one and deleting all. Placements are annual
 // information, offered only in a February declaration after 2013; the screen names the
-// calendar year before the declaration's.
+// calendar year before the declaration's. The grid, the states, the picture buttons and their
+// plumbing are FrmDetalleSujeto's; the rows are read and written through
+// entry/core/FrmCgaColocacionesDatos.
 //
 // What is asked follows the kind of investment: kind "04" (custody) asks for a holding
 // description; description "99" asks for a free-text detail; description "06" (no holding at
 // the close) carries no values, which stay zero and cannot be typed, also while modifying.
 //
-// Use: the subjects screen creates it, sets pNIF to the subject's NIF and calls Inicializo,
-// which runs the start-up, shows the screen modally and returns when the user leaves it with
-// "Salir". Each Inicializo loads the screen anew for the pNIF given.
-//
 // A placement is identified within its subject by its kind and its identification key, the
 // key compared trimmed and in capitals; the NIF is compared ignoring case and trailing
 // blanks.
 //
-// Ownership: the screen owns its widgets, the grid's model and a rule engine; it points at
-// the session (run context, both databases, status panel), which must outlive it.
-//
-// Error contract: an invalid field, a duplicate or a missing row is shown as its message and
-// the screen stays in its mode. The writes of one accept or delete run in one transaction: a
-// database failure is shown ("Se produjo el error ..."), nothing of that step is written and
-// the screen goes back to browsing, as the subjects screen does.
-// A start-up step that fails is shown ("Ocurrió el siguiente error ...") and the start-up
-// goes on. Boxes go through Interaccion.
+// Use, ownership and error contract are FrmDetalleSujeto's: the subjects screen sets pNIF
+// and calls Inicializo; the screen owns its widgets, model and rule engine and points at the
+// session; an invalid field, a duplicate or a missing row is shown and the screen stays in
+// its mode, a database failure is shown and nothing of that step is written.
 
-#include "comun/ModeloConsulta.h"
-#include "comun/Sesion.h"
-#include "entry/ui/CamposEntrada.h"
-#include "validation/MotorValidacion.h"
-
-#include <QDialog>
-#include <QString>
-
-#include <vector>
+#include "entry/core/FrmCgaColocacionesDatos.h"
+#include "entry/ui/FrmDetalleSujeto.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace quelnor {
 
-class FrmCgaColocaciones : public QDialog {
+class FrmCgaColocaciones : public FrmDetalleSujeto {
     Q_OBJECT
 public:
     explicit FrmCgaColocaciones(Sesion& sesion, QWidget* parent = nullptr);
     ~FrmCgaColocaciones() override;
 
-    // The subject's NIF; set before Inicializo.
-    QString pNIF;
-
-    // Preparo, then shows the screen modally; returns when it is closed.
-    void Inicializo();
-    // Everything Inicializo does before showing: the start-up (combos, grid), the caption,
-    // the NIF and year labels and browse mode with the grid's first row in the fields.
-    void Preparo();
     // Copies the grid's current row into the fields (which stay disabled).
-    void MuevoDatos();
-
-    ModeloConsulta* modelo() const { return modelo_; }
+    void MuevoDatos() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    enum class Resultado { Grabado, Duplicado, Inexistente };
-
     void armoPantalla();
-    void Arranque();
-    void ModoConsulta();
-    void vuelvoALaGrilla();
-    void termino();
-    void BtnAgregar_Click();
-    void BtnModificar_Click();
-    void BtnEliminar_Click();
-    void btnTodos_Click();
-    void BtnSi_Click();
+    void RotulosExtra() override;
+    std::vector<ComboDeArranque> CombosDeArranque() override;
+    void LimpioDependientes() override;
+    void AjustoAlModificar() override;
+    void salgoDelCampoActual() override;
+    bool Valido() override;
+    registros::Resultado Grabo() override;
+    QString TextoDuplicado() const override;
+    QString TextoInexistente() const override;
+    void EliminoSeleccionado() override;
+    void EliminoTodos() override;
+
     void cmbTipo_Click();
     void AplicoDescripcion(bool muevoFoco);
     void txtClave_LostFocus();
@@ -91,27 +65,12 @@ private:
     void valoresEnCero();
     bool descripcionVisible() const;
     bool detalleVisible() const;
-    bool Valido();
-    Resultado Grabo(const QString& tipo, const QString& clave);
-    void salgoDelCampoActual();
-    void muestroBotonesDeConsulta(bool mostrar);
-    void rechazo(const QString& mensaje, QWidget* foco);
-    std::vector<QVariant> parametrosSujeto() const;
 
-    Sesion& sesion_;
-    Separadores separadores_;
-    MotorValidacion motor_;
-    ModeloConsulta* modelo_ = nullptr;
-    int modo_ = 0;               // 1 adding, 2 modifying
     QString tipoSeleccionado_;   // the grid's current row: kind, as shown (two digits)
     QString claveSeleccionada_;  // and identification key, as shown
-    bool silencio_ = false;      // the screen changes its own state: no grid or field news
     Qt::FocusReason salidaClave_ = Qt::OtherFocusReason;  // how txtClave was left
 
-    QLabel* lblNIF = nullptr;
     QLabel* lblYearCalendario = nullptr;
-    QTableView* Planilla = nullptr;
-    QComboBox* cmbTipo = nullptr;
     QComboBox* cmbDescripcion = nullptr;
     QLineEdit* txtDeno = nullptr;
     QLineEdit* txtClave = nullptr;
@@ -121,13 +80,6 @@ private:
     QLineEdit* txtOtras = nullptr;
     QLabel* lblDescripcion = nullptr;  // Label4(5)
     QLabel* lblDetalle = nullptr;      // Label4(1)
-    QPushButton* BtnAgregar = nullptr;
-    QPushButton* BtnModificar = nullptr;
-    QPushButton* BtnEliminar = nullptr;
-    QPushButton* btnTodos = nullptr;
-    QPushButton* BtnSi = nullptr;
-    QPushButton* BtnNo = nullptr;
-    QPushButton* BtnSale = nullptr;
 };
 
 }  // namespace quelnor

@@ -2,6 +2,7 @@
 
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
+#include "comun/Silencio.h"
 #include "base/ExcepcionesSistema.h"
 #include "base/Rutinas.h"
 #include "entry/ui/CambioDeFoco.h"
@@ -60,20 +61,6 @@ const QString kConsultaEntidades = QStringLiteral(
 const QString kConsultaPaises = QStringLiteral(
     "SELECT printf('%03d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblPais "
     "ORDER BY Codigo");
-
-// While the screen moves the grid or changes its own state, the focus and the current row
-// move between its controls: none of that is the user choosing a row.
-class Silencio {
-public:
-    explicit Silencio(bool& bandera) : bandera_(bandera), antes_(bandera) { bandera_ = true; }
-    ~Silencio() { bandera_ = antes_; }
-    Silencio(const Silencio&) = delete;
-    Silencio& operator=(const Silencio&) = delete;
-
-private:
-    bool& bandera_;
-    bool antes_;
-};
 
 // The text without the blanks around it (blanks only, as the stored texts are compared).
 QString SinBlancos(const QString& texto)
@@ -470,7 +457,7 @@ void FrmCgaSujetos::reject()
 {
     // Escape (and a close asked by the window system, which comes here) leaves the screen
     // only where Salir could; an entry in progress is kept.
-    if (modo_ == kConsulta && BtnSalir->isVisible() && BtnSalir->isEnabled())
+    if (modo_ == Modo::Consulta && BtnSalir->isVisible() && BtnSalir->isEnabled())
         QDialog::reject();
 }
 
@@ -495,7 +482,7 @@ int FrmCgaSujetos::filaActual() const
 void FrmCgaSujetos::ModoConsulta(int filaPreferida, bool informo)
 {
     const Silencio silencio(silencio_);
-    modo_ = kConsulta;
+    modo_ = Modo::Consulta;
     Planilla->setEnabled(true);
     MuestroControl(BtnAgregar, true);
     MuestroControl(BtnSalir, true);
@@ -614,7 +601,7 @@ void FrmCgaSujetos::muestroDescripcion(bool mostrar)
     Label18->setVisible(mostrar);
     txtDescripcion->setVisible(mostrar);
     Label18->setEnabled(mostrar);
-    txtDescripcion->setEnabled(mostrar && modo_ != kConsulta);
+    txtDescripcion->setEnabled(mostrar && modo_ != Modo::Consulta);
     if (!mostrar)
         txtDescripcion->clear();
 }
@@ -653,7 +640,7 @@ void FrmCgaSujetos::ocultoBotonesSalvo(QPushButton* boton)
 void FrmCgaSujetos::BtnAgregar_Click()
 {
     const Silencio silencio(silencio_);
-    modo_ = kAlta;
+    modo_ = Modo::Alta;
     ocultoBotonesSalvo(BtnAgregar);
     MuestroControl(BtnSi, true);
     MuestroControl(BtnNo, true);
@@ -672,7 +659,7 @@ void FrmCgaSujetos::BtnAgregar_Click()
 void FrmCgaSujetos::BtnModificar_Click()
 {
     const Silencio silencio(silencio_);
-    modo_ = kModificacion;
+    modo_ = Modo::Modificacion;
     ocultoBotonesSalvo(BtnModificar);
     MuestroControl(BtnSi, true);
     MuestroControl(BtnNo, true);
@@ -791,7 +778,7 @@ bool FrmCgaSujetos::ValidoCampos()
 
 void FrmCgaSujetos::BtnSi_Click()
 {
-    if (modo_ == kConsulta)
+    if (modo_ == Modo::Consulta)
         return;
     // A click on the button leaves the focus where it was: the field that has it is left
     // first, as Tab would leave it (a text in capitals, a date or CUIT checked).
@@ -848,7 +835,7 @@ void FrmCgaSujetos::BtnSi_Click()
     ErrorEjecucion error;
     Resultado resultado = Resultado::Grabado;
     try {
-        resultado = modo_ == kAlta
+        resultado = modo_ == Modo::Alta
                         ? sujetos::Agrego(*sesion_.BaseLocal, sesion_.contexto, s, &paso)
                         : sujetos::Modifico(*sesion_.BaseLocal, sesion_.contexto, s,
                                             nifSeleccionado_, &paso);

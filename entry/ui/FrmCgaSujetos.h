@@ -20,6 +20,7 @@
 
 #include "comun/ModeloConsulta.h"
 #include "comun/Sesion.h"
+#include "entry/ui/Modo.h"
 #include "entry/ui/OcultoFormulario.h"
 
 #include <QDialog>
@@ -44,8 +45,6 @@ class MotorValidacion;
 class FrmCgaSujetos : public QDialog {
     Q_OBJECT
 public:
-    enum Modo { kConsulta = 0, kAlta = 1, kModificacion = 2 };
-
     explicit FrmCgaSujetos(Sesion& sesion, QWidget* parent = nullptr);
     ~FrmCgaSujetos() override;
 
@@ -101,7 +100,7 @@ private:
     ModeloConsulta* modelo_ = nullptr;
     bool cargada_ = false;
     bool silencio_ = false;  // the screen moves the grid itself: not the user's choice
-    Modo modo_ = kConsulta;
+    Modo modo_ = Modo::Consulta;
     QString nifSeleccionado_;
     int filaGuardada_ = -1;  // the grid row to select again; -1 none
     GeometriaGuardada geometria_;

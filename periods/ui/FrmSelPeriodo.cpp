@@ -2,6 +2,7 @@
 
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
+#include "comun/Silencio.h"
 #include "base/Reloj.h"
 #include "periods/core/Cabeceras.h"
 
@@ -39,21 +40,6 @@ bool cambioDeVentana(Qt::FocusReason r)
     return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason ||
            r == Qt::MenuBarFocusReason;
 }
-
-// While the screen changes its own state, the focus moves between its controls (a button
-// being disabled hands it to the next one, possibly the grid): none of that is the user
-// moving through the grid.
-class Silencio {
-public:
-    explicit Silencio(bool& bandera) : bandera_(bandera), antes_(bandera) { bandera_ = true; }
-    ~Silencio() { bandera_ = antes_; }
-    Silencio(const Silencio&) = delete;
-    Silencio& operator=(const Silencio&) = delete;
-
-private:
-    bool& bandera_;
-    bool antes_;
-};
 
 }  // namespace
 

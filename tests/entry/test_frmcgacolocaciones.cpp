@@ -4,11 +4,8 @@
 // field of every invalid value, a failing write and the keyboard. Boxes are answered by a
 // scripted interaction; the databases are real SQLCipher files in a temporary program folder.
 
-#include "base/Reloj.h"
-#include "db/Apertura.h"
 #include "entry/ui/FrmCgaColocaciones.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/EntornoPantalla.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +29,6 @@ inline void PrintTo(const QString& texto, std::ostream* os)
 }
 
 using namespace quelnor;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
@@ -89,34 +85,17 @@ struct Formulario {
     const char* otras = "0";
 };
 
-class PantallaColocaciones : public ::testing::Test {
+class PantallaColocaciones : public test::PantallaEnPrueba<FrmCgaColocaciones> {
 protected:
     void SetUp() override { prepara(kComa); }
 
+    // The session's notation; the rest of the session is EntornoPantalla's.
     void prepara(const Separadores& sep)
     {
         notacion = sep;
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        sesion.contexto.CuitContribuyente = kCuit;
-        sesion.contexto.PeriodoActivo = s("201402");
         sesion.contexto.SeparadorDecimal = sep.decimal;
         sesion.contexto.SeparadorMiles = sep.miles;
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
     }
-
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
 
     void guardo(const Fila& f)
     {
@@ -159,18 +138,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
     }
 
-    template <typename T>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
     QLineEdit* campo(const char* n) { return w<QLineEdit>(n); }
     QComboBox* combo(const char* n) { return w<QComboBox>(n); }
     QPushButton* boton(const char* n) { return w<QPushButton>(n); }
     QTableView* grilla() { return w<QTableView>("Planilla"); }
-    void click(const char* b) { QTest::mouseClick(boton(b), Qt::LeftButton); }
     QString foco() const
     {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -265,12 +236,6 @@ protected:
     }
 
     Separadores notacion = kComa;
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmCgaColocaciones> frm;
 };
 
 class ColocacionesEnNotacion : public PantallaColocaciones,

@@ -4,12 +4,9 @@
 // Boxes are answered by a scripted interaction; the databases are real SQLCipher files in a
 // temporary program folder.
 
-#include "base/Reloj.h"
-#include "db/Apertura.h"
 #include "entry/ui/FechaEdit.h"
 #include "entry/ui/FrmCgaRetribuciones.h"
-#include "tests/support/InteraccionGuionada.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/EntornoPantalla.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +30,6 @@ inline void PrintTo(const QString& texto, std::ostream* os)
 }
 
 using namespace quelnor;
-using quelnor::test::InteraccionGuionada;
 
 namespace {
 
@@ -92,34 +88,17 @@ struct Formulario {
     const char* numeroCuenta = "123";
 };
 
-class PantallaRetribuciones : public ::testing::Test {
+class PantallaRetribuciones : public test::PantallaEnPrueba<FrmCgaRetribuciones> {
 protected:
     void SetUp() override { prepara(kComa); }
 
+    // The session's notation; the rest of the session is EntornoPantalla's.
     void prepara(const Separadores& sep)
     {
         notacion = sep;
-        const QString programa = carpeta.ArmoCarpetaPrograma();
-        db::PreparoBaseLocal(programa, test::kClavePrueba);
-        bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
-        sesion.contexto.CuitContribuyente = kCuit;
-        sesion.contexto.PeriodoActivo = s("201402");
         sesion.contexto.SeparadorDecimal = sep.decimal;
         sesion.contexto.SeparadorMiles = sep.miles;
-        sesion.BaseLocal = &bases->local;
-        sesion.BaseTablas = &bases->tablas;
-        panel = std::make_unique<QLabel>();
-        sesion.panelEstado = panel.get();
-        Reloj::fijar(QDateTime(QDate(2014, 3, 15), QTime(10, 0)));
     }
-
-    void TearDown() override
-    {
-        frm.reset();
-        Reloj::fijar({});
-    }
-
-    db::Database& base() { return bases->local; }
 
     void guardo(const Fila& f)
     {
@@ -161,18 +140,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
     }
 
-    template <typename T>
-    T* w(const char* nombre)
-    {
-        T* x = frm->findChild<T*>(s(nombre));
-        EXPECT_NE(x, nullptr) << nombre;
-        return x;
-    }
     QLineEdit* campo(const char* n) { return w<QLineEdit>(n); }
     QComboBox* combo(const char* n) { return w<QComboBox>(n); }
     QPushButton* boton(const char* n) { return w<QPushButton>(n); }
     QTableView* grilla() { return w<QTableView>("Planilla"); }
-    void click(const char* b) { QTest::mouseClick(boton(b), Qt::LeftButton); }
     QString foco() const
     {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -262,12 +233,6 @@ protected:
     }
 
     Separadores notacion = kComa;
-    test::CarpetaPrueba carpeta;
-    std::unique_ptr<db::Bases> bases;
-    std::unique_ptr<QLabel> panel;
-    Sesion sesion;
-    InteraccionGuionada ui;
-    std::unique_ptr<FrmCgaRetribuciones> frm;
 };
 
 // Tests that hold in both notations.

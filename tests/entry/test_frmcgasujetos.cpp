@@ -369,7 +369,7 @@ TEST_F(PantallaSujetos, AddsANaturalPersonWithTheKeyboardAlone)
 {
     abro();
     click("BtnAgregar");
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kAlta);
+    EXPECT_EQ(frm->modo(), Modo::Alta);
     EXPECT_EQ(botonesVisibles(), QStringList({s("BtnAgregar"), s("BtnSi"), s("BtnNo")}));
     EXPECT_FALSE(boton("BtnAgregar")->isEnabled());
     EXPECT_FALSE(grilla()->isEnabled());
@@ -437,7 +437,7 @@ TEST_F(PantallaSujetos, AddsANaturalPersonWithTheKeyboardAlone)
         EXPECT_EQ(r.value(s(columna)), valor) << columna;
 
     // Browse mode with the new subject; in February 2014 the placements button too.
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kConsulta);
+    EXPECT_EQ(frm->modo(), Modo::Consulta);
     EXPECT_EQ(botonesVisibles(),
               QStringList({s("BtnAgregar"), s("BtnModificar"), s("BtnEliminar"), s("BtnTodos"),
                            s("btnDetallar"), s("btnDetallar2"), s("BtnSalir")}));
@@ -663,7 +663,7 @@ TEST_F(PantallaSujetos, EachFailingCheckShowsItsMessageAndFocusesItsField)
         EXPECT_EQ(ui.mensajes[0].texto, s(caso.mensaje));
         EXPECT_EQ(enFoco(), s(caso.foco));
         // Still adding, with everything as typed.
-        EXPECT_EQ(frm->modo(), FrmCgaSujetos::kAlta);
+        EXPECT_EQ(frm->modo(), Modo::Alta);
         EXPECT_TRUE(boton("BtnSi")->isVisible());
         if (s(caso.foco) != s("txtNIF")) {
             EXPECT_EQ(txt("txtNIF")->text(), caso.fisica ? s("AB-123") : s("US-77"));
@@ -740,7 +740,7 @@ TEST_F(PantallaSujetos, ChecksRunInTheirOrderUntilTheEntryIsWhole)
         ui.limpiar();
         click("BtnSi");
         EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
-        EXPECT_EQ(frm->modo(), FrmCgaSujetos::kConsulta);
+        EXPECT_EQ(frm->modo(), Modo::Consulta);
     }
     EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("N-1"), s("N-2")}));
 }
@@ -759,7 +759,7 @@ TEST_F(PantallaSujetos, ADuplicateNifIsRefusedWhateverItsCaseAndBlanks)
         ASSERT_EQ(ui.textosMostrados(), QStringList({s(kYaExiste)}));
         EXPECT_EQ(ui.mensajes[0].titulo, s("ERROR"));
         EXPECT_EQ(enFoco(), s("txtNIF"));
-        EXPECT_EQ(frm->modo(), FrmCgaSujetos::kAlta);
+        EXPECT_EQ(frm->modo(), Modo::Alta);
         click("BtnNo");
     }
     // Changing another subject's NIF into that one is refused too.
@@ -770,7 +770,7 @@ TEST_F(PantallaSujetos, ADuplicateNifIsRefusedWhateverItsCaseAndBlanks)
     click("BtnSi");
     EXPECT_EQ(ui.textosMostrados(), QStringList({s(kYaExiste)}));
     EXPECT_EQ(enFoco(), s("txtNIF"));
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kModificacion);
+    EXPECT_EQ(frm->modo(), Modo::Modificacion);
     click("BtnNo");
     EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("AB-123 "), s("cd-9")}));
     // Cancel leaves the same row current.
@@ -788,7 +788,7 @@ TEST_F(PantallaSujetos, ModifyingWithoutChangingTheNifLeavesTheDetailAlone)
     abro();
     elijoFila(2);
     click("BtnModificar");
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kModificacion);
+    EXPECT_EQ(frm->modo(), Modo::Modificacion);
     EXPECT_EQ(botonesVisibles(), QStringList({s("BtnModificar"), s("BtnSi"), s("BtnNo")}));
     EXPECT_FALSE(boton("BtnModificar")->isEnabled());
     EXPECT_EQ(enFoco(), s("cmbTipoPersona"));
@@ -804,7 +804,7 @@ TEST_F(PantallaSujetos, ModifyingWithoutChangingTheNifLeavesTheDetailAlone)
     EXPECT_EQ(nifs("R3_Retribuciones"), QStringList({s("A-1"), s("b-2"), s("C-3")}));
     EXPECT_EQ(nifs("R4_Colocaciones"), QStringList({s("A-1"), s("b-2"), s("C-3")}));
     // The row changed is current again.
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kConsulta);
+    EXPECT_EQ(frm->modo(), Modo::Consulta);
     EXPECT_EQ(grilla()->currentIndex().row(), 2);
     EXPECT_EQ(txt("txtApyn")->text(), s("OTRO NOMBRE"));
 }
@@ -852,7 +852,7 @@ TEST_F(PantallaSujetos, ASubjectGoneMeanwhileIsReportedAndTheEntryKept)
     click("BtnSi");
     EXPECT_EQ(ui.textosMostrados(), QStringList({s("Sujeto Inexistente.")}));
     EXPECT_EQ(enFoco(), s("txtNIF"));
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kModificacion);
+    EXPECT_EQ(frm->modo(), Modo::Modificacion);
     EXPECT_TRUE(nifs("R2_Sujetos").isEmpty());
 }
 
@@ -882,7 +882,7 @@ TEST_F(PantallaSujetos, DeletingOneAsksAndTakesItsRetributionsAndPlacements)
         EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
         ui.limpiar();
 
-        EXPECT_EQ(frm->modo(), FrmCgaSujetos::kConsulta);
+        EXPECT_EQ(frm->modo(), Modo::Consulta);
         EXPECT_TRUE(grilla()->isEnabled());
         EXPECT_TRUE(grilla()->hasFocus());
         EXPECT_TRUE(boton("BtnEliminar")->isEnabled());
@@ -1082,7 +1082,7 @@ TEST_F(PantallaSujetos, ADatabaseFailureDuringAcceptLeavesNothingWritten)
     EXPECT_EQ(registro(s("A-1")).value(s("ApynRsoc")), QVariant(s("NOMBRE A-1")));
     EXPECT_EQ(nifs("R3_Retribuciones"), QStringList({s("A-1")}));
     EXPECT_EQ(nifs("R4_Colocaciones"), QStringList({s("A-1")}));
-    EXPECT_EQ(frm->modo(), FrmCgaSujetos::kConsulta);
+    EXPECT_EQ(frm->modo(), Modo::Consulta);
     EXPECT_EQ(txt("txtNIF")->text(), s("A-1"));
 
     // Adding: the subject's row fails.
@@ -1117,7 +1117,7 @@ TEST_F(PantallaSujetos, InicializoRunsModallyUntilSalirAndEscapeKeepsAnEntry)
         click("BtnAgregar");
         txt("txtApyn")->setText(s("A MEDIO ESCRIBIR"));
         QTest::keyClick(frm.get(), Qt::Key_Escape);
-        seguiaAbierta = frm->isVisible() && frm->modo() == FrmCgaSujetos::kAlta &&
+        seguiaAbierta = frm->isVisible() && frm->modo() == Modo::Alta &&
                         txt("txtApyn")->text() == s("A MEDIO ESCRIBIR");
         click("BtnNo");
         click("BtnSalir");

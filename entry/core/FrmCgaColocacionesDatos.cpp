@@ -1,0 +1,99 @@
+#include "entry/core/FrmCgaColocacionesDatos.h"
+
+#include "entry/core/ColumnasRegistros.h"
+#include "entry/core/TablaDetalle.h"
+
+namespace quelnor::colocaciones {
+
+namespace {
+
+// A two-digit code column as the grid shows it ("#00").
+QString DosDigitos(const char* columna)
+{
+    return QStringLiteral("substr('00' || rtrim(%1), -2, 2)").arg(QString::fromLatin1(columna));
+}
+
+// One placement of the subject: its kind (two digits) and its key follow the subject's values.
+const registros::TablaDetalle& Tabla()
+{
+    static const registros::TablaDetalle tabla{
+        QStringLiteral("R4_Colocaciones"), registros::ColumnasColocaciones(),
+        QStringLiteral(" AND ") + DosDigitos("TipoInversion") +
+            QStringLiteral(" = ? AND upper(trim(ClaveIdentificacionInversion)) = upper(trim(?))")};
+    return tabla;
+}
+
+std::vector<QVariant> Valores(const Clave& k)
+{
+    return {k.tipo, k.clave};
+}
+
+// The row's values in the order of ColumnasColocaciones.
+std::vector<QVariant> Valores(const QString& nif, const Colocacion& c)
+{
+    return {nif,          c.tipo,       c.descripcion,     c.detalle,         c.clave,
+            c.valorFinal, c.valorRenta, c.valorDividendos, c.valorOtrasRentas};
+}
+
+}  // namespace
+
+const QString kFormatoGrilla =
+    QStringLiteral("|^Tipo Inversión o Cuenta |<Descripción ") + QString(30, u' ') +
+    QStringLiteral(" |<Detalle ") + QString(30, u' ') +
+    QStringLiteral(" |<Clave de Identificación de la Inversión |>Valor Final |>Valor Renta ") +
+    QStringLiteral(" |>Valor Dividendos|>Valor Otras Rentas ");
+
+QString ConsultaGrilla()
+{
+    return QStringLiteral("SELECT ") + DosDigitos("TipoInversion") + QStringLiteral(" AS Tinv, ") +
+           DosDigitos("DescripcionTenencia") +
+           QStringLiteral(
+               " AS DescT, DetalleOtrosActivos, ClaveIdentificacionInversion, ValorFinal, "
+               "ValorRenta, ValorDividendos, ValorOtrasRentas FROM R4_Colocaciones") +
+           registros::FiltroSujeto() + QStringLiteral(" ORDER BY rowid");
+}
+
+QString ConsultaTipos()
+{
+    return QStringLiteral(
+        "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno "
+        "FROM tblTipoInversion_Cuenta ORDER BY Codigo");
+}
+
+QString ConsultaDescripciones()
+{
+    return QStringLiteral(
+        "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno "
+        "FROM tblDescripcion_Tenencia ORDER BY Codigo");
+}
+
+Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
+                 const Colocacion& colocacion)
+{
+    return registros::Agrego(base, Tabla(), ctx, nif, {colocacion.tipo, colocacion.clave},
+                             Valores(nif, colocacion));
+}
+
+Resultado Modifico(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
+                   const Colocacion& colocacion, const Clave& actual)
+{
+    // The kind as the grid shows it; the keys apart from letter case.
+    const Clave anterior{actual.tipo.rightJustified(2, u'0'), actual.clave};
+    const bool cambia =
+        anterior.tipo != colocacion.tipo || anterior.clave.toUpper() != colocacion.clave.toUpper();
+    return registros::Modifico(base, Tabla(), ctx, nif, cambia, {colocacion.tipo, colocacion.clave},
+                               Valores(anterior), Valores(nif, colocacion));
+}
+
+void Elimino(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
+             const Clave& clave)
+{
+    registros::Elimino(base, Tabla(), ctx, nif, Valores(clave));
+}
+
+void EliminoTodas(db::Database& base, const ContextoEjecucion& ctx, const QString& nif)
+{
+    registros::EliminoTodas(base, Tabla(), ctx, nif);
+}
+
+}  // namespace quelnor::colocaciones

@@ -1,0 +1,404 @@
+#include "entry/ui/FrmDetalleSujeto.h"
+
+#include "comun/FormatoGrilla.h"
+#include "comun/RutinasComunes.h"
+#include "comun/Silencio.h"
+#include "entry/core/TablaDetalle.h"
+#include "entry/ui/CombosCodigo.h"
+#include "entry/ui/InformoError.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quelnor {
+
+namespace {
+
+const QString kEtiquetaNIF = QStringLiteral("NIF del Sujeto No Residente: ");
+const QString kPreguntaEliminar = QStringLiteral("¿Confirma eliminar el registro seleccionado?");
+const QString kPreguntaTodos = QStringLiteral("¿Confirma la eliminación de todos los registros?");
+const QString kAdvertencia = QStringLiteral("ADVERTENCIA");
+
+}  // namespace
+
+FrmDetalleSujeto::FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const QString& titulo,
+                                   QWidget* parent)
+    : QDialog(parent),
+      sesion_(sesion),
+      separadores_(SeparadoresDe(sesion.contexto)),
+      motor_(*sesion.BaseTablas, *sesion.BaseLocal, sesion.contexto),
+      titulo_(titulo)
+{
+    setObjectName(nombre);
+    // Modal, of fixed size, without minimise, maximise or close boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+}
+
+FrmDetalleSujeto::~FrmDetalleSujeto()
+{
+    // The children go after this object: nothing they report may reach it any more.
+    silencio_ = true;
+    if (Planilla && Planilla->selectionModel())
+        disconnect(Planilla->selectionModel(), nullptr, this, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void FrmDetalleSujeto::creoEtiquetaNIF()
+{
+    lblNIF = new QLabel(this);
+    lblNIF->setObjectName(QStringLiteral("lblNIF"));
+    lblNIF->setAlignment(Qt::AlignCenter);
+    QFont negrita = lblNIF->font();
+    negrita.setBold(true);
+    lblNIF->setFont(negrita);
+}
+
+void FrmDetalleSujeto::creoPlanilla(const QString& nombreAccesible, int anchoMinimo)
+{
+    const QFontMetrics fm(font());
+    Planilla = new QTableView(this);
+    Planilla->setObjectName(QStringLiteral("Planilla"));
+    Planilla->setAccessibleName(nombreAccesible);
+    Planilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Planilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    Planilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Planilla->setTabKeyNavigation(false);  // Tab leaves the grid for the next control
+    Planilla->setWordWrap(false);
+    Planilla->horizontalHeader()->setHighlightSections(false);
+    Planilla->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Eight rows high, as wide as the fields below it.
+    Planilla->setFixedHeight(8 * (fm.height() + 6) + 4);
+    Planilla->setMinimumWidth(anchoMinimo);
+}
+
+QComboBox* FrmDetalleSujeto::creoCombo(const char* nombre, int caracteres)
+{
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setEditable(false);
+    c->setMaxVisibleItems(15);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(caracteres);
+    return c;
+}
+
+QLineEdit* FrmDetalleSujeto::creoImporte(const char* nombre)
+{
+    const QFontMetrics fm(font());
+    auto* t = new QLineEdit(this);
+    t->setObjectName(QString::fromLatin1(nombre));
+    ConfiguroCampoImporte(t, separadores_);
+    t->setFixedWidth(fm.horizontalAdvance(QString(kLargoImporte + 1, u'0')) + 12);
+    return t;
+}
+
+void FrmDetalleSujeto::completoPantalla(QVBoxLayout* izquierda,
+                                        std::initializer_list<QWidget*> campos)
+{
+    // The side panel of picture buttons, known by their tool tips.
+    auto boton = [&](const char* nombre, const char* tip) {
+        QPushButton* b = BotonFigura(this, QString::fromLatin1(nombre), QString::fromUtf8(tip));
+        b->setIconSize(QSize(28, 28));
+        b->setFixedSize(52, 44);
+        return b;
+    };
+    BtnAgregar = boton("BtnAgregar", "Agregar");
+    BtnModificar = boton("BtnModificar", "Modificar");
+    BtnEliminar = boton("BtnEliminar", "Eliminar");
+    btnTodos = boton("btnTodos", "Todos");
+    BtnSi = boton("BtnSi", "Aceptar");
+    BtnNo = boton("BtnNo", "Cancelar");
+    BtnSale = boton("BtnSale", "Salir");
+    connect(BtnAgregar, &QPushButton::clicked, this, [this] { BtnAgregar_Click(); });
+    connect(BtnModificar, &QPushButton::clicked, this, [this] { BtnModificar_Click(); });
+    connect(BtnEliminar, &QPushButton::clicked, this, [this] { BtnEliminar_Click(); });
+    connect(btnTodos, &QPushButton::clicked, this, [this] { btnTodos_Click(); });
+    connect(BtnSi, &QPushButton::clicked, this, [this] { BtnSi_Click(); });
+    connect(BtnNo, &QPushButton::clicked, this, [this] { termino(); });
+    connect(BtnSale, &QPushButton::clicked, this, [this] { accept(); });
+
+    auto* botones = new QVBoxLayout;
+    for (QPushButton* b : {BtnAgregar, BtnModificar, BtnEliminar, btnTodos})
+        botones->addWidget(b);
+    botones->addStretch(1);
+    botones->addWidget(BtnSi);
+    botones->addWidget(BtnNo);
+    botones->addStretch(1);
+    botones->addWidget(BtnSale);
+
+    auto* principal = new QHBoxLayout(this);
+    principal->addLayout(izquierda, 1);
+    principal->addLayout(botones);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+
+    std::vector<QWidget*> orden{Planilla};
+    orden.insert(orden.end(), campos);
+    orden.insert(orden.end(),
+                 {BtnSi, BtnNo, BtnAgregar, BtnModificar, BtnEliminar, btnTodos, BtnSale});
+    for (size_t i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    BtnSi->hide();
+    BtnNo->hide();
+}
+
+void FrmDetalleSujeto::creoModelo(const QString& consulta, const QString& formato,
+                                  std::function<QString(int, const QVariant&)> formateador)
+{
+    consulta_ = consulta;
+    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, consulta, parametrosSujeto(), this);
+    modelo_->setFormato(formato);
+    modelo_->setFormateador(std::move(formateador));
+    Planilla->setModel(modelo_);
+    AplicoFormatoGrilla(Planilla, formato);
+    connect(Planilla->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!silencio_ && Planilla->isEnabled())
+            MuevoDatos();
+    });
+}
+
+std::vector<QVariant> FrmDetalleSujeto::parametrosSujeto() const
+{
+    return registros::ParametrosSujeto(sesion_.contexto, pNIF);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and browsing
+
+void FrmDetalleSujeto::Inicializo()
+{
+    Preparo();
+    exec();
+}
+
+void FrmDetalleSujeto::Preparo()
+{
+    ConfiguroBotones(this);
+    Arranque();
+    setWindowTitle(titulo_);
+    lblNIF->setText(kEtiquetaNIF + pNIF);
+    RotulosExtra();
+    // Activation: browse mode and the grid's first row in the fields.
+    ModoConsulta();
+    vuelvoALaGrilla();
+}
+
+void FrmDetalleSujeto::Arranque()
+{
+    EstadoBarra(sesion_, 1);
+    // Each step that fails is reported and the start-up goes on with the next one.
+    auto paso = [this](int linea, auto&& accion) {
+        try {
+            accion();
+        } catch (...) {
+            InformoErrorInicio(ErrorActual(linea), this);
+        }
+    };
+    db::Database& tablas = *sesion_.BaseTablas;
+    int linea = 0;
+    for (const ComboDeArranque& c : CombosDeArranque()) {
+        paso(++linea, [&] {
+            CargoCombo(c.combo, tablas, c.consulta);
+            if (c.ancho)
+                AnchoCombo(c.combo, this);
+        });
+    }
+    // The grid's query is tried here, so that a failure is reported as the start-up's.
+    paso(++linea,
+         [&] { registros::PruebaConsulta(*sesion_.BaseLocal, consulta_, sesion_.contexto, pNIF); });
+    LimpioFormulario(this);
+    EstadoBarra(sesion_, 2);
+}
+
+void FrmDetalleSujeto::muestroBotonesDeConsulta(bool mostrar)
+{
+    MuestroControl(BtnModificar, mostrar);
+    MuestroControl(BtnEliminar, mostrar);
+    MuestroControl(btnTodos, mostrar);
+}
+
+void FrmDetalleSujeto::ModoConsulta()
+{
+    const Silencio silencio(silencio_);
+    modo_ = Modo::Consulta;
+    MuestroControl(BtnAgregar, true);
+    MuestroControl(BtnSale, true);
+    MuestroControl(BtnSi, false);
+    MuestroControl(BtnNo, false);
+
+    modelo_->refrescar(parametrosSujeto());
+    muestroBotonesDeConsulta(modelo_->rowCount() > 0);
+
+    Planilla->setEnabled(true);
+    HabilitoFormulario(this, false);
+}
+
+void FrmDetalleSujeto::vuelvoALaGrilla()
+{
+    {
+        const Silencio silencio(silencio_);
+        Planilla->setEnabled(true);
+        Planilla->setFocus(Qt::OtherFocusReason);
+        if (modelo_->rowCount() > 0) {
+            const QModelIndex actual = Planilla->currentIndex();
+            Planilla->selectionModel()->setCurrentIndex(
+                modelo_->index(actual.isValid() ? actual.row() : 0, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    MuevoDatos();
+}
+
+void FrmDetalleSujeto::termino()
+{
+    {
+        const Silencio silencio(silencio_);
+        // The grid takes the focus first, so that no field is left after it was cleared.
+        Planilla->setEnabled(true);
+        Planilla->setFocus(Qt::OtherFocusReason);
+        LimpioFormulario(this);
+        ModoConsulta();
+    }
+    vuelvoALaGrilla();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture buttons
+
+void FrmDetalleSujeto::BtnAgregar_Click()
+{
+    const Silencio silencio(silencio_);
+    modo_ = Modo::Alta;
+    MuestroControl(BtnSale, false);
+    muestroBotonesDeConsulta(false);
+    MuestroControl(BtnSi, true);
+    MuestroControl(BtnNo, true);
+    Planilla->setEnabled(false);
+    LimpioFormulario(this);
+    LimpioDependientes();
+    BtnAgregar->setEnabled(false);
+    HabilitoFormulario(this, true);
+    cmbTipo->setCurrentIndex(-1);
+    cmbTipo->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmDetalleSujeto::BtnModificar_Click()
+{
+    const Silencio silencio(silencio_);
+    modo_ = Modo::Modificacion;
+    BtnModificar->setEnabled(false);
+    MuestroControl(BtnSale, false);
+    MuestroControl(BtnAgregar, false);
+    MuestroControl(BtnEliminar, false);
+    MuestroControl(btnTodos, false);
+    MuestroControl(BtnSi, true);
+    MuestroControl(BtnNo, true);
+    Planilla->setEnabled(false);
+    HabilitoFormulario(this, true);  // the fields already show the row
+    AjustoAlModificar();
+    cmbTipo->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmDetalleSujeto::BtnEliminar_Click()
+{
+    {
+        const Silencio silencio(silencio_);
+        BtnEliminar->setEnabled(false);
+        MuestroControl(BtnSale, false);
+        MuestroControl(BtnModificar, false);
+        MuestroControl(BtnAgregar, false);
+        MuestroControl(btnTodos, false);
+    }
+    if (Pregunto(kAdvertencia, kPreguntaEliminar, Icono::Advertencia, this)) {
+        try {
+            EliminoSeleccionado();
+        } catch (...) {
+            InformoError(ErrorActual(3), separadores_.miles, this);
+        }
+    }
+    termino();
+}
+
+void FrmDetalleSujeto::btnTodos_Click()
+{
+    {
+        const Silencio silencio(silencio_);
+        btnTodos->setEnabled(false);
+        MuestroControl(BtnSale, false);
+        MuestroControl(BtnAgregar, false);
+        MuestroControl(BtnModificar, false);
+        MuestroControl(BtnEliminar, false);
+    }
+    MuevoDatos();
+    if (Pregunto(kAdvertencia, kPreguntaTodos, Icono::Advertencia, this)) {
+        try {
+            EliminoTodos();
+        } catch (...) {
+            InformoError(ErrorActual(3), separadores_.miles, this);
+        }
+    }
+    termino();
+}
+
+void FrmDetalleSujeto::rechazo(const QString& mensaje, QWidget* foco)
+{
+    MensajeError(mensaje, this);
+    foco->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmDetalleSujeto::BtnSi_Click()
+{
+    salgoDelCampoActual();
+    if (!Valido())
+        return;
+
+    registros::Resultado r;
+    try {
+        r = Grabo();
+    } catch (...) {
+        // Nothing was written (the transaction was rolled back): the failure is told and
+        // the screen goes back to browsing, as the subjects screen does.
+        InformoError(ErrorActual(5), separadores_.miles, this);
+        termino();
+        return;
+    }
+    switch (r) {
+    case registros::Resultado::Duplicado:
+        rechazo(TextoDuplicado(), cmbTipo);
+        return;
+    case registros::Resultado::Inexistente:
+        rechazo(TextoInexistente(), cmbTipo);
+        return;
+    case registros::Resultado::Grabado:
+        termino();
+        return;
+    }
+}
+
+void FrmDetalleSujeto::keyPressEvent(QKeyEvent* evento)
+{
+    // Enter runs the button that has the focus (the button handles it itself) and nothing
+    // else: in a field it does not run a default button. Escape does not close the screen,
+    // which is left only with "Salir".
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        evento->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+}  // namespace quelnor
