@@ -2,6 +2,7 @@
 
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
+#include "base/Reloj.h"
 #include "base/Rutinas.h"
 #include "entry/ui/CambioDeFoco.h"
 #include "entry/ui/CombosCodigo.h"
@@ -115,7 +116,7 @@ FrmCgaColocaciones::FrmCgaColocaciones(Sesion& sesion, QWidget* parent)
     : QDialog(parent),
       sesion_(sesion),
       separadores_(SeparadoresDe(sesion.contexto)),
-      motor_(*sesion.BaseTablas, *sesion.BaseLocal, sesion.contexto)
+      motor_(*sesion.BaseTablas, sesion.contexto, &Reloj::hoy)
 {
     setObjectName(QStringLiteral("FrmCgaColocaciones"));
     // Modal, of fixed size, without minimise, maximise or close boxes.
@@ -699,7 +700,7 @@ bool FrmCgaColocaciones::Valido()
     for (const Paso& p : pasos) {
         QString mensaje;
         if (p.cuando && !motor_.ValidoCampo(p.codigo, p.valor, p.relacionado, QString(),
-                                            kOrigenManual, 0, &mensaje)) {
+                                            kOrigenManual, &mensaje)) {
             rechazo(mensaje, p.foco);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
+#include "base/Reloj.h"
 #include "base/Rutinas.h"
 #include "entry/ui/CombosCodigo.h"
 #include "entry/ui/FechaEdit.h"
@@ -124,7 +125,7 @@ FrmCgaRetribuciones::FrmCgaRetribuciones(Sesion& sesion, QWidget* parent)
     : QDialog(parent),
       sesion_(sesion),
       separadores_(SeparadoresDe(sesion.contexto)),
-      motor_(*sesion.BaseTablas, *sesion.BaseLocal, sesion.contexto)
+      motor_(*sesion.BaseTablas, sesion.contexto, &Reloj::hoy)
 {
     setObjectName(QStringLiteral("FrmCgaRetribuciones"));
     // Modal, of fixed size, without minimise, maximise or close boxes.
@@ -602,7 +603,7 @@ bool FrmCgaRetribuciones::Valido()
     };
     for (const Paso& p : pasos) {
         QString mensaje;
-        if (!motor_.ValidoCampo(p.codigo, p.valor, p.relacionado, p.monto, kOrigenManual, 0,
+        if (!motor_.ValidoCampo(p.codigo, p.valor, p.relacionado, p.monto, kOrigenManual,
                                 &mensaje)) {
             rechazo(mensaje, p.foco);
             return false;

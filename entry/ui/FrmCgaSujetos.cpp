@@ -3,6 +3,7 @@
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "base/ExcepcionesSistema.h"
+#include "base/Reloj.h"
 #include "base/Rutinas.h"
 #include "entry/ui/CambioDeFoco.h"
 #include "entry/ui/CamposEntrada.h"
@@ -106,8 +107,8 @@ FrmCgaSujetos::FrmCgaSujetos(Sesion& sesion, QWidget* parent)
     if (!sesion_.contexto.CarpetaSuite.isEmpty())
         excepciones_ = std::make_unique<ExcepcionesSistema>(sesion_.contexto.CarpetaSuite,
                                                             sesion_.contexto.ClaveBaseDatos);
-    motor_ = std::make_unique<MotorValidacion>(*sesion_.BaseTablas, *sesion_.BaseLocal,
-                                               sesion_.contexto, excepciones_.get());
+    motor_ = std::make_unique<MotorValidacion>(*sesion_.BaseTablas, sesion_.contexto,
+                                               &Reloj::hoy, excepciones_.get());
     armoPantalla();
 }
 
@@ -731,7 +732,7 @@ bool FrmCgaSujetos::ValidoCampos()
     auto valido = [this](int codigo, const QString& valor, const QString& relacionado,
                          QWidget* foco) {
         QString mensaje;
-        if (motor_->ValidoCampo(codigo, valor, relacionado, QString(), kOrigenManual, 0, &mensaje))
+        if (motor_->ValidoCampo(codigo, valor, relacionado, QString(), kOrigenManual, &mensaje))
             return true;
         return rechazo(mensaje, foco);
     };
