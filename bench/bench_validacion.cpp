@@ -1,14 +1,16 @@
 // The field rule engine as the import drives it: how many ValidoCampo calls per second a
 // typical subject record (every field, import origin), a retribution record and a placement
-// record take, and what writing the failures to the error list costs, inside one
-// transaction and without one.
+// record take, and what writing the failures to the error list costs (as the import writes
+// them: in capitals, with the record number), inside one transaction and without one.
 //
 //   bench_validacion [records]        (default 100000)
 
 #include "base/ExcepcionesSistema.h"
+#include "base/Reloj.h"
 #include "db/Apertura.h"
 #include "tools/ConstruyoTablas.h"
 #include "tools/SuiteDemo.h"
+#include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 
 #include <QCoreApplication>
@@ -128,7 +130,8 @@ struct Resultado {
 
 // Runs `registros` records cycling through a pool built beforehand, so only the engine is
 // timed.
-Resultado Mido(MotorValidacion& motor, int registros, const std::function<Registro(int)>& arma)
+Resultado Mido(MotorValidacion& motor, ListaErrores& errores, int registros,
+               const std::function<Registro(int)>& arma)
 {
     const int pool = 1000;
     std::vector<Registro> modelos;
@@ -136,13 +139,17 @@ Resultado Mido(MotorValidacion& motor, int registros, const std::function<Regist
     for (int i = 0; i < pool; ++i)
         modelos.push_back(arma(i));
     Resultado r;
+    QString mensaje;
     QElapsedTimer t;
     t.start();
     for (int n = 0; n < registros; ++n) {
         const Registro& registro = modelos[std::size_t(n % pool)];
         for (const Campo& c : registro) {
-            r.fallas += !motor.ValidoCampo(c.codigo, c.valor, c.relacionado, c.monto,
-                                           kOrigenImportacion, n + 1, nullptr);
+            if (!motor.ValidoCampo(c.codigo, c.valor, c.relacionado, c.monto,
+                                   kOrigenImportacion, &mensaje)) {
+                ++r.fallas;
+                errores.GraboError(n + 1, mensaje.toUpper());
+            }
             ++r.llamadas;
         }
     }
@@ -184,12 +191,14 @@ int main(int argc, char** argv)
     contexto.SeparadorDecimal = u',';
     contexto.SeparadorMiles = u'.';
     ExcepcionesSistema excepciones(dir.path(), clave);
-    MotorValidacion motor(bases.tablas, bases.local, contexto, &excepciones);
+    MotorValidacion motor(bases.tablas, contexto, Reloj::hoy(), &excepciones);
+    ListaErrores errores(bases.local);
 
-    Informo("sujetos, persona física", registros, Mido(motor, registros, SujetoFisico));
-    Informo("sujetos, persona jurídica", registros, Mido(motor, registros, SujetoJuridico));
-    Informo("retribuciones", registros, Mido(motor, registros, Retribucion));
-    Informo("colocaciones", registros, Mido(motor, registros, Colocacion));
+    Informo("sujetos, persona física", registros, Mido(motor, errores, registros, SujetoFisico));
+    Informo("sujetos, persona jurídica", registros,
+            Mido(motor, errores, registros, SujetoJuridico));
+    Informo("retribuciones", registros, Mido(motor, errores, registros, Retribucion));
+    Informo("colocaciones", registros, Mido(motor, errores, registros, Colocacion));
 
     // Failing records: three fields fail in every retribution, so three rows per record.
     const auto fallida = [](int i) {
@@ -203,12 +212,13 @@ int main(int argc, char** argv)
     Resultado r;
     {
         db::Transaction tx(bases.local);
-        r = Mido(motor, conErrores, fallida);
+        r = Mido(motor, errores, conErrores, fallida);
         tx.commit();
     }
     Informo("retribuciones con 3 errores (tx)", conErrores, r);
     const int sinTx = std::min(conErrores, 200);
-    Informo("retribuciones con 3 errores (sin tx)", sinTx, Mido(motor, sinTx, fallida));
-    std::printf("filas en TblErrores: %lld\n", motor.Errores().Cantidad());
+    Informo("retribuciones con 3 errores (sin tx)", sinTx,
+            Mido(motor, errores, sinTx, fallida));
+    std::printf("filas en TblErrores: %lld\n", errores.Cantidad());
     return 0;
 }

@@ -50,7 +50,7 @@ namespace {
     if (!context.isEmpty())
         text += QLatin1Char(' ') + context;
     text += QStringLiteral(" (%1)").arg(detail);
-    throw DbError(rc, text);
+    throw DbError(rc, text, detail);
 }
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
@@ -91,6 +91,48 @@ void registerCaseFunctions(sqlite3* handle)
 DbError::DbError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), code_(code), message_(message)
 {
+}
+
+DbError::DbError(int code, const QString& message, const QString& engineText)
+    : std::runtime_error(message.toStdString()),
+      code_(code),
+      message_(message),
+      engineText_(engineText)
+{
+}
+
+// ---------------------------------------------------------------------------- ValueView
+
+namespace {
+sqlite3_value* engineValue(void* value) { return static_cast<sqlite3_value*>(value); }
+}  // namespace
+
+ValueView::Type ValueView::type() const
+{
+    switch (sqlite3_value_type(engineValue(value_))) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Float;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+double ValueView::number() const { return sqlite3_value_double(engineValue(value_)); }
+
+std::string_view ValueView::utf8() const
+{
+    // The text first: the byte count is the converted text's.
+    sqlite3_value* value = engineValue(value_);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (!p)
+        return {};
+    return std::string_view(p, std::size_t(sqlite3_value_bytes(value)));
 }
 
 // ---------------------------------------------------------------------------- Statement
@@ -174,6 +216,22 @@ Statement& Statement::bindAll(const std::vector<QVariant>& values)
     int i = 1;
     for (const QVariant& v : values)
         bind(i++, v);
+    return *this;
+}
+
+Statement& Statement::bindDouble(int index, double value)
+{
+    const int rc = sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+Statement& Statement::bindUtf8View(int index, const char* bytes, qsizetype size)
+{
+    const int rc = sqlite3_bind_text(stmt_, index, bytes, int(size), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        fail(rc);
     return *this;
 }
 
@@ -271,6 +329,19 @@ QString Statement::text(QStringView name) const { return text(requireColumn(name
 double Statement::number(int column) const { return sqlite3_column_double(stmt_, column); }
 
 double Statement::number(QStringView name) const { return number(requireColumn(name)); }
+
+ValueView Statement::view(int column) const
+{
+    return ValueView(sqlite3_column_value(stmt_, column));
+}
+
+std::string_view Statement::utf8View(int column) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p)
+        return {};
+    return std::string_view(p, std::size_t(sqlite3_column_bytes(stmt_, column)));
+}
 
 // ----------------------------------------------------------------------------- Database
 

@@ -10,6 +10,11 @@
 // Error contract: every operation that can fail throws DbError, which carries the engine's
 // result code and a Spanish description fit to show to the user. Callers that must not
 // fail (screens, the batch command) catch it at their boundary.
+//
+// Loops over hundreds of thousands of rows (the import's staging, the presentation file)
+// use the Statement's fast accessors: a number or a UTF-8 buffer bound without a QVariant or
+// a copy, and a row's values read as views of the engine's own bytes (ValueView, utf8View()).
+// Only this layer names the engine's types or calls its functions.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +22,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -27,11 +33,17 @@ namespace quelnor::db {
 class DbError : public std::runtime_error {
 public:
     DbError(int code, const QString& message);
+    // engineText: the engine's own words for the failure, kept apart for callers that
+    // compose their own message.
+    DbError(int code, const QString& message, const QString& engineText);
 
     // The engine's extended result code, or one of the codes below for failures
     // detected by this layer itself.
     int code() const { return code_; }
     QString message() const { return message_; }
+    // The engine's own text for a failure the engine reported; empty for the failures this
+    // layer detects itself.
+    QString engineText() const { return engineText_; }
 
     static constexpr int kMissingFile = -1;    // the database file does not exist
     static constexpr int kWrongPassword = -2;  // not a database, or not this password
@@ -45,9 +57,32 @@ public:
 private:
     int code_;
     QString message_;
+    QString engineText_;
 };
 
 class Database;
+class Statement;
+
+// One value of a statement's current row, read without conversion to QVariant or QString.
+// Valid until the statement moves to another row, is reset or goes; the bytes it shows
+// belong to the engine.
+class ValueView {
+public:
+    enum class Type { Null, Integer, Float, Text, Blob };
+
+    Type type() const;
+    // The value as a number (a text is read as the engine reads it; NULL is 0).
+    double number() const;
+    // The value as UTF-8 bytes (a number as the engine writes it; NULL is empty). Read the
+    // type first: asking for the bytes of a number converts the value.
+    std::string_view utf8() const;
+
+private:
+    friend class Statement;
+    // The engine's value object (its type is a typedef that cannot be declared here).
+    explicit ValueView(void* value) : value_(value) {}
+    void* value_;
+};
 
 // A prepared statement and its row cursor. Owned by the caller; must not outlive the
 // Database it was prepared on.
@@ -66,6 +101,11 @@ public:
     // Binds the values to parameters 1..n in order.
     Statement& bindAll(std::initializer_list<QVariant> values);
     Statement& bindAll(const std::vector<QVariant>& values);
+    // Binds a number without going through QVariant.
+    Statement& bindDouble(int index, double value);
+    // Binds UTF-8 bytes without copying them: they must stay unchanged, where they are,
+    // until the statement is reset or bound again.
+    Statement& bindUtf8View(int index, const char* bytes, qsizetype size);
 
     // Steps to the next row: true when a row is available, false at the end.
     bool next();
@@ -88,6 +128,11 @@ public:
     QString text(QStringView name) const;
     double number(int column) const;
     double number(QStringView name) const;
+    // The column of the current row as a view (see ValueView): one engine call per value.
+    ValueView view(int column) const;
+    // The column of the current row as UTF-8 bytes (NULL is empty); valid until the
+    // cursor moves.
+    std::string_view utf8View(int column) const;
 
     bool isValid() const { return stmt_ != nullptr; }
 

@@ -18,7 +18,6 @@
 #include "reports/core/Formulario4500.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QMap>
 #include <QSet>
 

@@ -1,14 +1,10 @@
 #include "validation/MotorValidacion.h"
 
-#include "base/Reloj.h"
-
-#include <QDate>
 #include <QFileInfo>
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <exception>
+#include <utility>
 
 namespace quelnor {
 
@@ -20,6 +16,15 @@ struct FallaEjecucion {
     int numero;
     QString descripcion;
 };
+
+// The database engine's generic error code, for a code table that does not exist.
+constexpr int kErrorBase = 1;
+
+// A date as the rules compare it: yyyymmdd.
+QString TextoFecha(const QDate& fecha)
+{
+    return QString::number(fecha.year() * 10000 + fecha.month() * 100 + fecha.day());
+}
 
 // A text that cannot be read as a number where a rule needs its value.
 [[noreturn]] void FallaTipos()
@@ -123,10 +128,22 @@ struct MotorValidacion::TablaCodigos {
     QSet<double> numeros;  // keys stored as numbers
 };
 
-MotorValidacion::MotorValidacion(db::Database& tablas, db::Database& local,
-                                 const ContextoEjecucion& contexto, ExcepcionesCuit* excepciones)
-    : tablas_(tablas), contexto_(contexto), excepciones_(excepciones), errores_(local)
+MotorValidacion::MotorValidacion(db::Database& tablas, const ContextoEjecucion& contexto,
+                                 const QDate& hoy, ExcepcionesCuit* excepciones)
+    : tablas_(tablas), contexto_(contexto), hoy_(TextoFecha(hoy)), excepciones_(excepciones)
 {
+}
+
+MotorValidacion::MotorValidacion(db::Database& tablas, const ContextoEjecucion& contexto,
+                                 std::function<QDate()> hoy, ExcepcionesCuit* excepciones)
+    : tablas_(tablas), contexto_(contexto), fuenteHoy_(std::move(hoy)), excepciones_(excepciones)
+{
+}
+
+void MotorValidacion::FijoHoy(const QDate& hoy)
+{
+    fuenteHoy_ = nullptr;
+    hoy_ = TextoFecha(hoy);
 }
 
 MotorValidacion::~MotorValidacion() = default;
@@ -181,14 +198,13 @@ QString MotorValidacion::TituloCampo(int codigo)
 }
 
 bool MotorValidacion::ValidoCampo(int codigo, const QString& valor, const QString& origen,
-                                  double nroRegistro, QString* mensaje)
+                                  QString* mensaje)
 {
-    return ValidoCampo(codigo, valor, QString(), QString(), origen, nroRegistro, mensaje);
+    return ValidoCampo(codigo, valor, QString(), QString(), origen, mensaje);
 }
 
 bool MotorValidacion::ValidoCampo(int codigo, const QString& valor, const QString& relacionado,
-                                  const QString& monto, const QString& origen,
-                                  double nroRegistro, QString* mensaje)
+                                  const QString& monto, const QString& origen, QString* mensaje)
 {
     if (!errorEjecucion_.isNull())
         errorEjecucion_ = QString();
@@ -218,19 +234,6 @@ bool MotorValidacion::ValidoCampo(int codigo, const QString& valor, const QStrin
 
     if (mensaje)
         *mensaje = falla;
-    if (importacion) {
-        try {
-            errores_.GraboError(nroRegistro, falla.toUpper());
-        } catch (const db::DbError& e) {
-            if (errorEjecucion_.isEmpty())
-                errorEjecucion_ =
-                    TextoErrorEjecucion(e.message(), e.code(), contexto_.SeparadorMiles);
-        } catch (...) {
-            if (errorEjecucion_.isEmpty())
-                errorEjecucion_ = TextoErrorEjecucion(QStringLiteral("Error inesperado"), 0,
-                                                      contexto_.SeparadorMiles);
-        }
-    }
     return false;
 }
 
@@ -555,8 +558,7 @@ const QString& MotorValidacion::FinPeriodo()
 
 QString MotorValidacion::Hoy() const
 {
-    const QDate hoy = Reloj::hoy();
-    return QString::number(hoy.year() * 10000 + hoy.month() * 100 + hoy.day());
+    return fuenteHoy_ ? TextoFecha(fuenteHoy_()) : hoy_;
 }
 
 bool MotorValidacion::Existe(TablaId tabla, const QString& codigo)
@@ -611,7 +613,7 @@ MotorValidacion::TablaCodigos& MotorValidacion::Cargo(const QString& nombre)
     }
     info = db::Statement();
     if (primera.isEmpty()) {
-        throw db::DbError(SQLITE_ERROR,
+        throw db::DbError(kErrorBase,
                           QStringLiteral("No existe la tabla %1 en la base de datos %2.")
                               .arg(nombre, QFileInfo(tablas_.path()).fileName()));
     }
@@ -637,11 +639,6 @@ MotorValidacion::TablaCodigos& MotorValidacion::Cargo(const QString& nombre)
         }
     }
     return *cargadas_.emplace(clave, std::move(tabla)).first->second;
-}
-
-void MotorValidacion::GraboError(double nroRegistro, const QString& mensaje)
-{
-    errores_.GraboError(nroRegistro, mensaje);
 }
 
 QString TextoErrorEjecucion(const QString& descripcion, qint64 numero, QChar separadorMiles)

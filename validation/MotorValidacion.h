@@ -6,15 +6,21 @@
 // judged with the same words wherever it comes from.
 //
 // A rule is chosen by a field code (namespace campo below). The origin says who asks:
-// "1" (or empty) the entry screens, "2" the import. In import origin every failure is also
-// appended to the error list TblErrores, in capital letters, with the record number.
+// "1" (or empty) the entry screens, "2" the import; some rules differ between them. The
+// engine only judges: it returns its finding (the message) and writes nothing. The import
+// writes each finding to the error list itself (ListaErrores), in capital letters, with the
+// line's number.
+//
+// Today's date, which the date rules compare with, is an input: a fixed date (the import
+// passes the day it started, once) or a source asked at every date rule (the screens pass
+// Reloj::hoy, so a screen left open past midnight judges by the new day).
 //
 // Code look-ups: each code table of SI010000.MDB is read once, on its first use, into a
 // set held by the engine; after that a look-up touches no database. A code text is looked
 // up ignoring letter case and trailing blanks; a table whose keys are stored as numbers is
 // looked up by numeric value ("054" finds 54).
 //
-// Ownership: the engine keeps references to the two open databases and the run context,
+// Ownership: the engine keeps references to the code tables' database and the run context,
 // and the optional exception list; all of them must outlive it. It reads the active period,
 // the informant's CUIT and the separators from the context at every call, so a context
 // that changes between calls is followed. One engine serves any number of calls; an
@@ -23,18 +29,19 @@
 // Error contract: ValidoCampo never throws. A failure of the run time inside a rule (a code
 // table or the host suite's exception list that cannot be read, a screen amount that is not
 // a number) makes the value fail: the message is the failure's description followed by its
-// number between brackets (TextoErrorEjecucion), the same text is kept in ErrorEjecucion(),
-// and in import origin it is written to the error list like any other finding. GraboError
-// and ExisteCodigo throw db::DbError.
+// number between brackets (TextoErrorEjecucion) and the same text is kept in
+// ErrorEjecucion(); the import writes it to the error list like any other finding.
+// ExisteCodigo throws db::DbError.
 
 #include "base/ContextoEjecucion.h"
 #include "base/Rutinas.h"
 #include "db/Database.h"
-#include "validation/ListaErrores.h"
 
+#include <QDate>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -91,41 +98,39 @@ inline constexpr int ValorOtrasRentas = 207;
 
 class MotorValidacion {
 public:
-    // tablas: SI010000.MDB (BaseTablas); local: Quelnor.MDB (BaseLocal), which holds
-    // TblErrores. excepciones: the host suite's CUIT exception lists, consulted only when a
-    // CUIT's check digit fails; null means there are none.
-    MotorValidacion(db::Database& tablas, db::Database& local, const ContextoEjecucion& contexto,
+    // tablas: SI010000.MDB (BaseTablas). hoy: today's date, fixed for every call (until
+    // FijoHoy), or a source asked at every date rule. excepciones: the host suite's CUIT
+    // exception lists, consulted only when a CUIT's check digit fails; null means there are
+    // none.
+    MotorValidacion(db::Database& tablas, const ContextoEjecucion& contexto, const QDate& hoy,
                     ExcepcionesCuit* excepciones = nullptr);
+    MotorValidacion(db::Database& tablas, const ContextoEjecucion& contexto,
+                    std::function<QDate()> hoy, ExcepcionesCuit* excepciones = nullptr);
     ~MotorValidacion();
     MotorValidacion(const MotorValidacion&) = delete;
     MotorValidacion& operator=(const MotorValidacion&) = delete;
 
+    // Today's date from now on, fixed (a source given before is dropped).
+    void FijoHoy(const QDate& hoy);
+
     // True when the value passes the rule of the field code; a code without a rule passes.
-    // On failure *mensaje (when not null) receives the message and, when the origin's
-    // numeric value is 2, the message in capitals is appended to the error list with
-    // nroRegistro. On success *mensaje is left untouched and nothing is written.
+    // On failure *mensaje (when not null) receives the finding: the message as the screens
+    // show it (the import writes it in capitals). On success *mensaje is left untouched.
     //   valor       the field's text as typed or as cut from the import line
     //   relacionado the other field the rule depends on (see campo), empty for none
     //   monto       the Monto en Pesos, for code 104 only
     //   origen      "1" or empty: entry screen; "2": import
-    //   nroRegistro the import line, from 1; 0 from the screens
     // Amounts typed on screen are read with the context's decimal separator; imported
     // amounts are plain digits (hundredths).
     bool ValidoCampo(int codigo, const QString& valor, const QString& relacionado,
-                     const QString& monto, const QString& origen, double nroRegistro,
-                     QString* mensaje);
+                     const QString& monto, const QString& origen, QString* mensaje);
     // The same, for the rules without related values.
-    bool ValidoCampo(int codigo, const QString& valor, const QString& origen, double nroRegistro,
-                     QString* mensaje);
+    bool ValidoCampo(int codigo, const QString& valor, const QString& origen, QString* mensaje);
 
     // The run-time failure met by the last ValidoCampo call, as TextoErrorEjecucion writes
-    // it (also when writing the error list itself failed); empty when there was none. The
-    // import reads it to tell the user once, besides the rows of the error list.
+    // it; empty when there was none. The import reads it to tell the user once, besides the
+    // rows of the error list.
     const QString& ErrorEjecucion() const { return errorEjecucion_; }
-
-    // Appends one row to the error list (see ListaErrores).
-    void GraboError(double nroRegistro, const QString& mensaje);
-    ListaErrores& Errores() { return errores_; }
 
     // Whether the code is a key of the named code table of SI010000.MDB. The table is read
     // once, on first use. A table that does not exist throws db::DbError.
@@ -166,8 +171,9 @@ private:
 
     db::Database& tablas_;
     const ContextoEjecucion& contexto_;
+    std::function<QDate()> fuenteHoy_;  // asked at every date rule, when given
+    QString hoy_;                       // the fixed date as yyyymmdd, otherwise
     ExcepcionesCuit* excepciones_;
-    ListaErrores errores_;
     std::map<QString, std::unique_ptr<TablaCodigos>> cargadas_;  // by lower-case name
     std::array<TablaCodigos*, kCantidadTablas> atajos_{};
     QString periodoCalculado_;

@@ -373,7 +373,7 @@ bool FrmCgaColocaciones::Valido()
     for (const Paso& p : pasos) {
         QString mensaje;
         if (p.cuando && !motor_.ValidoCampo(p.codigo, p.valor, p.relacionado, QString(),
-                                            kOrigenManual, 0, &mensaje)) {
+                                            kOrigenManual, &mensaje)) {
             rechazo(mensaje, p.foco);
             return false;
         }

@@ -240,7 +240,7 @@ bool FrmCgaRetribuciones::Valido()
     };
     for (const Paso& p : pasos) {
         QString mensaje;
-        if (!motor_.ValidoCampo(p.codigo, p.valor, p.relacionado, p.monto, kOrigenManual, 0,
+        if (!motor_.ValidoCampo(p.codigo, p.valor, p.relacionado, p.monto, kOrigenManual,
                                 &mensaje)) {
             rechazo(mensaje, p.foco);
             return false;

@@ -4,6 +4,7 @@
 #include "comun/RutinasComunes.h"
 #include "comun/Silencio.h"
 #include "base/ExcepcionesSistema.h"
+#include "base/Reloj.h"
 #include "base/Rutinas.h"
 #include "entry/ui/CambioDeFoco.h"
 #include "entry/ui/CamposEntrada.h"
@@ -93,8 +94,8 @@ FrmCgaSujetos::FrmCgaSujetos(Sesion& sesion, QWidget* parent)
     if (!sesion_.contexto.CarpetaSuite.isEmpty())
         excepciones_ = std::make_unique<ExcepcionesSistema>(sesion_.contexto.CarpetaSuite,
                                                             sesion_.contexto.ClaveBaseDatos);
-    motor_ = std::make_unique<MotorValidacion>(*sesion_.BaseTablas, *sesion_.BaseLocal,
-                                               sesion_.contexto, excepciones_.get());
+    motor_ = std::make_unique<MotorValidacion>(*sesion_.BaseTablas, sesion_.contexto,
+                                               &Reloj::hoy, excepciones_.get());
     armoPantalla();
 }
 
@@ -718,7 +719,7 @@ bool FrmCgaSujetos::ValidoCampos()
     auto valido = [this](int codigo, const QString& valor, const QString& relacionado,
                          QWidget* foco) {
         QString mensaje;
-        if (motor_->ValidoCampo(codigo, valor, relacionado, QString(), kOrigenManual, 0, &mensaje))
+        if (motor_->ValidoCampo(codigo, valor, relacionado, QString(), kOrigenManual, &mensaje))
             return true;
         return rechazo(mensaje, foco);
     };

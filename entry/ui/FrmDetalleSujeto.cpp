@@ -1,5 +1,6 @@
 #include "entry/ui/FrmDetalleSujeto.h"
 
+#include "base/Reloj.h"
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "comun/Silencio.h"
@@ -33,7 +34,7 @@ FrmDetalleSujeto::FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const 
     : QDialog(parent),
       sesion_(sesion),
       separadores_(SeparadoresDe(sesion.contexto)),
-      motor_(*sesion.BaseTablas, *sesion.BaseLocal, sesion.contexto),
+      motor_(*sesion.BaseTablas, sesion.contexto, &Reloj::hoy),
       titulo_(titulo)
 {
     setObjectName(nombre);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <sqlite3.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,7 +149,7 @@ public:
         return salida_ && salida_->rechazo.isEmpty() && salida_->error.isEmpty();
     }
 
-    void fila(TipoDetalle tipo, sqlite3_stmt* st, qint64 numero)
+    void fila(TipoDetalle tipo, const db::Statement& st, qint64 numero)
     {
         if (!activa())
             return;
@@ -190,35 +189,39 @@ qint64 RecorroNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucio
                         : tipo == TipoDetalle::Retribucion ? "R3_Retribuciones"
                                                            : "R4_Colocaciones";
     const bool completa = escritura && escritura->activa();
-    const QByteArray sql = completa ? ConsultaDetalle(tipo).toUtf8()
-                                    : QByteArray("SELECT NIF FROM ") + tabla + " WHERE " +
-                                          ContextoEjecucion::FiltroDeclaracion().toUtf8();
+    const QString sql = completa ? ConsultaDetalle(tipo)
+                                 : QStringLiteral("SELECT NIF FROM ") + QLatin1String(tabla) +
+                                       QStringLiteral(" WHERE ") +
+                                       ContextoEjecucion::FiltroDeclaracion();
     const int columna = completa ? ColumnaNifDetalle(tipo) : 0;
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(local.handle(), sql.constData(), -1, &st, nullptr);
-    // Finalised however the walk ends, a finding that cannot be written included.
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
-    auto falla = [&](int codigo) {
-        throw db::DbError(codigo, QStringLiteral("Error de la base de datos al leer %1: %2 (%3)")
-                                      .arg(QString::fromLatin1(tabla), db::DbError::describe(codigo),
-                                           QString::fromUtf8(sqlite3_errmsg(local.handle()))));
+    auto falla = [&](const db::DbError& e) {
+        throw db::DbError(e.code(), QStringLiteral("Error de la base de datos al leer %1: %2")
+                                        .arg(QString::fromLatin1(tabla), e.message()));
     };
-    if (rc != SQLITE_OK)
-        falla(rc);
+    // Finalised however the walk ends, a finding that cannot be written included.
+    db::Statement st;
+    try {
+        st = local.prepare(sql);
+    } catch (const db::DbError& e) {
+        falla(e);
+    }
     const auto params = ctx.ParametrosDeclaracion();
-    sqlite3_bind_double(st, 1, params[0].toDouble());
-    sqlite3_bind_double(st, 2, params[1].toDouble());
+    st.bindDouble(1, params[0].toDouble());
+    st.bindDouble(2, params[1].toDouble());
     qint64 filas = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (;;) {
+        try {
+            if (!st.next())
+                break;
+        } catch (const db::DbError& e) {
+            falla(e);
+        }
         ++filas;
-        const auto* p = sqlite3_column_text(st, columna);
-        const int n = p ? sqlite3_column_bytes(st, columna) : 0;
-        f(p ? p : reinterpret_cast<const unsigned char*>(""), n);
+        const std::string_view nif = st.utf8View(columna);
+        f(reinterpret_cast<const unsigned char*>(nif.data() ? nif.data() : ""), int(nif.size()));
         if (completa)
             escritura->fila(tipo, st, filas);
     }
-    if (rc != SQLITE_DONE)
-        falla(rc);
     if (completa)
         escritura->vuelco();
     return filas;

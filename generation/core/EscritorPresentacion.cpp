@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sqlite3.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,15 +127,15 @@ public:
             buf_.push_back(digitos[--n]);
     }
 
-    Falla codigo(sqlite3_value* v, int ancho)
+    Falla codigo(db::ValueView v, int ancho)
     {
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
+        switch (v.type()) {
+        case db::ValueView::Type::Null:
             buf_.append(size_t(ancho), '0');
             return Falla::Ninguna;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_value_double(v);
+        case db::ValueView::Type::Integer:
+        case db::ValueView::Type::Float: {
+            const double d = v.number();
             if (std::isnan(d) || d <= -0.5)
                 return Falla::Negativo;
             if (d >= kPotencias[ancho] - 0.5)
@@ -145,8 +144,9 @@ public:
             return Falla::Ninguna;
         }
         default: {
-            const auto* p = sqlite3_value_text(v);
-            int n = sqlite3_value_bytes(v);
+            const std::string_view bytes = v.utf8();
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+            int n = int(bytes.size());
             int i = 0;
             while (i < n && p[i] == ' ')
                 ++i;
@@ -167,21 +167,21 @@ public:
         }
     }
 
-    Falla importe(sqlite3_value* v)
+    Falla importe(db::ValueView v)
     {
         double d = 0;
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
+        switch (v.type()) {
+        case db::ValueView::Type::Null:
             break;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            d = sqlite3_value_double(v);
+        case db::ValueView::Type::Integer:
+        case db::ValueView::Type::Float:
+            d = v.number();
             break;
         default: {
             // Text left in an amount column: only a number written as text is an amount.
             bool ok = false;
-            d = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                           sqlite3_value_bytes(v))
+            const std::string_view bytes = v.utf8();
+            d = QByteArray(bytes.data(), qsizetype(bytes.size()))
                     .trimmed()
                     .toDouble(&ok);
             if (!ok)
@@ -298,48 +298,28 @@ const Registro& registro(TipoDetalle t)
     }
 }
 
-// The statement of one record table, finalised when it goes.
-class Consulta {
-public:
-    Consulta(sqlite3* db, const QString& sql) : db_(db)
-    {
-        rc_ = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st_, nullptr);
-    }
-    ~Consulta() { sqlite3_finalize(st_); }
-    Consulta(const Consulta&) = delete;
-    Consulta& operator=(const Consulta&) = delete;
-
-    sqlite3_stmt* st() const { return st_; }
-    int rc() const { return rc_; }
-    QString error() const
-    {
-        return QStringLiteral("%1 (%2, %3)")
-            .arg(db::DbError::describe(rc_), QString::fromUtf8(sqlite3_errmsg(db_)))
-            .arg(rc_);
-    }
-    void setRc(int rc) { rc_ = rc; }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
-
-QString textoNif(sqlite3_stmt* st, int col)
+// How a failure to read a record table is told: the description, the engine's words and its
+// code.
+QString errorConsulta(const db::DbError& e)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
-                             sqlite3_column_bytes(st, col))
-        .trimmed();
+    return QStringLiteral("%1 (%2, %3)")
+        .arg(db::DbError::describe(e.code()), e.engineText())
+        .arg(e.code());
 }
 
-QString valorMostrado(sqlite3_stmt* st, int col)
+QString valorMostrado(const db::Statement& st, int col)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
-                             sqlite3_column_bytes(st, col));
+    const std::string_view bytes = st.utf8View(col);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-QString mensajeFalla(Falla f, const Registro& r, const Campo& c, qint64 numero, sqlite3_stmt* st,
-                     int col)
+QString textoNif(const db::Statement& st, int col)
+{
+    return valorMostrado(st, col).trimmed();
+}
+
+QString mensajeFalla(Falla f, const Registro& r, const Campo& c, qint64 numero,
+                     const db::Statement& st, int col)
 {
     const QString que = QStringLiteral("El campo \"%1\" del registro %2 número %3 (NIF %4)")
                             .arg(QString::fromUtf8(c.nombre), QString::fromLatin1(r.tipo))
@@ -506,30 +486,34 @@ private:
     bool detalle(TipoDetalle t)
     {
         const Registro& r = registro(t);
-        Consulta q(local_.handle(), ConsultaDetalle(t));
-        if (q.rc() != SQLITE_OK)
-            return falla(errorLectura(r, q.error()));
-        sqlite3_bind_double(q.st(), 1, d_.cuit);
-        sqlite3_bind_double(q.st(), 2, d_.periodo.toDouble());
+        db::Statement q;
+        try {
+            q = local_.prepare(ConsultaDetalle(t));
+            q.bindDouble(1, d_.cuit);
+            q.bindDouble(2, d_.periodo.toDouble());
+        } catch (const db::DbError& e) {
+            return falla(errorLectura(r, errorConsulta(e)));
+        }
 
         qint64 numero = 0;
-        int rc;
-        while ((rc = sqlite3_step(q.st())) == SQLITE_ROW) {
+        for (;;) {
+            try {
+                if (!q.next())
+                    break;
+            } catch (const db::DbError& e) {
+                return falla(errorLectura(r, errorConsulta(e)));
+            }
             ++numero;
             ++escritos_;
             if (total_ > 0) {
                 const qint64 p = escritos_ * 100 / total_;
                 informo(int(p > 100 ? 100 : p));
             }
-            if (auto rechazo = FormateoDetalle(t, q.st(), numero, buffer_))
+            if (auto rechazo = FormateoDetalle(t, q, numero, buffer_))
                 return falla(*rechazo);
             ++res_.lineas;
             if (!vuelco())
                 return false;
-        }
-        if (rc != SQLITE_DONE) {
-            q.setRc(rc);
-            return falla(errorLectura(r, q.error()));
         }
         return true;
     }
@@ -596,8 +580,8 @@ int ColumnaNifDetalle(TipoDetalle tipo)
     return registro(tipo).columnaNif;
 }
 
-std::optional<QString> FormateoDetalle(TipoDetalle tipo, sqlite3_stmt* st, qint64 numero,
-                                       std::string& salida)
+std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& st,
+                                       qint64 numero, std::string& salida)
 {
     const Registro& r = registro(tipo);
     const size_t inicio = salida.size();
@@ -609,12 +593,15 @@ std::optional<QString> FormateoDetalle(TipoDetalle tipo, sqlite3_stmt* st, qint6
         const int col = int(i);
         // One engine call per column: the value's own accessors take no lock (the statement
         // is used by this thread only).
-        sqlite3_value* v = sqlite3_column_value(st, col);
+        const db::ValueView v = st.view(col);
         Falla f = Falla::Ninguna;
         switch (c.tipo) {
-        case Tipo::Texto:
-            linea.texto(sqlite3_value_text(v), sqlite3_value_bytes(v), c.ancho);
+        case Tipo::Texto: {
+            const std::string_view bytes = v.utf8();
+            linea.texto(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                        c.ancho);
             break;
+        }
         case Tipo::Codigo:
             f = linea.codigo(v, c.ancho);
             break;

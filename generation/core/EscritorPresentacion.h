@@ -39,8 +39,6 @@
 #include <optional>
 #include <string>
 
-struct sqlite3_stmt;
-
 namespace quelnor::generacion {
 
 using quelnor::Cantidades;
@@ -96,7 +94,7 @@ int ColumnaNifDetalle(TipoDetalle tipo);
 // Appends the record of the statement's current row, CR LF included. When a value cannot be
 // written, `salida` is left as it was and the refusal message comes back; `numero` is the
 // row's place among its table's rows, for that message.
-std::optional<QString> FormateoDetalle(TipoDetalle tipo, sqlite3_stmt* fila, qint64 numero,
-                                       std::string& salida);
+std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& fila,
+                                       qint64 numero, std::string& salida);
 
 }  // namespace quelnor::generacion

@@ -3,12 +3,17 @@
 
 #include "db/Configuracion.h"
 #include "db/Database.h"
+#include "db/InsercionMasiva.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace quelnor;
 using namespace quelnor::db;
@@ -162,6 +167,79 @@ TEST_F(DatabaseTest, EngineErrorsCarryASpanishDescription)
         EXPECT_TRUE(e.message().startsWith(s("Error de la base de datos."))) << e.what();
         EXPECT_TRUE(e.message().contains(s("no_existe")));
     }
+}
+
+// The views the long loops read rows with: each kind of value with its type, number and
+// bytes as the engine keeps them, and NULL as an empty view.
+TEST_F(DatabaseTest, RowViewsShowTheEngineValueWithItsKind)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TABLE t (a, b, c, d, e)"));
+    db.exec(s("INSERT INTO t VALUES (?, ?, ?, ?, NULL)"),
+            {qlonglong(42), 12.5, s("Ñandú 😀"), QByteArray("\x01\x02", 2)});
+    Statement st = db.prepare(s("SELECT a, b, c, d, e FROM t"));
+    ASSERT_TRUE(st.next());
+    struct Esperado {
+        ValueView::Type tipo;
+        double numero;
+        std::string bytes;
+    };
+    const Esperado esperados[] = {
+        {ValueView::Type::Integer, 42, "42"},
+        {ValueView::Type::Float, 12.5, "12.5"},
+        {ValueView::Type::Text, 0, s("Ñandú 😀").toUtf8().toStdString()},
+        {ValueView::Type::Blob, 0, std::string("\x01\x02", 2)},
+        {ValueView::Type::Null, 0, ""},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const ValueView v = st.view(i);
+        const Esperado& e = esperados[i];
+        EXPECT_EQ(v.type(), e.tipo) << i;  // read before the bytes, which convert numbers
+        EXPECT_EQ(v.number(), e.numero) << i;
+        EXPECT_EQ(std::string(v.utf8()), e.bytes) << i;
+        EXPECT_EQ(std::string(st.utf8View(i)), e.bytes) << i;
+    }
+    EXPECT_EQ(st.utf8View(4).data(), nullptr) << "NULL is an empty view";
+}
+
+// The bulk insert binds its texts from one buffer: every value of a record lands where its
+// index says, records do not bleed into each other, and a refused record is told with the
+// layer's Spanish description and leaves the insert ready for the next one.
+TEST_F(DatabaseTest, BulkInsertStoresEachRecordAndSurvivesARefusal)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TABLE t (n DOUBLE, a TEXT(3) CHECK (length(a) <= 3), b TEXT)"));
+    InsercionMasiva ins(db, s("INSERT INTO t (b, n, a) VALUES (?, ?, ?)"));
+    ins.Texto(3, u"ñu");
+    ins.Numero(2, 1.5);
+    ins.Texto(1, u"漢字 😀 largo");
+    ins.Ejecuto();
+    ins.Texto(3, u"demasiado");
+    ins.Numero(2, 2);
+    ins.Texto(1, u"x");
+    try {
+        ins.Ejecuto();
+        FAIL() << "the CHECK must refuse the record";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), DbError::describe(e.code()) + s(" (") + e.engineText() + u')');
+        EXPECT_TRUE(e.message().startsWith(s("El dato no cumple una restricción"))) << e.what();
+    }
+    ins.Texto(1, u"");
+    ins.Numero(2, 3);
+    ins.Texto(3, u"abc");
+    ins.Ejecuto();
+
+    Statement st = db.prepare(s("SELECT n, a, b FROM t ORDER BY rowid"));
+    const std::vector<std::tuple<double, QString, QString>> esperadas = {
+        {1.5, s("ñu"), s("漢字 😀 largo")}, {3, s("abc"), s("")}};
+    for (const auto& [n, a, b] : esperadas) {
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.number(0), n);
+        EXPECT_EQ(st.text(1), a);
+        EXPECT_EQ(st.text(2), b);
+        EXPECT_FALSE(st.isNull(2)) << "an empty text is not null";
+    }
+    EXPECT_FALSE(st.next());
 }
 
 TEST(Configuracion, PasswordComesFromTheEnvironmentOrTheIniFile)

@@ -4,8 +4,10 @@
 // ends, amounts, duplicates, the subject look-up, the replace question, cancelling, files that
 // are not text, the replace as one transaction, and the layout the screen loads.
 
+#include "base/Reloj.h"
 #include "import/core/Importacion.h"
 #include "tests/import/EntornoImportacion.h"
+#include "validation/MotorValidacion.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,79 @@ TEST_F(Importacion, UnArchivoConErroresNoTocaLoGuardadoYListaLosErroresDeCadaLin
     EXPECT_EQ(r.errores, 4);
     EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("VIEJO1"), s("VIEJO2")}));
     EXPECT_EQ(Filas("R2_Sujetos"), 2);
+}
+
+// The rule engine only judges: the import writes each finding, in capitals, with its line.
+// A rule that meets a run-time failure (here the host suite's exception list, gone) fails its
+// field with the failure's text, listed on every line it happens, and the user is told it once.
+TEST_F(Importacion, UnaReglaQueNoSePuedeAplicarSeListaEnCadaLineaYSeAvisaUnaVez)
+{
+    ASSERT_TRUE(QFile::remove(e.carpeta.path(s("sistema.mdb"))));
+    test::Valores cdiSinLista = test::SujetoValido(s("N1"));
+    cdiSinLista[14] = s("20301234560");  // a wrong check digit: the lists are looked at
+    test::Valores otro = cdiSinLista;
+    otro[1] = s("N2");
+    const importacion::Resultado r =
+        Importo(Tipo::Sujetos, e.Archivo(s("cdi.txt"), {e.Linea(Tipo::Sujetos, cdiSinLista),
+                                                         e.Linea(Tipo::Sujetos, otro)}));
+
+    EXPECT_EQ(r.estado, Estado::ConErrores);
+    EXPECT_TRUE(r.avisoReglas.startsWith(s("No se encuentra la base de datos ")))
+        << r.avisoReglas.toStdString();
+    EXPECT_TRUE(r.avisoReglas.endsWith(s("sistema.mdb. (-1)"))) << r.avisoReglas.toStdString();
+    const std::vector<FilaError> esperado = {{1, r.avisoReglas.toUpper()},
+                                             {2, r.avisoReglas.toUpper()}};
+    EXPECT_EQ(e.Errores(), esperado) << Mostrar(e.Errores());
+}
+
+// When the error list refuses a finding's row, the user is told the refusal, as for a rule
+// that met a run-time failure.
+TEST_F(Importacion, UnaFilaQueLaListaDeErroresRechazaSeAvisa)
+{
+    e.local().exec(
+        s("CREATE TRIGGER sin_lugar BEFORE INSERT ON TblErrores "
+          "WHEN NEW.DESC_ERR LIKE 'EL CAMPO TIPO PERSONA%' "
+          "BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
+    QString esperado;
+    try {
+        e.local().exec(
+            s("INSERT INTO TblErrores (NREG_ERR, DESC_ERR) VALUES (1, 'EL CAMPO TIPO PERSONA')"));
+    } catch (const db::DbError& error) {
+        esperado = TextoErrorEjecucion(error.message(), error.code(), e.contexto.SeparadorMiles);
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+    test::Valores cero = test::SujetoValido(s("N1"));
+    cero[0] = s("0");
+    const importacion::Resultado r =
+        Importo(Tipo::Sujetos, e.Archivo(s("cero.txt"), {e.Linea(Tipo::Sujetos, cero)}));
+
+    EXPECT_EQ(r.avisoReglas, esperado);
+    EXPECT_TRUE(e.Errores().empty()) << Mostrar(e.Errores());
+}
+
+// Today's date is read once, when the import starts: the date rules of every line compare with
+// it even if the clock moves on meanwhile.
+TEST_F(Importacion, LaFechaDeHoyEsLaDelComienzoDeLaImportacion)
+{
+    class MueveElReloj final : public importacion::Avance {
+    public:
+        bool Informo(double, qint64, qint64) override
+        {
+            Reloj::fijar(QDateTime(QDate(2014, 2, 28), QTime(9, 0)));
+            return false;
+        }
+    } avance;
+    e.GuardoSujeto(s("N1"));
+    test::Valores pago = test::RetribucionValida(s("N1"));
+    pago[2] = s("20140220");
+    Reloj::fijar(QDateTime(QDate(2014, 2, 15), QTime(9, 0)));
+    const importacion::Resultado r = Importo(
+        Tipo::Retribuciones, e.Archivo(s("pago.txt"), {e.Linea(Tipo::Retribuciones, pago)}), true,
+        &avance);
+
+    EXPECT_EQ(r.estado, Estado::ConErrores);
+    EXPECT_EQ(e.Errores(), Una(1, s("EL CAMPO FECHA DE PAGO NO PUEDE SER MAYOR A LA FECHA ACTUAL")))
+        << Mostrar(e.Errores());
 }
 
 TEST_F(Importacion, LasLineasMasCortasQueElDisenioNoSeImportan)

@@ -1,13 +1,15 @@
 // The field rule engine on a real program folder (the delivered code tables, the demo host
 // suite's CUIT exception lists, a fresh error list): every failing check of every field
-// code in the origins where it applies, with its exact message and, in import origin, the
-// error-list row; the passing values that matter; the date rules against a fixed clock; and
-// run-time failures reported as failing values, never thrown.
+// code in the origins where it applies, with its exact finding, and the error list left as
+// it was (the engine judges; the import writes the rows, see tests/import); the passing
+// values that matter; the date rules against today's date given as an input, fixed or from a
+// source; and run-time failures reported as failing values, never thrown.
 
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
 #include "db/Apertura.h"
 #include "tests/support/TestSupport.h"
+#include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,8 @@ protected:
         contexto.PeriodoActivo = QStringLiteral("201402");
         contexto.SeparadorDecimal = u',';
         contexto.SeparadorMiles = u'.';
-        Reloj::fijar(QDateTime(QDate(2014, 2, 10), QTime(12, 0)));
+        // The clock says something else: only the date given to the engine counts.
+        Reloj::fijar(QDateTime(QDate(2030, 1, 1), QTime(12, 0)));
     }
 
     void TearDown() override { Reloj::fijar(QDateTime()); }
@@ -61,7 +64,7 @@ protected:
         if (!bases) {
             bases = std::make_unique<db::Bases>(db::AbroBases(programa, test::kClavePrueba));
             excepciones = std::make_unique<ExcepcionesSistema>(carpeta.raiz(), test::kClavePrueba);
-            motor_ = std::make_unique<MotorValidacion>(bases->tablas, bases->local, contexto,
+            motor_ = std::make_unique<MotorValidacion>(bases->tablas, contexto, kHoy,
                                                        excepciones.get());
         }
         return *motor_;
@@ -77,14 +80,13 @@ protected:
         return filas;
     }
 
-    void VacioErrores() { bases->local.exec(QStringLiteral("DELETE FROM TblErrores")); }
-
     test::CarpetaPrueba carpeta;
     QString programa;
     ContextoEjecucion contexto;
     std::unique_ptr<db::Bases> bases;
     std::unique_ptr<ExcepcionesSistema> excepciones;
     std::unique_ptr<MotorValidacion> motor_;
+    static inline const QDate kHoy{2014, 2, 10};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -214,46 +216,38 @@ const Caso kFallas[] = {
 };
 // clang-format on
 
-TEST_F(MotorTest, EveryFailingCheckGivesItsMessageAndInImportItsErrorRow)
+TEST_F(MotorTest, EveryFailingCheckGivesItsFindingAndWritesNothing)
 {
     MotorValidacion& m = motor();
-    double nro = 0;
     for (const Caso& c : kFallas) {
         for (const QChar origen : s(c.origenes)) {
-            nro += 1;
-            VacioErrores();
             QString mensaje;
             const bool valido = m.ValidoCampo(c.codigo, s(c.valor), s(c.relacionado),
-                                              s(c.monto), QString(origen), nro, &mensaje);
+                                              s(c.monto), QString(origen), &mensaje);
             const QString donde = QStringLiteral("code %1 value \"%2\" related \"%3\" origin %4")
                                       .arg(c.codigo)
                                       .arg(s(c.valor), s(c.relacionado), QString(origen));
             EXPECT_FALSE(valido) << qPrintable(donde);
             EXPECT_EQ(mensaje, s(c.mensaje)) << qPrintable(donde);
             EXPECT_TRUE(m.ErrorEjecucion().isEmpty()) << qPrintable(donde);
-            const std::vector<Fila> esperadas =
-                origen == u'2' ? std::vector<Fila>{{nro, s(c.mensaje).toUpper()}}
-                               : std::vector<Fila>{};
-            EXPECT_EQ(Filas(), esperadas) << qPrintable(donde);
         }
     }
+    // Judging writes nothing, in either origin: the import writes the rows itself.
+    EXPECT_TRUE(Filas().empty());
 }
 
-TEST_F(MotorTest, ImportRowsAreInCapitalsAndScreenMessagesKeepTheirCase)
+// The finding is the same text in both origins; an empty origin is the screen's. The import
+// writes it in capitals (tests/import).
+TEST_F(MotorTest, FindingsKeepTheirCaseInEveryOrigin)
 {
-    QString mensaje;
-    EXPECT_FALSE(motor().ValidoCampo(campo::TipoPersona, s("0"), kOrigenImportacion, 12, &mensaje));
-    EXPECT_FALSE(
-        motor().ValidoCampo(campo::PaisExpidio, s("999"), kOrigenImportacion, 12, nullptr));
-    EXPECT_EQ(Filas(), (std::vector<Fila>{
-                           {12, s("EL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)")},
-                           {12, s("EL CAMPO PAÍS QUE LO EXPIDIÓ ES INVÁLIDO O NO EXISTE")},
-                       }));
-
-    // An empty origin is the screen's: mixed case, nothing written.
-    VacioErrores();
-    EXPECT_FALSE(motor().ValidoCampo(campo::TipoPersona, s("0"), QString(), 0, &mensaje));
-    EXPECT_EQ(mensaje, s("El campo Tipo Persona no puede ser cero (0)"));
+    for (const QString& origen : {kOrigenImportacion, kOrigenManual, QString()}) {
+        QString mensaje;
+        EXPECT_FALSE(motor().ValidoCampo(campo::TipoPersona, s("0"), origen, &mensaje));
+        EXPECT_EQ(mensaje, s("El campo Tipo Persona no puede ser cero (0)"));
+        EXPECT_FALSE(motor().ValidoCampo(campo::PaisExpidio, s("999"), origen, &mensaje));
+        EXPECT_EQ(mensaje, s("El campo País que lo Expidió es inválido o no existe"));
+        EXPECT_FALSE(motor().ValidoCampo(campo::PaisExpidio, s("999"), origen, nullptr));
+    }
     EXPECT_TRUE(Filas().empty());
 }
 
@@ -338,7 +332,7 @@ TEST_F(MotorTest, PassingValuesLeaveTheMessageAloneAndWriteNothing)
         for (const QChar origen : s(c.origenes)) {
             QString mensaje = QStringLiteral("sin cambios");
             EXPECT_TRUE(m.ValidoCampo(c.codigo, s(c.valor), s(c.relacionado), s(c.monto),
-                                      QString(origen), 1, &mensaje))
+                                      QString(origen), &mensaje))
                 << "code " << c.codigo << " value \"" << c.valor << "\" related \""
                 << c.relacionado << "\" origin " << char(origen.unicode()) << ": "
                 << qPrintable(mensaje);
@@ -353,7 +347,7 @@ TEST_F(MotorTest, CodesWithoutRulePassWithoutMessage)
     for (const int codigo : {0, -1, 23, 50, 99, 110, 199, 208, 1000}) {
         for (const QString& origen : {kOrigenManual, kOrigenImportacion}) {
             QString mensaje = QStringLiteral("sin cambios");
-            EXPECT_TRUE(motor().ValidoCampo(codigo, s("???"), s("x"), s("y"), origen, 3, &mensaje))
+            EXPECT_TRUE(motor().ValidoCampo(codigo, s("???"), s("x"), s("y"), origen, &mensaje))
                 << codigo;
             EXPECT_EQ(mensaje, QStringLiteral("sin cambios"));
             EXPECT_TRUE(MotorValidacion::TituloCampo(codigo).isEmpty());
@@ -362,66 +356,100 @@ TEST_F(MotorTest, CodesWithoutRulePassWithoutMessage)
     EXPECT_TRUE(Filas().empty());
 }
 
-// An imported record is checked field after field; every failure is one row with the line.
-TEST_F(MotorTest, AnImportedRecordCollectsOneRowPerFailingField)
+// An imported record is checked field after field; every failing field gives one finding,
+// in order.
+TEST_F(MotorTest, AnImportedRecordGivesOneFindingPerFailingField)
 {
     MotorValidacion& m = motor();
-    const auto retribucion = [&](double nro, const char* tipo, const char* fecha,
-                                 const char* pesos, const char* moneda, const char* original) {
-        int fallas = 0;
+    const auto retribucion = [&](const char* tipo, const char* fecha, const char* pesos,
+                                 const char* moneda, const char* original) {
+        QStringList hallazgos;
+        QString mensaje;
         const QString o = kOrigenImportacion;
-        fallas += !m.ValidoCampo(campo::NIF, s("AB12                "), o, nro, nullptr);
-        fallas += !m.ValidoCampo(campo::TipoRetribucion, s(tipo), o, nro, nullptr);
-        fallas += !m.ValidoCampo(campo::FechaPago, s(fecha), o, nro, nullptr);
-        fallas += !m.ValidoCampo(campo::MontoPesos, s(pesos), o, nro, nullptr);
-        fallas += !m.ValidoCampo(campo::TipoMoneda, s(moneda), o, nro, nullptr);
-        fallas += !m.ValidoCampo(campo::MontoMonedaOriginal, s(original), s(moneda), s(pesos), o,
-                                 nro, nullptr);
-        fallas += !m.ValidoCampo(campo::ImpuestoRetenido, s("000000000001000"), s(pesos), QString(),
-                                 o, nro, nullptr);
-        fallas += !m.ValidoCampo(campo::PaisDestino, s("840"), o, nro, nullptr);
-        return fallas;
+        const auto anoto = [&](bool valido) {
+            if (!valido)
+                hallazgos << mensaje;
+        };
+        anoto(m.ValidoCampo(campo::NIF, s("AB12                "), o, &mensaje));
+        anoto(m.ValidoCampo(campo::TipoRetribucion, s(tipo), o, &mensaje));
+        anoto(m.ValidoCampo(campo::FechaPago, s(fecha), o, &mensaje));
+        anoto(m.ValidoCampo(campo::MontoPesos, s(pesos), o, &mensaje));
+        anoto(m.ValidoCampo(campo::TipoMoneda, s(moneda), o, &mensaje));
+        anoto(m.ValidoCampo(campo::MontoMonedaOriginal, s(original), s(moneda), s(pesos), o,
+                            &mensaje));
+        anoto(m.ValidoCampo(campo::ImpuestoRetenido, s("000000000001000"), s(pesos), QString(), o,
+                            &mensaje));
+        anoto(m.ValidoCampo(campo::PaisDestino, s("840"), o, &mensaje));
+        return hallazgos;
     };
-    EXPECT_EQ(retribucion(1, "001", "20140205", "000000000010000", "PES", "000000000010000"), 0);
-    EXPECT_EQ(retribucion(2, "998", "20140305", "000000000010000", "PES", "000000000010050"), 3);
-    EXPECT_EQ(Filas(),
-              (std::vector<Fila>{
-                  {2, s("EL CAMPO TIPO DE RETRIBUCIÓN, GANANCIA O ENRIQUECIMIENTO PAGADO ES "
-                        "INVÁLIDO O NO EXISTE")},
-                  {2, s("EL CAMPO FECHA DE PAGO DEBE CORRESPONDER AL PERÍODO INFORMADO")},
-                  {2, s("EL MONTO EN MONEDA ORIGINAL DEBE SER IGUAL AL MONTO EN PESOS CUANDO EL "
-                        "TIPO DE MONEDA ES PESOS ARGENTINOS")},
+    EXPECT_EQ(retribucion("001", "20140205", "000000000010000", "PES", "000000000010000"),
+              QStringList());
+    EXPECT_EQ(retribucion("998", "20140305", "000000000010000", "PES", "000000000010050"),
+              (QStringList{
+                  s("El campo Tipo de Retribución, Ganancia o Enriquecimiento pagado es "
+                    "inválido o no existe"),
+                  s("El campo Fecha de Pago debe corresponder al Período Informado"),
+                  s("El Monto en Moneda Original debe ser igual al Monto en Pesos cuando el "
+                    "Tipo de Moneda es Pesos Argentinos"),
               }));
+    EXPECT_TRUE(Filas().empty());
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dates against the clock and the period.
+// Dates against today's date and the period.
 
-TEST_F(MotorTest, DatesFollowTheClockAndTheLastDayOfThePeriod)
+TEST_F(MotorTest, DatesFollowTheGivenDayAndTheLastDayOfThePeriod)
 {
     MotorValidacion& m = motor();
     QString mensaje;
-    // Today 10/02/2014: a payment tomorrow is refused; on 28/02 it is accepted.
-    EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, 0, &mensaje));
-    Reloj::fijar(QDateTime(QDate(2014, 2, 28), QTime(9, 0)));
-    EXPECT_TRUE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, 0, &mensaje));
+    // Today 10/02/2014 (the clock says 2030: it is not read): a payment tomorrow is refused;
+    // on 28/02 it is accepted.
+    EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, &mensaje));
+    EXPECT_EQ(mensaje, s("El campo Fecha de Pago no puede ser mayor a la Fecha Actual"));
+    m.FijoHoy(QDate(2014, 2, 28));
+    EXPECT_TRUE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, &mensaje));
 
     // A leap February: the period ends on the 29th.
     contexto.PeriodoActivo = QStringLiteral("202402");
-    Reloj::fijar(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    m.FijoHoy(QDate(2024, 3, 5));
     for (const QString& origen : {kOrigenManual, kOrigenImportacion}) {
-        EXPECT_TRUE(m.ValidoCampo(campo::FechaNacimiento, s("20240229"), origen, 1, &mensaje));
-        EXPECT_TRUE(m.ValidoCampo(campo::FechaPago, s("20240229"), origen, 1, &mensaje));
-        EXPECT_FALSE(m.ValidoCampo(campo::FechaConstitucion, s("20240301"), origen, 1, &mensaje));
+        EXPECT_TRUE(m.ValidoCampo(campo::FechaNacimiento, s("20240229"), origen, &mensaje));
+        EXPECT_TRUE(m.ValidoCampo(campo::FechaPago, s("20240229"), origen, &mensaje));
+        EXPECT_FALSE(m.ValidoCampo(campo::FechaConstitucion, s("20240301"), origen, &mensaje));
         EXPECT_EQ(mensaje,
                   s("El campo Fecha de Constitución no puede ser mayor al período informado"));
-        EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20240301"), origen, 1, &mensaje));
+        EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20240301"), origen, &mensaje));
         EXPECT_EQ(mensaje, s("El campo Fecha de Pago debe corresponder al Período Informado"));
     }
     // 1900 is no leap year.
     EXPECT_FALSE(
-        m.ValidoCampo(campo::FechaNacimiento, s("19000229"), kOrigenImportacion, 1, &mensaje));
+        m.ValidoCampo(campo::FechaNacimiento, s("19000229"), kOrigenImportacion, &mensaje));
     EXPECT_EQ(mensaje, s("El campo Fecha de Nacimiento es inválido"));
+}
+
+// The screens give a source (Reloj::hoy): it is asked at every date rule, so an engine kept
+// while the day changes judges by the new day.
+TEST_F(MotorTest, ADateSourceIsAskedAtEveryDateRule)
+{
+    motor();  // the code tables open
+    QDate hoy(2014, 2, 10);
+    int preguntas = 0;
+    MotorValidacion m(bases->tablas, contexto, [&] {
+        ++preguntas;
+        return hoy;
+    });
+    QString mensaje;
+    EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, &mensaje));
+    hoy = QDate(2014, 2, 11);
+    EXPECT_TRUE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, &mensaje));
+    EXPECT_TRUE(m.ValidoCampo(campo::FechaNacimiento, s("20140211"), kOrigenManual, &mensaje));
+    EXPECT_EQ(preguntas, 3);
+    EXPECT_TRUE(m.ValidoCampo(campo::TipoPersona, s("1"), kOrigenManual, &mensaje));
+    EXPECT_EQ(preguntas, 3) << "a rule without dates does not ask";
+    // A fixed date replaces the source.
+    m.FijoHoy(QDate(2014, 2, 10));
+    EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20140211"), kOrigenManual, &mensaje));
+    EXPECT_EQ(preguntas, 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,12 +462,12 @@ TEST_F(MotorTest, ScreenAmountsAreReadWithTheContextSeparators)
     MotorValidacion& m = motor();
     QString mensaje;
     EXPECT_TRUE(m.ValidoCampo(campo::MontoMonedaOriginal, s("1,000.5"), s("PES"), s("1000.50"),
-                              kOrigenManual, 0, &mensaje));
+                              kOrigenManual, &mensaje));
     EXPECT_FALSE(m.ValidoCampo(campo::ImpuestoRetenido, s("100.01"), s("100.00"), QString(),
-                               kOrigenManual, 0, &mensaje));
+                               kOrigenManual, &mensaje));
     EXPECT_EQ(mensaje, s("El campo Impuesto a las Ganancias Retenido no puede ser mayor al "
                          "Monto en Pesos"));
-    EXPECT_TRUE(m.ValidoCampo(campo::MontoPesos, s("0.01"), kOrigenManual, 0, &mensaje));
+    EXPECT_TRUE(m.ValidoCampo(campo::MontoPesos, s("0.01"), kOrigenManual, &mensaje));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -483,19 +511,18 @@ TEST_F(MotorTest, AMissingExceptionListFailsTheCuitWithTheErrorText)
             .arg(QDir(carpeta.raiz()).filePath(QStringLiteral("sistema.mdb")));
 
     for (const int codigo : {campo::CDI, campo::CuitRepresentante}) {
-        VacioErrores();
         QString mensaje;
-        EXPECT_FALSE(m.ValidoCampo(codigo, kCuitDigitoMalo, kOrigenImportacion, 5, &mensaje));
-        EXPECT_EQ(mensaje, esperado);
+        EXPECT_FALSE(m.ValidoCampo(codigo, kCuitDigitoMalo, kOrigenImportacion, &mensaje));
+        EXPECT_EQ(mensaje, esperado) << "the finding is the failure's text";
         EXPECT_EQ(m.ErrorEjecucion(), esperado);
-        EXPECT_EQ(Filas(), (std::vector<Fila>{{5, esperado.toUpper()}}));
     }
+    EXPECT_TRUE(Filas().empty());
     // A valid check digit needs no list; on screen the digit is not checked at all. The
     // failure of an earlier call is not carried over.
     QString mensaje;
-    EXPECT_TRUE(m.ValidoCampo(campo::CDI, kOtraCuitValida, kOrigenImportacion, 6, &mensaje));
+    EXPECT_TRUE(m.ValidoCampo(campo::CDI, kOtraCuitValida, kOrigenImportacion, &mensaje));
     EXPECT_TRUE(m.ErrorEjecucion().isEmpty());
-    EXPECT_TRUE(m.ValidoCampo(campo::CDI, kCuitDigitoMalo, kOrigenManual, 0, &mensaje));
+    EXPECT_TRUE(m.ValidoCampo(campo::CDI, kCuitDigitoMalo, kOrigenManual, &mensaje));
 }
 
 TEST_F(MotorTest, AMissingCodeTableFailsOnlyTheFieldsThatUseIt)
@@ -505,12 +532,14 @@ TEST_F(MotorTest, AMissingCodeTableFailsOnlyTheFieldsThatUseIt)
     const QString esperado =
         QStringLiteral("No existe la tabla tblPais en la base de datos SI010000.MDB. (1)");
     QString mensaje;
-    EXPECT_FALSE(m.ValidoCampo(campo::PaisResidencia, s("032"), kOrigenManual, 0, &mensaje));
+    EXPECT_FALSE(m.ValidoCampo(campo::PaisResidencia, s("032"), kOrigenManual, &mensaje));
     EXPECT_EQ(mensaje, esperado);
     EXPECT_EQ(m.ErrorEjecucion(), esperado);
-    EXPECT_FALSE(m.ValidoCampo(campo::PaisDestino, s("032"), kOrigenImportacion, 8, &mensaje));
-    EXPECT_EQ(Filas(), (std::vector<Fila>{{8, esperado.toUpper()}}));
-    EXPECT_TRUE(m.ValidoCampo(campo::TipoPersona, s("1"), kOrigenManual, 0, &mensaje));
+    mensaje.clear();
+    EXPECT_FALSE(m.ValidoCampo(campo::PaisDestino, s("032"), kOrigenImportacion, &mensaje));
+    EXPECT_EQ(mensaje, esperado);
+    EXPECT_TRUE(Filas().empty());
+    EXPECT_TRUE(m.ValidoCampo(campo::TipoPersona, s("1"), kOrigenManual, &mensaje));
 }
 
 TEST_F(MotorTest, AValueThatIsNoNumberOrAPeriodThatIsNoneIsReportedAsTypeMismatch)
@@ -518,28 +547,31 @@ TEST_F(MotorTest, AValueThatIsNoNumberOrAPeriodThatIsNoneIsReportedAsTypeMismatc
     MotorValidacion& m = motor();
     const QString esperado = QStringLiteral("No coinciden los tipos (13)");
     QString mensaje;
-    EXPECT_FALSE(m.ValidoCampo(campo::MontoPesos, s("12abc"), kOrigenManual, 0, &mensaje));
+    EXPECT_FALSE(m.ValidoCampo(campo::MontoPesos, s("12abc"), kOrigenManual, &mensaje));
     EXPECT_EQ(mensaje, esperado);
     EXPECT_FALSE(m.ValidoCampo(campo::ImpuestoRetenido, s("10,00"), s("1,2,3"), QString(),
-                               kOrigenManual, 0, &mensaje));
+                               kOrigenManual, &mensaje));
     EXPECT_EQ(mensaje, esperado);
     contexto.PeriodoActivo.clear();
-    EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20140205"), kOrigenManual, 0, &mensaje));
+    EXPECT_FALSE(m.ValidoCampo(campo::FechaPago, s("20140205"), kOrigenManual, &mensaje));
     EXPECT_EQ(mensaje, s("El campo Fecha de Pago debe corresponder al Período Informado"));
-    EXPECT_FALSE(m.ValidoCampo(campo::FechaNacimiento, s("20000101"), kOrigenManual, 0, &mensaje));
+    EXPECT_FALSE(m.ValidoCampo(campo::FechaNacimiento, s("20000101"), kOrigenManual, &mensaje));
     EXPECT_EQ(mensaje, esperado);
     EXPECT_EQ(m.ErrorEjecucion(), esperado);
 }
 
-TEST_F(MotorTest, AnErrorListThatCannotBeWrittenKeepsTheVerdictAndReportsTheFailure)
+// Judging needs no error list: without one the verdict and the finding are the same, and no
+// failure is met. (When the import cannot write a finding's row, it tells the user: see
+// tests/import.)
+TEST_F(MotorTest, AnErrorListThatCannotBeWrittenDoesNotChangeTheVerdict)
 {
     MotorValidacion& m = motor();
     bases->local.exec(QStringLiteral("DROP TABLE TblErrores"));
     QString mensaje;
-    EXPECT_FALSE(m.ValidoCampo(campo::TipoPersona, s("0"), kOrigenImportacion, 4, &mensaje));
+    EXPECT_FALSE(m.ValidoCampo(campo::TipoPersona, s("0"), kOrigenImportacion, &mensaje));
     EXPECT_EQ(mensaje, s("El campo Tipo Persona no puede ser cero (0)"));
-    EXPECT_FALSE(m.ErrorEjecucion().isEmpty());
-    EXPECT_THROW(m.GraboError(4, s("directo")), db::DbError);
+    EXPECT_TRUE(m.ErrorEjecucion().isEmpty());
+    EXPECT_THROW(ListaErrores(bases->local).GraboError(4, s("directo")), db::DbError);
 }
 
 struct TextoError {

@@ -1,0 +1,71 @@
+#pragma once
+
+// The checks of one import line, field by field, in the fixed order of its record type:
+// the rule engine in import origin for each field, the import's own checks of a legal
+// person's country and nationality, and, for retributions and placements, that the NIF names
+// a subject already stored in the declaration (not one of this file). A check whose outcome
+// another one depends on (the person's type, the CDI, the kind of placement) decides whether
+// that one runs, so a line lists every error it holds and none twice.
+//
+// The checks only judge: each failure goes, in the order it is met, to the DestinoHallazgos
+// the caller gives, which writes the error list.
+//
+// Ownership: borrows the rule engine and the destination, which must outlive it; owns the set
+// of the declaration's subjects once read.
+// Error contract: Controlo throws only what the destination throws; LeoSujetosDeclarados
+// throws db::DbError.
+
+#include "base/ContextoEjecucion.h"
+#include "db/Database.h"
+#include "import/core/CamposLinea.h"
+#include "import/core/ClavesEnMemoria.h"
+#include "import/core/DisenioImportacion.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quelnor {
+class MotorValidacion;
+}
+
+namespace quelnor::importacion {
+
+// Where the findings of a line go, in the order the checks make them.
+class DestinoHallazgos {
+public:
+    virtual ~DestinoHallazgos() = default;
+    // A field rule failed: the engine's message (as the screens show it) and the run-time
+    // failure the rule met (empty when none).
+    virtual void Regla(const QString& mensaje, const QString& errorEjecucion) = 0;
+    // One of the import's own checks failed: the row's text, in capitals already.
+    virtual void Fila(const QString& mensaje) = 0;
+};
+
+class ControlCampos {
+public:
+    ControlCampos(Tipo tipo, MotorValidacion& motor, DestinoHallazgos& destino);
+
+    // Reads the NIFs of the declaration's stored subjects, which every retribution and
+    // placement line is looked for among; before the first line of those types.
+    void LeoSujetosDeclarados(db::Database& local, const ContextoEjecucion& contexto);
+
+    // Checks the fields of one line, cut by the layout of the type.
+    void Controlo(const Campos& campos);
+
+private:
+    bool Valido(int codigo, const QString& valor, const QString& relacionado = QString(),
+                const QString& monto = QString());
+    void ValidoSujeto(const Campos& f);
+    void ValidoRetribucion(const Campos& f);
+    void ValidoColocacion(const Campos& f);
+    void ValidoSujetoDeclarado(const QString& nif);
+
+    const Tipo tipo_;
+    MotorValidacion& motor_;
+    DestinoHallazgos& destino_;
+    std::optional<ConjuntoClaves> sujetos_;
+    QString mensaje_;  // the last finding of the engine
+};
+
+}  // namespace quelnor::importacion

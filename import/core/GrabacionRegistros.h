@@ -1,0 +1,55 @@
+#pragma once
+
+// The staging of an import's accepted lines: each line becomes a new row of the target table
+// itself, with the values the entry screens would store (the declaration's CUIT and period,
+// numbers as numbers, amounts from hundredths, the NIF and the free texts in capitals), through
+// one bulk insert prepared for the whole file. Each record's duplicate key goes through the
+// in-memory filter, so the import knows whether the exact duplicate search is needed.
+//
+// Ownership: borrows the database and the layout, which must outlive it; owns the insert and
+// the filter. Agrego runs on the import's writer thread only.
+// Error contract: the constructor and Agrego throw db::DbError, told as "No se pudo grabar el
+// registro en la base de datos. <description> (<engine text>)".
+
+#include "db/Database.h"
+#include "db/InsercionMasiva.h"
+#include "import/core/CamposLinea.h"
+#include "import/core/ClavesEnMemoria.h"
+#include "import/core/DisenioImportacion.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quelnor::importacion {
+
+class GrabacionRegistros {
+public:
+    // destino: the target table, quoted; cuit and periodo: the declaration's, as stored.
+    GrabacionRegistros(db::Database& local, Tipo tipo, const QString& destino,
+                       const Disenio& disenio, double cuit, double periodo);
+
+    // Stages an accepted line and records its duplicate key.
+    void Agrego(const QString& linea);
+
+    // Whether some line was staged.
+    bool HayNuevos() const { return hayNuevos_; }
+    // Whether some key may repeat (the exact search has the last word).
+    bool PosiblesRepetidos() const { return posiblesRepetidos_; }
+
+private:
+    void Inserto();
+
+    const Tipo tipo_;
+    const Disenio& disenio_;
+    const double cuit_;
+    const double periodo_;
+    std::unique_ptr<db::InsercionMasiva> insercion_;
+    std::unique_ptr<FiltroRepetidos> filtro_;
+    Campos f_;       // the fields of the line being staged
+    QString clave_;  // its duplicate key
+    bool hayNuevos_ = false;
+    bool posiblesRepetidos_ = false;
+};
+
+}  // namespace quelnor::importacion
