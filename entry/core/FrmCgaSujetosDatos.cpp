@@ -112,8 +112,13 @@ QString ConsultaGrilla()
                "substr(FechaNacimiento_Constitucion, 1, 4) AS Fec1, ") +
            QStringLiteral(
                "PaisResidencia, EstadoProvincia, CiudadLocalidad, Direccion, "
-               "ResidenciaTributaria, CDI, ") +
-           QStringLiteral("CUITRepresentante, ApynRepresentante ") + QStringLiteral(" FROM ") +
+               "ResidenciaTributaria, ") +
+           // A zero CDI or representative's CUIT means "none": an empty cell, as the entry
+           // fields show it (an imported CDI comes as "00000000000", a typed one as "0").
+           QStringLiteral(
+               "CASE WHEN trim(CDI, ' 0') = '' THEN NULL ELSE CDI END AS CDI, "
+               "NULLIF(CUITRepresentante, 0) AS CUITRepresentante, ") +
+           QStringLiteral("ApynRepresentante ") + QStringLiteral(" FROM ") +
            QStringLiteral("R2_Sujetos") + Filtro() + QStringLiteral(" ORDER BY rowid");
 }
 

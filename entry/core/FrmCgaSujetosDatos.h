@@ -27,8 +27,9 @@ namespace quelnor::sujetos {
 extern const QString kFormatoGrilla;
 
 // The grid's query; its two parameters are ContextoEjecucion::ParametrosDeclaracion().
-// Column 8 (from 0) is the birth or constitution date as dd/mm/yyyy. Rows come in the order
-// they were stored, so a modified subject keeps its place.
+// Column 8 (from 0) is the birth or constitution date as dd/mm/yyyy; columns 14 and 15 (CDI
+// and representative's CUIT) are null when they hold zero. Rows come in the order they were
+// stored, so a modified subject keeps its place.
 QString ConsultaGrilla();
 
 // A subject as the screen writes it (columns of R2_Sujetos but CUIT and Periodo, which

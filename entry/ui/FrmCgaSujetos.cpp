@@ -578,10 +578,12 @@ void FrmCgaSujetos::MuevoDatos()
     txtCiudad->setText(c(12));
     txtDireccion->setText(c(13));
     PosicionoCombo(cmbResidenciaTributaria, c(14), 3);
-    if (c(15).trimmed().toDouble() != 0) {
+    // Each of the two is shown whenever it is stored: a representative's CUIT kept without a
+    // CDI would otherwise be hidden, and lost (or refused) on the next Modificar.
+    if (c(15).trimmed().toDouble() != 0)
         txtCDI->setText(c(15));
+    if (c(16).trimmed().toDouble() != 0)
         CUIT1->setText(c(16));
-    }
     txtApynRL->setText(c(17));
     filaGuardada_ = fila;
 }
@@ -684,10 +686,10 @@ void FrmCgaSujetos::BtnEliminar_Click(bool todos)
         Planilla->setEnabled(false);
     }
 
-    const bool si = todos ? Pregunto(QStringLiteral("ADVERTENCIA"), kPreguntaEliminarTodos,
-                                     Icono::Advertencia, this)
-                          : Pregunto(QStringLiteral("CONFIRMACION"), kPreguntaEliminar,
-                                     Icono::Advertencia, this);
+    const bool si = todos ? PreguntoEliminacion(QStringLiteral("ADVERTENCIA"),
+                                                kPreguntaEliminarTodos, Icono::Advertencia, this)
+                          : PreguntoEliminacion(QStringLiteral("CONFIRMACION"), kPreguntaEliminar,
+                                                Icono::Advertencia, this);
     bool borrado = false;
     if (si) {
         try {
