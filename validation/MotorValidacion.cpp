@@ -363,15 +363,16 @@ QString MotorValidacion::Regla(int codigo, const QString& valor, const QString& 
     case campo::DescripcionTenencia: {
         // Only kind 4 (custody of securities) describes its holding. The kind is taken by
         // its value: the import cuts it two characters wide ("04"), the screen passes the
-        // combo's code ("04"), and both mean kind 4.
+        // combo's code ("04"), and both mean kind 4. Its description must then be one of
+        // the holdings of the code table, checked here so that neither the screen nor the
+        // import stores one that the generation would refuse later.
         if (relacionado.isEmpty())
             return {};
-        const bool custodia = TipoNumerico(relacionado) == 4;
-        if (!custodia && !EsNumerico(valor))
-            return Falla(codigo, kCeros);
-        if (custodia && EstaVacio(valor))
+        if (TipoNumerico(relacionado) != 4)
+            return EsNumerico(valor) ? QString() : Falla(codigo, kCeros);
+        if (EstaVacio(valor))
             return Falla(codigo, kInformado);
-        return {};
+        return ReglaCodigo(codigo, valor, kTablaDescripcionTenencia);
     }
 
     case campo::ClaveInversion:
@@ -567,7 +568,7 @@ bool MotorValidacion::Existe(TablaId tabla, const QString& codigo)
         QStringLiteral("tblTipoPersona"),     QStringLiteral("tblDocumentos"),
         QStringLiteral("tblPais"),            QStringLiteral("tblTipoEntidad"),
         QStringLiteral("tblTipoRetribucion"), QStringLiteral("tblTipoMoneda"),
-        QStringLiteral("tblTipoInversion_Cuenta"),
+        QStringLiteral("tblTipoInversion_Cuenta"), QStringLiteral("tblDescripcion_Tenencia"),
     };
     TablaCodigos*& atajo = atajos_[tabla];
     if (!atajo)

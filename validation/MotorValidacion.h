@@ -149,6 +149,7 @@ private:
         kTablaTipoRetribucion,
         kTablaTipoMoneda,
         kTablaTipoInversion,
+        kTablaDescripcionTenencia,
         kCantidadTablas
     };
 

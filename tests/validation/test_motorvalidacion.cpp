@@ -201,6 +201,13 @@ const Caso kFallas[] = {
     {201, "  ", "01", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores debe ser completado en su totalidad con ceros (0)"},
     {201, "  ", "04", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores debe ser informado"},
     {201, "", "4", "", "1", "El campo Descripción Tenencia y/o Custodia de Valores debe ser informado"},
+    // Kind 4 takes a holding of the code table, however the kind is written.
+    {201, "O'", "04", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores debe ser completado únicamente con números"},
+    {201, "XX", "4", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores debe ser completado únicamente con números"},
+    {201, " 1", "04", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores debe ser completado únicamente con números"},
+    {201, "77", "04", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores es inválido o no existe"},
+    {201, "00", "4", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores es inválido o no existe"},
+    {201, "77", " 4", "", "12", "El campo Descripción Tenencia y/o Custodia de Valores es inválido o no existe"},
     {202, "DETALLE", "01", "", "12", "El campo Detalle Otros Activos debe ser completado en su totalidad con blancos"},
     {202, "   ", "99", "", "12", "El campo Detalle Otros Activos debe ser informado"},
     {203, "   ", "", "", "12", "El campo Clave de Identificación de la Inversión debe ser informado"},
@@ -311,6 +318,8 @@ const Caso kAciertos[] = {
     // Holding description: kind 4 however the caller writes it; zeros for other kinds.
     {201, "01", "04", "", "12", nullptr},
     {201, "99", "4", "", "12", nullptr},
+    {201, "06", "004", "", "12", nullptr},
+    {201, "77", "01", "", "12", nullptr},
     {201, "00", "01", "", "12", nullptr},
     {201, "  ", "", "", "12", nullptr},
     {202, "   ", "01", "", "12", nullptr},
