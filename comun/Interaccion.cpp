@@ -26,9 +26,14 @@ void Interaccion::instalar(Interaccion* interaccion) { installed() = interaccion
 Respuesta InteraccionQt::mensaje(QWidget* padre, const QString& titulo, const QString& texto,
                                  Icono icono, Botones botones)
 {
+    // The program's texts break their lines with CR LF, and a few with a lone CR, which a
+    // label would not break on.
+    QString lineas = texto;
+    lineas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lineas.replace(u'\r', u'\n');
     QMessageBox box(padre);
     box.setWindowTitle(titulo);
-    box.setText(texto);
+    box.setText(lineas);
     switch (icono) {
     case Icono::Ninguno: box.setIcon(QMessageBox::NoIcon); break;
     case Icono::Error: box.setIcon(QMessageBox::Critical); break;
@@ -36,16 +41,18 @@ Respuesta InteraccionQt::mensaje(QWidget* padre, const QString& titulo, const QS
     case Icono::Informacion: box.setIcon(QMessageBox::Information); break;
     case Icono::Pregunta: box.setIcon(QMessageBox::Question); break;
     }
-    if (botones == Botones::SiNo) {
+    const bool siNo = botones != Botones::Aceptar;
+    if (siNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(botones == Botones::SiNoPorDefectoNo ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
     box.setAccessibleName(titulo);
     box.setAccessibleDescription(texto);
     const int r = box.exec();
-    if (botones == Botones::SiNo)
+    if (siNo)
         return r == QMessageBox::Yes ? Respuesta::Si : Respuesta::No;
     return Respuesta::Aceptar;
 }

@@ -13,14 +13,17 @@ class QWidget;
 namespace quelnor {
 
 enum class Icono { Ninguno, Error, Advertencia, Informacion, Pregunta };
-enum class Botones { Aceptar, SiNo };
+// SiNo has Yes as its default button (Enter answers Yes); SiNoPorDefectoNo, for a question
+// whose Yes deletes data, has No.
+enum class Botones { Aceptar, SiNo, SiNoPorDefectoNo };
 enum class Respuesta { Aceptar, Si, No };
 
 class Interaccion {
 public:
     virtual ~Interaccion() = default;
 
-    // A modal box; returns the button pressed (Aceptar for an OK-only box).
+    // A modal box; returns the button pressed (Aceptar for an OK-only box). A carriage
+    // return in the text, alone or before a line feed, breaks the line.
     virtual Respuesta mensaje(QWidget* padre, const QString& titulo, const QString& texto,
                               Icono icono, Botones botones) = 0;
     // A file to open; empty when cancelled. `filtro` uses Qt's "Texto (*.txt);;..." form.

@@ -84,6 +84,13 @@ bool Pregunto(const QString& titulo, const QString& texto, Icono icono, QWidget*
            Respuesta::Si;
 }
 
+bool PreguntoEliminacion(const QString& titulo, const QString& texto, Icono icono, QWidget* padre)
+{
+    normalCursor();
+    return Interaccion::actual().mensaje(padre, titulo, texto, icono,
+                                         Botones::SiNoPorDefectoNo) == Respuesta::Si;
+}
+
 void MuestroControl(QWidget* control, bool mostrar)
 {
     if (!control)

@@ -27,6 +27,9 @@ void MensajeAdvertencia(const QString& texto, QWidget* padre = nullptr);
 void MensajeInformacion(const QString& texto, const QString& tipo, QWidget* padre = nullptr);
 // A Yes/No question; true for Yes.
 bool Pregunto(const QString& titulo, const QString& texto, Icono icono, QWidget* padre = nullptr);
+// A Yes/No question whose Yes deletes data: No is the default button, so Enter keeps the data.
+bool PreguntoEliminacion(const QString& titulo, const QString& texto, Icono icono,
+                         QWidget* padre = nullptr);
 
 // Visibility and enabled state at once.
 void MuestroControl(QWidget* control, bool mostrar);

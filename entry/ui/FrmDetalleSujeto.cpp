@@ -320,7 +320,7 @@ void FrmDetalleSujeto::BtnEliminar_Click()
         MuestroControl(BtnAgregar, false);
         MuestroControl(btnTodos, false);
     }
-    if (Pregunto(kAdvertencia, kPreguntaEliminar, Icono::Advertencia, this)) {
+    if (PreguntoEliminacion(kAdvertencia, kPreguntaEliminar, Icono::Advertencia, this)) {
         try {
             EliminoSeleccionado();
         } catch (...) {
@@ -341,7 +341,7 @@ void FrmDetalleSujeto::btnTodos_Click()
         MuestroControl(BtnEliminar, false);
     }
     MuevoDatos();
-    if (Pregunto(kAdvertencia, kPreguntaTodos, Icono::Advertencia, this)) {
+    if (PreguntoEliminacion(kAdvertencia, kPreguntaTodos, Icono::Advertencia, this)) {
         try {
             EliminoTodos();
         } catch (...) {

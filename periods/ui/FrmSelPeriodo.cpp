@@ -507,8 +507,9 @@ void FrmSelPeriodo::BtnSi_Click()
             rechazo(d.mensaje, {}, txtMes);
             return;
         }
-        const bool borrar = d.preguntaBorrar &&
-                            Pregunto(kTituloPreguntaBorrar, kPreguntaBorrar, Icono::Pregunta, this);
+        const bool borrar = d.preguntaBorrar && PreguntoEliminacion(kTituloPreguntaBorrar,
+                                                                    kPreguntaBorrar,
+                                                                    Icono::Pregunta, this);
         GraboCabecera(*sesion_.BaseLocal, ctx.CuitContribuyente, ctx.PeriodoActivo,
                       ctx.SecuenciaActiva, ctx.SinMovimientosActivo, borrar);
     } catch (const db::DbError& e) {
@@ -541,8 +542,8 @@ void FrmSelPeriodo::BtnBorrar_Click()
     MuestroControl(BtnSi, false);
     MuestroControl(BtnNo, false);
 
-    if (Pregunto(QStringLiteral("ADVERTENCIA"), kPreguntaEliminarPeriodo, Icono::Advertencia,
-                 this)) {
+    if (PreguntoEliminacion(QStringLiteral("ADVERTENCIA"), kPreguntaEliminarPeriodo,
+                            Icono::Advertencia, this)) {
         const ContextoEjecucion& ctx = sesion_.contexto;
         try {
             BorroPeriodo(*sesion_.BaseLocal, ctx.CuitContribuyente, ctx.PeriodoActivo);

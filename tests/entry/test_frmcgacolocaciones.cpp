@@ -564,6 +564,7 @@ TEST_F(PantallaColocaciones, DeleteAndDeleteAllTouchOnlyThisSubject)
     EXPECT_EQ(ui.mensajes[0].titulo, s("ADVERTENCIA"));
     EXPECT_EQ(ui.mensajes[0].texto, s("¿Confirma eliminar el registro seleccionado?"));
     EXPECT_EQ(ui.mensajes[0].icono, Icono::Advertencia);
+    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(cuenta(), 4);
     esperoNavegando(true);
 
@@ -576,6 +577,7 @@ TEST_F(PantallaColocaciones, DeleteAndDeleteAllTouchOnlyThisSubject)
     click("btnTodos");
     ASSERT_EQ(ui.mensajes.size(), 3u);
     EXPECT_EQ(ui.mensajes[2].texto, s("¿Confirma la eliminación de todos los registros?"));
+    EXPECT_EQ(ui.mensajes[2].botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(filas(), QStringList({s("AB2|01|0||C1|100.00"),
                                     s("AB1|01|0||C1|100.00|otra declaración")}));
     esperoNavegando(false);

@@ -566,7 +566,7 @@ TEST_F(PantallaRetribuciones, DeleteAndDeleteAllTouchOnlyThisSubject)
     EXPECT_EQ(ui.mensajes[0].titulo, s("ADVERTENCIA"));
     EXPECT_EQ(ui.mensajes[0].texto, s("¿Confirma eliminar el registro seleccionado?"));
     EXPECT_EQ(ui.mensajes[0].icono, Icono::Advertencia);
-    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
+    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(cuenta(), 4);
     esperoNavegando(true);
 
@@ -583,6 +583,7 @@ TEST_F(PantallaRetribuciones, DeleteAndDeleteAllTouchOnlyThisSubject)
     ASSERT_EQ(ui.mensajes.size(), 3u);
     EXPECT_EQ(ui.mensajes[2].texto, s("¿Confirma la eliminación de todos los registros?"));
     EXPECT_EQ(ui.mensajes[2].titulo, s("ADVERTENCIA"));
+    EXPECT_EQ(ui.mensajes[2].botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(claves(), QStringList({s("AB2|001|20140210|123"),
                                      s("AB1|001|20140210|123|otra declaración")}));
     esperoNavegando(false);

@@ -285,6 +285,63 @@ TEST_F(PantallaSujetos, GridCarriesTheDeclarationsSubjectsUnderTheirHeaders)
     EXPECT_FALSE(txt("txtNIF")->isEnabled());
 }
 
+// A zero CDI or representative's CUIT is "none": an empty cell and an empty field, however
+// it was stored; a representative's CUIT stored without a CDI is shown, and a Modificar that
+// changes nothing writes the subject back as it was.
+TEST_F(PantallaSujetos, CdiAndRepresentativeShowWhenStoredAndEmptyWhenZero)
+{
+    struct Caso {
+        const char* nif;
+        QVariant cdi;
+        double cuit;
+        const char* representante;
+        const char* celdaCdi;
+        const char* celdaCuit;
+    };
+    const Caso casos[] = {
+        {"IMPORTADO", s("00000000000"), 0.0, "", "", ""},
+        {"TECLEADO", s("0"), 0.0, "", "", ""},
+        {"SIN-CDI", s("0"), 20123456786.0, "GÓMEZ, ANA", "", "20123456786"},
+        {"CDI-VACIO", s(""), 20123456786.0, "GÓMEZ, ANA", "", "20123456786"},
+        {"CDI-NULO", QVariant(), 20123456786.0, "GÓMEZ, ANA", "", "20123456786"},
+        {"CON-CDI", s("20987654326"), 20123456786.0, "GÓMEZ, ANA", "20987654326", "20123456786"},
+    };
+    for (const Caso& c : casos) {
+        sujeto(s(c.nif));
+        base().exec(s("UPDATE R2_Sujetos SET CDI = ?, CUITRepresentante = ?, "
+                      "ApynRepresentante = ? WHERE NIF = ?"),
+                    {c.cdi, c.cuit, s(c.representante), s(c.nif)});
+    }
+    abro();
+    QAbstractItemModel* m = grilla()->model();
+    ASSERT_EQ(m->rowCount(), int(std::size(casos)));
+    for (int fila = 0; fila < int(std::size(casos)); ++fila) {
+        const Caso& c = casos[fila];
+        SCOPED_TRACE(c.nif);
+        EXPECT_EQ(m->index(fila, 14).data().toString(), s(c.celdaCdi));
+        EXPECT_EQ(m->index(fila, 15).data().toString(), s(c.celdaCuit));
+
+        grilla()->scrollTo(m->index(fila, 1));
+        elijoFila(fila);
+        ASSERT_EQ(grilla()->currentIndex().row(), fila);
+        EXPECT_EQ(w<CuitEdit>("txtCDI")->text(), s(c.celdaCdi));
+        EXPECT_EQ(w<CuitEdit>("CUIT1")->text(), s(c.celdaCuit));
+        EXPECT_EQ(txt("txtApynRL")->text(), s(c.representante));
+
+        const QVariantMap antes = registro(s(c.nif));
+        click("BtnModificar");
+        click("BtnSi");
+        EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+        ui.limpiar();
+        EXPECT_EQ(frm->modo(), Modo::Consulta);
+        const QVariantMap despues = registro(s(c.nif));
+        EXPECT_EQ(despues.value(s("CUITRepresentante")).toDouble(), c.cuit);
+        EXPECT_EQ(despues.value(s("ApynRepresentante")).toString(), s(c.representante));
+        EXPECT_EQ(despues.value(s("CDI")).toString().toDouble(),
+                  antes.value(s("CDI")).toString().toDouble());
+    }
+}
+
 TEST_F(PantallaSujetos, AStartUpStepThatFailsIsShownAndTheStartUpGoesOn)
 {
     // A code-table database without the entity types.
@@ -879,7 +936,7 @@ TEST_F(PantallaSujetos, DeletingOneAsksAndTakesItsRetributionsAndPlacements)
         EXPECT_EQ(ui.mensajes[0].titulo, s("CONFIRMACION"));
         EXPECT_EQ(ui.mensajes[0].texto, s("¿Confirma la eliminación del registro seleccionado?"));
         EXPECT_EQ(ui.mensajes[0].icono, Icono::Advertencia);
-        EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
+        EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
         ui.limpiar();
 
         EXPECT_EQ(frm->modo(), Modo::Consulta);
@@ -921,7 +978,7 @@ TEST_F(PantallaSujetos, DeletingAllAsksAndEmptiesTheDeclaration)
         EXPECT_EQ(ui.mensajes[0].titulo, s("ADVERTENCIA"));
         EXPECT_EQ(ui.mensajes[0].texto, s("¿Confirma la eliminación de todos los registros?"));
         EXPECT_EQ(ui.mensajes[0].icono, Icono::Advertencia);
-        EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
+        EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
         ui.limpiar();
 
         const bool borrado = respuesta == Respuesta::Si;

@@ -464,7 +464,7 @@ TEST_F(PantallaPeriodo, RectifyingAGeneratedOriginalAnsweredYesDeletesThePeriods
     EXPECT_EQ(ui.mensajes[0].texto, s("ATENCION !!! Existen datos cargados para la presentación "
                                       "anterior. ¿Desea Eliminarlos?"));
     EXPECT_EQ(ui.mensajes[0].icono, Icono::Pregunta);
-    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
+    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
     for (const char* t : {"R2_Sujetos", "R3_Retribuciones", "R4_Colocaciones"}) {
         EXPECT_EQ(cuenta(t, kCuit, 201402), 0) << t;
         EXPECT_EQ(cuenta(t, kCuit, 201401), 1) << t;
@@ -577,7 +577,7 @@ TEST_F(PantallaPeriodo, DeletingAPeriodRemovesItsRowsInTheFourTablesAndNoOther)
     EXPECT_EQ(ui.mensajes[0].titulo, s("ADVERTENCIA"));
     EXPECT_EQ(ui.mensajes[0].texto, s("¿Está seguro que desea eliminar el período seleccionado?"));
     EXPECT_EQ(ui.mensajes[0].icono, Icono::Advertencia);
-    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
+    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
     for (const char* t : kTablas)
         EXPECT_EQ(cuenta(t, kCuit, 201402), 1) << t;
     EXPECT_TRUE(boton("BtnAgregar")->isVisible());
