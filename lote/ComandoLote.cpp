@@ -67,6 +67,9 @@ const std::vector<OpcionLote>& Opciones()
         {QStringLiteral("--reemplazar"), QString(),
          QStringLiteral("responde Sí a la pregunta de reemplazar los datos cargados (sin ella, "
                         "No).")},
+        {QStringLiteral("--eliminar-huerfanos"), QString(),
+         QStringLiteral("con --tipo 1, responde Sí a la pregunta de eliminar las retribuciones y "
+                        "colocaciones que quedan sin su sujeto (sin ella, No).")},
         {QStringLiteral("--sin-colocaciones"), QString(),
          QStringLiteral("responde Sí a la pregunta de continuar sin colocaciones en un febrero "
                         "(sin ella, No).")},
@@ -105,11 +108,13 @@ const std::vector<Orden>& Ordenes()
          {QStringLiteral("--eliminar-datos")}},
         {QStringLiteral("importar"),
          {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo"),
-          QStringLiteral("--reemplazar")},
+          QStringLiteral("--reemplazar"), QStringLiteral("--eliminar-huerfanos")},
          {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")},
          {QStringLiteral("Importa sujetos (1), retribuciones (2) o colocaciones (3) en la "
-                         "declaración del período.")},
-         {QStringLiteral("--reemplazar")}},
+                         "declaración del período."),
+          QStringLiteral("Tras importar sujetos, dice en la salida de errores cuántas "
+                         "retribuciones y colocaciones quedaron sin su sujeto.")},
+         {QStringLiteral("--reemplazar"), QStringLiteral("--eliminar-huerfanos")}},
         {QStringLiteral("generar"),
          {QStringLiteral("--periodo"), QStringLiteral("--destino"), QStringLiteral("--formulario"),
           QStringLiteral("--sin-colocaciones")},
@@ -384,6 +389,13 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
         errores << QStringLiteral("Falta la ruta del archivo a importar.") << Qt::endl;
         return kFalla;
     }
+    const bool eliminarHuerfanos = linea.tiene("--eliminar-huerfanos");
+    if (eliminarHuerfanos && *tipo != importacion::Tipo::Sujetos) {
+        errores << QStringLiteral("La opción --eliminar-huerfanos sólo vale con --tipo 1 "
+                                  "(sujetos).")
+                << Qt::endl;
+        return kFalla;
+    }
     if (!AbroBases(entorno, errores))
         return kFalla;
 
@@ -437,6 +449,12 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
                 << Qt::endl;
         return reemplazar;
     };
+    pedido.eliminoHuerfanos = [&](const importacion::Huerfanos& huerfanos) {
+        errores << importacion::PreguntaHuerfanos(huerfanos)
+                << (eliminarHuerfanos ? QStringLiteral(" Sí") : QStringLiteral(" No"))
+                << Qt::endl;
+        return eliminarHuerfanos;
+    };
     const importacion::Resultado r = importacion::Importo(local, entorno.bases.tablas, ctx, pedido);
     if (!r.avisoReglas.isEmpty())
         errores << r.avisoReglas << Qt::endl;
@@ -444,6 +462,8 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
     switch (r.estado) {
     case importacion::Estado::Exito:
         errores << importacion::kMensajeExito << Qt::endl;
+        if (*tipo == importacion::Tipo::Sujetos)
+            errores << importacion::TextoHuerfanos(r.huerfanos) << Qt::endl;
         return kHecho;
     case importacion::Estado::ConErrores:
         errores << importacion::kTituloErrores << ruta << Qt::endl

@@ -8,6 +8,7 @@
 //   quelnor-lote --cuit CUIT [--carpeta CARPETA] ORDEN [opciones]
 //     declarar --periodo AAAAMM [--secuencia NN] [--sin-movimientos] [--eliminar-datos]
 //     importar --periodo AAAAMM --tipo 1|2|3 --archivo RUTA [--reemplazar]
+//              [--eliminar-huerfanos]
 //     generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf]
 //             [--sin-colocaciones]
 //     errores
@@ -19,7 +20,10 @@
 // use of Quelnor.MDB as the window program does, so the two never write at the same time.
 // A question the screens would ask is answered by an option: --eliminar-datos answers Yes to
 // the period screen's question whether to delete the period's records (without it, No), and
-// --reemplazar answers Yes to the import's replace question (without it, No), and
+// --reemplazar answers Yes to the import's replace question (without it, No),
+// --eliminar-huerfanos (subjects only) answers Yes to the question whether to delete the
+// retributions and placements a subjects import leaves without their subject (without it,
+// No; their counts are written either way), and
 // --sin-colocaciones answers Yes to the generation's question whether to go on without
 // placements in a February (without it, No). Each question and its answer are written to
 // `errores`. Paths are used as given.

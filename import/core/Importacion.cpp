@@ -13,11 +13,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quelnor::importacion {
 
@@ -56,6 +58,52 @@ void GrabaDetalle(db::Database& local, const QString& destino, const ContextoEje
                  QStringLiteral(" WHERE CUIT = ? AND Periodo = ? AND rowid < ?"))
         .bindAll(valores)
         .exec();
+}
+
+// The declaration's rows of `tabla` whose NIF is no subject's of the declaration, compared as
+// the subjects screen and the generation compare NIFs. The subjects' keys are gathered once
+// (a non-correlated IN list), so the search does not grow as rows × subjects.
+QString CondicionHuerfanos()
+{
+    return QStringLiteral(
+        " WHERE CUIT = ? AND Periodo = ? AND ifnull(upper(rtrim(NIF)), '') NOT IN "
+        "(SELECT upper(rtrim(NIF)) FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ? "
+        "AND NIF IS NOT NULL)");
+}
+
+std::vector<QVariant> ValoresHuerfanos(const ContextoEjecucion& contexto)
+{
+    std::vector<QVariant> valores = contexto.ParametrosDeclaracion();
+    for (const QVariant& v : contexto.ParametrosDeclaracion())
+        valores.push_back(v);
+    return valores;
+}
+
+// Counts the records left without their subject and, when `eliminoHuerfanos` says so, deletes
+// them. Runs inside the import's transaction.
+Huerfanos TratoHuerfanos(db::Database& local, const ContextoEjecucion& contexto,
+                         const std::function<bool(const Huerfanos&)>& eliminoHuerfanos)
+{
+    Huerfanos h;
+    const std::vector<QVariant> valores = ValoresHuerfanos(contexto);
+    auto cuento = [&](const char* tabla) {
+        db::Statement st = local.prepare(QStringLiteral("SELECT count(*) FROM ") +
+                                         QString::fromLatin1(tabla) + CondicionHuerfanos());
+        st.bindAll(valores);
+        return st.next() ? st.value(0).toLongLong() : 0;
+    };
+    h.retribuciones = cuento("R3_Retribuciones");
+    h.colocaciones = cuento("R4_Colocaciones");
+    if (h.Total() == 0 || !eliminoHuerfanos || !eliminoHuerfanos(h))
+        return h;
+    for (const char* tabla : {"R4_Colocaciones", "R3_Retribuciones"}) {
+        local.prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla) +
+                      CondicionHuerfanos())
+            .bindAll(valores)
+            .exec();
+    }
+    h.eliminados = true;
+    return h;
 }
 
 // The flow of one import: the layout and the question, the reading of the file line by line,
@@ -114,6 +162,7 @@ private:
     bool hayError_ = false;  // some line wrote an error row
     bool posiblesRepetidos_ = false;
     QString avisoReglas_;
+    Huerfanos huerfanos_;
 };
 
 Resultado Importador::Termino(Estado estado, const QString& mensaje)
@@ -123,6 +172,8 @@ Resultado Importador::Termino(Estado estado, const QString& mensaje)
     r.mensaje = mensaje;
     r.avisoReglas = avisoReglas_;
     r.registros = registro_ > 0 ? registro_ - 1 : 0;
+    if (estado == Estado::Exito)
+        r.huerfanos = huerfanos_;
     try {
         r.errores = local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
     } catch (const db::DbError&) {
@@ -273,6 +324,9 @@ Resultado Importador::Corro()
                     local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
                 if (errores == 0) {
                     GrabaDetalle(local_, destino_, contexto_, primerNuevo_);
+                    if (pedido_.tipo == Tipo::Sujetos)
+                        huerfanos_ =
+                            TratoHuerfanos(local_, contexto_, pedido_.eliminoHuerfanos);
                 } else {
                     estado = Estado::ConErrores;
                     Descarto();
@@ -414,6 +468,47 @@ QString PreguntaReemplazo(Tipo tipo)
            QStringLiteral(
                " cargada en el período, la misma será reemplazada con el resultado de "
                "la importación. ¿Desea continuar con este proceso?");
+}
+
+namespace {
+
+// "1 registro de Retribuciones", "3 registros de Colocaciones".
+QString Registros(qint64 cantidad, const char* de)
+{
+    return QString::number(cantidad) +
+           (cantidad == 1 ? QStringLiteral(" registro de ") : QStringLiteral(" registros de ")) +
+           QString::fromUtf8(de);
+}
+
+}  // namespace
+
+QString TextoHuerfanos(const Huerfanos& h)
+{
+    if (h.Total() == 0)
+        return QStringLiteral(
+            "No quedaron Retribuciones ni Colocaciones sin su Sujeto No Residente en el "
+            "período.");
+    QStringList partes;
+    if (h.retribuciones > 0)
+        partes << Registros(h.retribuciones, "Retribuciones");
+    if (h.colocaciones > 0)
+        partes << Registros(h.colocaciones, "Colocaciones");
+    const bool uno = h.Total() == 1;
+    if (h.eliminados)
+        return (uno ? QStringLiteral("Se eliminó ") : QStringLiteral("Se eliminaron ")) +
+               partes.join(QStringLiteral(" y ")) +
+               (uno ? QStringLiteral(" que quedó") : QStringLiteral(" que quedaron")) +
+               QStringLiteral(" sin su Sujeto No Residente en el período.");
+    return (uno ? QStringLiteral("Quedó ") : QStringLiteral("Quedaron ")) +
+           partes.join(QStringLiteral(" y ")) +
+           QStringLiteral(" sin su Sujeto No Residente en el período.");
+}
+
+QString PreguntaHuerfanos(const Huerfanos& h)
+{
+    Huerfanos pendientes = h;
+    pendientes.eliminados = false;
+    return TextoHuerfanos(pendientes) + QStringLiteral(" ¿Desea eliminarlos?");
 }
 
 bool ExtensionValida(const QString& ruta)

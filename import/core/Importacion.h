@@ -26,6 +26,11 @@
 //   6. With no error row, GrabaDetalle deletes the declaration's previous rows of the type, so
 //      the staged ones replace them, and the transaction commits (Exito). With error rows,
 //      only the error rows are committed (ConErrores): the stored records are untouched.
+//   7. A subjects import that replaced the subjects counts, before it commits, the
+//      declaration's retributions and placements whose NIF (as the rest of the program
+//      compares it: trailing blanks and letter case aside) is no longer a subject's; when there
+//      are some, `eliminoHuerfanos` is asked, and Yes deletes them in the same transaction.
+//      No screen could reach them and the generation would refuse them.
 //
 // Staging into the target inside the transaction, rather than into a separate table copied
 // into the target at the end, writes every record once instead of twice. The accepted lines
@@ -100,6 +105,22 @@ enum class Estado {
     Falla,              // mensaje: the failure, in the words the user reads
 };
 
+// The declaration's retributions and placements left without their subject by a subjects
+// import.
+struct Huerfanos {
+    qint64 retribuciones = 0;
+    qint64 colocaciones = 0;
+    bool eliminados = false;  // deleted with the import
+    qint64 Total() const { return retribuciones + colocaciones; }
+};
+
+// What a subjects import left without their subject, in the user's words: "Quedaron 2 registros
+// de Retribuciones y 1 registro de Colocaciones sin su Sujeto No Residente en el período.",
+// "Se eliminaron …" once deleted, and a sentence saying there are none when there are none.
+QString TextoHuerfanos(const Huerfanos& huerfanos);
+// The question asked before deleting them: the text followed by " ¿Desea eliminarlos?".
+QString PreguntaHuerfanos(const Huerfanos& huerfanos);
+
 struct Resultado {
     Estado estado = Estado::Falla;
     QString mensaje;
@@ -108,6 +129,7 @@ struct Resultado {
     QString avisoReglas;
     double registros = 0;  // lines read
     qint64 errores = 0;    // rows of the error list when the import ended
+    Huerfanos huerfanos;   // a subjects import that succeeded: what it left without subject
 };
 
 struct Pedido {
@@ -115,6 +137,9 @@ struct Pedido {
     QString ruta;
     // Asked only when the declaration already holds records of the type; true is Yes.
     std::function<bool(const QString& pregunta)> confirmo;
+    // Asked, inside the import's transaction, when a subjects import leaves retributions or
+    // placements without their subject; true deletes them with the import. Null keeps them.
+    std::function<bool(const Huerfanos& huerfanos)> eliminoHuerfanos;
     Avance* avance = nullptr;
 };
 

@@ -371,7 +371,16 @@ void FrmImportacion::BtnBuscar_Click()
     pedido.ruta = ruta;
     pedido.avance = &progreso;
     pedido.confirmo = [this](const QString& pregunta) {
-        return Pregunto(importacion::kTituloConfirmar, pregunta, Icono::Pregunta, this);
+        // Yes replaces the records stored for the period.
+        return PreguntoEliminacion(importacion::kTituloConfirmar, pregunta, Icono::Pregunta,
+                                   this);
+    };
+    // Retributions and placements a subjects import leaves without their subject: no screen
+    // could reach them again. Yes deletes them with the import.
+    pedido.eliminoHuerfanos = [this](const importacion::Huerfanos& huerfanos) {
+        return PreguntoEliminacion(importacion::kTituloConfirmar,
+                                   importacion::PreguntaHuerfanos(huerfanos), Icono::Pregunta,
+                                   this);
     };
     const importacion::Resultado r =
         importacion::Importo(*sesion_.BaseLocal, *sesion_.BaseTablas, sesion_.contexto, pedido);
@@ -387,7 +396,12 @@ void FrmImportacion::BtnBuscar_Click()
         MensajeError(r.avisoReglas, this);
     switch (r.estado) {
     case importacion::Estado::Exito:
-        MensajeInformacion(importacion::kMensajeExito, QStringLiteral("I"), this);
+        if (r.huerfanos.Total() > 0)
+            MensajeInformacion(importacion::kMensajeExito + QStringLiteral("\r\n") +
+                                   importacion::TextoHuerfanos(r.huerfanos),
+                               QStringLiteral("I"), this);
+        else
+            MensajeInformacion(importacion::kMensajeExito, QStringLiteral("I"), this);
         break;
     case importacion::Estado::ConErrores:
         if (listadoErrores)

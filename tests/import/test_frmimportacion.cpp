@@ -207,10 +207,43 @@ TEST_F(PantallaImportacion, LaPreguntaRespondidaNoDejaTodoComoEstaba)
     EXPECT_EQ(ui.mensajes[0].titulo, s("CONFIRMAR"));
     EXPECT_EQ(ui.mensajes[0].texto, importacion::PreguntaReemplazo(Tipo::Sujetos));
     EXPECT_EQ(ui.mensajes[0].icono, Icono::Pregunta);
-    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNo);
+    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(e.Nifs(s("R2_Sujetos")), QStringList{s("VIEJO")});
     EXPECT_TRUE(control<QPushButton>("BtnBuscar")->isEnabled());
     EXPECT_EQ(foco(), s("BtnBuscar"));
+}
+
+// Subjects imported over the period leave a retribution and a placement without their subject:
+// the screen asks whether to delete them, with No as the default, and says what it did.
+TEST_F(PantallaImportacion, LosRegistrosSinSujetoSePreguntanConNoPorDefecto)
+{
+    for (const Respuesta respuesta : {Respuesta::No, Respuesta::Si}) {
+        SCOPED_TRACE(respuesta == Respuesta::Si ? "Si" : "No");
+        for (const char* t : {"R2_Sujetos", "R3_Retribuciones", "R4_Colocaciones"})
+            e.local().exec(s("DELETE FROM ") + s(t));
+        e.GuardoSujeto(s("VIEJO"));
+        e.GuardoRetribucion(s("VIEJO"));
+        e.GuardoColocacion(s("VIEJO"));
+        abro();
+        ui.limpiar();
+        ui.archivos.push_back(ArchivoSujetos(1));
+        ui.respuestas = {Respuesta::Si, respuesta};
+        clic("BtnBuscar");
+
+        ASSERT_EQ(ui.mensajes.size(), 3u) << ui.textosMostrados().join(u'|').toStdString();
+        const QString cuantos = s("Quedaron 1 registro de Retribuciones y 1 registro de "
+                                  "Colocaciones sin su Sujeto No Residente en el período.");
+        EXPECT_EQ(ui.mensajes[1].titulo, s("CONFIRMAR"));
+        EXPECT_EQ(ui.mensajes[1].texto, cuantos + s(" ¿Desea eliminarlos?"));
+        EXPECT_EQ(ui.mensajes[1].botones, Botones::SiNoPorDefectoNo);
+        EXPECT_EQ(ui.mensajes[2].titulo, s("INFORMACION"));
+        EXPECT_TRUE(ui.mensajes[2].texto.startsWith(s("La importación finalizó con éxito.\r\n")));
+        EXPECT_EQ(e.Nifs(s("R2_Sujetos")), QStringList{s("N1")});
+        const QStringList quedan = respuesta == Respuesta::Si ? QStringList() : QStringList{s("VIEJO")};
+        EXPECT_EQ(e.Nifs(s("R3_Retribuciones")), quedan);
+        EXPECT_EQ(e.Nifs(s("R4_Colocaciones")), quedan);
+        frm.reset();
+    }
 }
 
 TEST_F(PantallaImportacion, ImprimirAvisaYImprimeElDisenioConElTituloDeLaPantalla)

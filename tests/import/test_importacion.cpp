@@ -480,6 +480,35 @@ TEST_F(Importacion, UnaOperacionSinSujetoDeclaradoSeInformaConLosDemasErroresDeS
     EXPECT_EQ(e.Errores(), Una(1, importacion::kSujetoInexistente));
 }
 
+// A placement of kind "04" must describe its holding with a code of the holdings table: the
+// import refuses any other description before storing anything.
+TEST_F(Importacion, UnaCustodiaSinDescripcionDeLaTablaSeRechaza)
+{
+    e.GuardoSujeto(s("AB12"));
+    e.GuardoColocacion(s("AB12"));
+    const char* const descripciones[] = {"01", "O'", "XX", "77", "  "};
+    QStringList lineas;
+    for (const char* d : descripciones) {
+        test::Valores v = test::ColocacionValida(s("AB12"));
+        v[1] = s("04");
+        v[2] = s(d);
+        v[4] = s("CLAVE-") + s(d);
+        lineas << e.Linea(Tipo::Colocaciones, v);
+    }
+    const importacion::Resultado r = Importo(Tipo::Colocaciones, e.Archivo(s("col.txt"), lineas));
+
+    EXPECT_EQ(r.estado, Estado::ConErrores);
+    const QString campo = s("EL CAMPO DESCRIPCIÓN TENENCIA Y/O CUSTODIA DE VALORES");
+    const std::vector<FilaError> esperado = {
+        {2, campo + s(" DEBE SER COMPLETADO ÚNICAMENTE CON NÚMEROS")},
+        {3, campo + s(" DEBE SER COMPLETADO ÚNICAMENTE CON NÚMEROS")},
+        {4, campo + s(" ES INVÁLIDO O NO EXISTE")},
+        {5, campo + s(" DEBE SER INFORMADO")},
+    };
+    EXPECT_EQ(e.Errores(), esperado) << Mostrar(e.Errores());
+    EXPECT_EQ(Filas("R4_Colocaciones"), 1) << "what was stored stays";
+}
+
 // ------------------------------------------------- the question, cancelling, failures, atomicity
 
 TEST_F(Importacion, LaPreguntaRespondidaNoNoCambiaNada)
@@ -648,6 +677,120 @@ TEST_F(Importacion, SoloSeImportanArchivosTxtOPrnYConRuta)
     }
     EXPECT_EQ(preguntas.size(), 2);  // only the two accepted paths get as far as the question
     EXPECT_EQ(e.Nifs(s("R2_Sujetos")), QStringList{s("VIEJO")});
+}
+
+// ------------------------------------------------------------ records left without their subject
+
+// Replacing the subjects leaves the retributions and placements of NIFs no longer present;
+// the import counts them (NIFs compared without letter case and trailing blanks, only the
+// declaration's) and deletes them, in its own transaction, only when the answer is Yes.
+TEST_F(Importacion, LosRegistrosQueQuedanSinSujetoSeCuentanYSeEliminanSiSeResponde)
+{
+    enum class Respuesta { SinPregunta, No, Si };
+    for (const Respuesta respuesta : {Respuesta::SinPregunta, Respuesta::No, Respuesta::Si}) {
+        SCOPED_TRACE(int(respuesta));
+        for (const char* t : {"R2_Sujetos", "R3_Retribuciones", "R4_Colocaciones"})
+            e.local().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        e.GuardoSujeto(s("N1"));
+        e.GuardoSujeto(s("VIEJO"));
+        e.GuardoRetribucion(s("n1  "));  // still a subject's, as the program compares NIFs
+        e.GuardoRetribucion(s("VIEJO"));
+        e.GuardoRetribucion(s("VIEJO"));
+        e.GuardoColocacion(s("VIEJO"));
+        e.GuardoColocacion(s("VIEJO"), s("201401"));  // another declaration's: not counted
+        e.GuardoRetribucion(s("OTRO"), s("201401"));
+
+        importacion::Pedido pedido;
+        pedido.tipo = Tipo::Sujetos;
+        pedido.ruta = Sujetos({s("N1"), s("N2")});
+        pedido.confirmo = [](const QString&) { return true; };
+        std::vector<importacion::Huerfanos> preguntadas;
+        qint64 sujetosAlPreguntar = -1;
+        if (respuesta != Respuesta::SinPregunta) {
+            pedido.eliminoHuerfanos = [&](const importacion::Huerfanos& h) {
+                preguntadas.push_back(h);
+                sujetosAlPreguntar = Filas("R2_Sujetos");
+                return respuesta == Respuesta::Si;
+            };
+        }
+        ASSERT_EQ(importacion::CargoDisenio(e.local(), e.tablas(), Tipo::Sujetos), QString());
+        const importacion::Resultado r =
+            importacion::Importo(e.local(), e.tablas(), e.contexto, pedido);
+
+        ASSERT_EQ(r.estado, Estado::Exito) << r.mensaje.toStdString();
+        EXPECT_EQ(r.huerfanos.retribuciones, 2);
+        EXPECT_EQ(r.huerfanos.colocaciones, 1);
+        EXPECT_EQ(r.huerfanos.eliminados, respuesta == Respuesta::Si);
+        if (respuesta != Respuesta::SinPregunta) {
+            ASSERT_EQ(preguntadas.size(), 1u);
+            EXPECT_EQ(preguntadas[0].retribuciones, 2);
+            EXPECT_EQ(preguntadas[0].colocaciones, 1);
+            EXPECT_EQ(sujetosAlPreguntar, 2) << "asked once the subjects are replaced";
+        }
+        EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("N1"), s("N2")}));
+        if (respuesta == Respuesta::Si) {
+            EXPECT_EQ(e.Nifs(s("R3_Retribuciones")), QStringList{s("n1  ")});
+            EXPECT_TRUE(e.Nifs(s("R4_Colocaciones")).isEmpty());
+        } else {
+            EXPECT_EQ(e.Nifs(s("R3_Retribuciones")),
+                      (QStringList{s("n1  "), s("VIEJO"), s("VIEJO")}));
+            EXPECT_EQ(e.Nifs(s("R4_Colocaciones")), QStringList{s("VIEJO")});
+        }
+        EXPECT_EQ(e.Nifs(s("R4_Colocaciones"), s("201401")), QStringList{s("VIEJO")});
+        EXPECT_EQ(e.Nifs(s("R3_Retribuciones"), s("201401")), QStringList{s("OTRO")});
+    }
+}
+
+// The question comes only after a subjects import that replaced the subjects: not when the
+// file failed, and not when nothing was left without its subject.
+TEST_F(Importacion, SinRegistrosHuerfanosOConErroresNoSePregunta)
+{
+    e.GuardoSujeto(s("VIEJO"));
+    e.GuardoRetribucion(s("VIEJO"));
+    int preguntas = 0;
+    auto importo = [&](const QString& ruta) {
+        importacion::Pedido pedido;
+        pedido.tipo = Tipo::Sujetos;
+        pedido.ruta = ruta;
+        pedido.confirmo = [](const QString&) { return true; };
+        pedido.eliminoHuerfanos = [&](const importacion::Huerfanos&) {
+            ++preguntas;
+            return true;
+        };
+        EXPECT_EQ(importacion::CargoDisenio(e.local(), e.tablas(), Tipo::Sujetos), QString());
+        return importacion::Importo(e.local(), e.tablas(), e.contexto, pedido);
+    };
+    test::Valores malo = test::SujetoValido(s("N1"));
+    malo[0] = s("0");
+    EXPECT_EQ(importo(e.Archivo(s("malo.txt"), {e.Linea(Tipo::Sujetos, malo)})).estado,
+              Estado::ConErrores);
+    const importacion::Resultado r = importo(Sujetos({s("VIEJO"), s("N2")}));
+    EXPECT_EQ(r.estado, Estado::Exito);
+    EXPECT_EQ(r.huerfanos.Total(), 0);
+    EXPECT_EQ(preguntas, 0);
+    EXPECT_EQ(e.Nifs(s("R3_Retribuciones")), QStringList{s("VIEJO")});
+}
+
+TEST(TextoHuerfanos, DiceLasCantidadesEnSingularOPlural)
+{
+    const struct {
+        importacion::Huerfanos h;
+        const char* texto;
+    } casos[] = {
+        {{0, 0, false}, "No quedaron Retribuciones ni Colocaciones sin su Sujeto No Residente en "
+                        "el período."},
+        {{1, 0, false}, "Quedó 1 registro de Retribuciones sin su Sujeto No Residente en el "
+                        "período."},
+        {{2, 1, false}, "Quedaron 2 registros de Retribuciones y 1 registro de Colocaciones sin "
+                        "su Sujeto No Residente en el período."},
+        {{0, 3, true}, "Se eliminaron 3 registros de Colocaciones que quedaron sin su Sujeto No "
+                       "Residente en el período."},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(importacion::TextoHuerfanos(c.h), s(c.texto));
+    EXPECT_EQ(importacion::PreguntaHuerfanos({2, 1, false}),
+              s("Quedaron 2 registros de Retribuciones y 1 registro de Colocaciones sin su "
+                "Sujeto No Residente en el período. ¿Desea eliminarlos?"));
 }
 
 // ----------------------------------------------------------------------------------- layout

@@ -203,6 +203,8 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
         {{s("--cuit"), cuit, s("declarar")}, "La orden declarar requiere la opción --periodo."},
         {{s("--cuit"), cuit, s("declarar"), s("--periodo=201402"), s("--reemplazar")},
          "La orden declarar no admite la opción --reemplazar."},
+        {{s("--cuit"), cuit, s("declarar"), s("--periodo=201402"), s("--eliminar-huerfanos")},
+         "La orden declarar no admite la opción --eliminar-huerfanos."},
         {{s("--cuit"), cuit, s("importar"), s("--periodo"), s("201402"), s("--tipo"), s("1")},
          "La orden importar requiere la opción --archivo."},
         {{s("--cuit"), cuit, s("errores"), s("--reemplazar=si")},
@@ -257,7 +259,8 @@ TEST_F(Lote, CadaOrdenExplicaQueHaceYSusOpcionesConAyuda)
          {{"--periodo AAAAMM", "período"},
           {"--tipo 1|2|3", "sujetos (1)"},
           {"--archivo RUTA", "archivo"},
-          {"--reemplazar", "reemplazar los datos"}}},
+          {"--reemplazar", "reemplazar los datos"},
+          {"--eliminar-huerfanos", "quedan sin su sujeto"}}},
         {"generar",
          "genera el archivo de presentación",
          {{"--periodo AAAAMM", "período"},
@@ -447,7 +450,8 @@ TEST_F(Lote, ImportarYErroresDicenElResultadoConSuEstado)
     // A clean file: done, and an empty error list.
     Salida r = Corro(Base(importar + QStringList{ArchivoLimpio()}));
     EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
-    EXPECT_EQ(r.errores.trimmed(), s("La importación finalizó con éxito."));
+    EXPECT_EQ(r.errores.trimmed(), s("La importación finalizó con éxito.\n") +
+                                       importacion::TextoHuerfanos({}));
     EXPECT_EQ(Sujetos(), 2);
     r = Corro(Base({s("errores")}));
     EXPECT_EQ(r.estado, lote::kHecho);
@@ -469,6 +473,68 @@ TEST_F(Lote, ImportarYErroresDicenElResultadoConSuEstado)
     EXPECT_EQ(r.estado, lote::kRechazado);
     EXPECT_EQ(r.salida, s("2\tEL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)\n4\t") +
                             importacion::kLongitudDistinta + u'\n');
+}
+
+// Subjects imported over the period leave retributions and placements without their subject:
+// the command says how many on standard error and deletes them, with the import, only with
+// --eliminar-huerfanos, which only a subjects import admits.
+TEST_F(Lote, ImportarSujetosDiceLosRegistrosSinSujetoYLosEliminaSoloSiSePide)
+{
+    const QStringList importar = {s("importar"), s("--periodo"), s("201402"), s("--tipo"),
+                                  s("1"),        s("--reemplazar"), s("--archivo"),
+                                  ArchivoLimpio()};
+    const importacion::Huerfanos dejados{1, 2, false};
+    const struct {
+        bool eliminar;
+        QString dice;
+        qint64 quedan;
+    } casos[] = {
+        {false, importacion::PreguntaHuerfanos(dejados) + s(" No\n") +
+                    importacion::kMensajeExito + u'\n' + importacion::TextoHuerfanos(dejados),
+         3},
+        {true, importacion::PreguntaHuerfanos(dejados) + s(" Sí\n") +
+                   importacion::kMensajeExito + u'\n' +
+                   importacion::TextoHuerfanos({1, 2, true}),
+         0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.eliminar);
+        Guardo({{Tipo::Sujetos, "N1"},
+                {Tipo::Sujetos, "VIEJO"},
+                {Tipo::Retribuciones, "N1"},
+                {Tipo::Retribuciones, "VIEJO"},
+                {Tipo::Colocaciones, "VIEJO"},
+                {Tipo::Colocaciones, "VIEJO"},
+                {Tipo::Colocaciones, "VIEJO", "201401"}});
+        const Salida r = Corro(
+            Base(importar + (c.eliminar ? QStringList{s("--eliminar-huerfanos")} : QStringList())));
+        EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.endsWith(c.dice + u'\n')) << r.errores.toStdString();
+        EXPECT_EQ(Consulta(s("SELECT count(*) FROM R3_Retribuciones WHERE Periodo = 201402 AND "
+                             "NIF = 'VIEJO'")).toLongLong() +
+                      Consulta(s("SELECT count(*) FROM R4_Colocaciones WHERE Periodo = 201402"))
+                          .toLongLong(),
+                  c.quedan);
+        EXPECT_EQ(Consulta(s("SELECT count(*) FROM R3_Retribuciones WHERE NIF = 'N1'")).toLongLong(),
+                  1);
+        EXPECT_EQ(Consulta(s("SELECT count(*) FROM R4_Colocaciones WHERE Periodo = 201401"))
+                      .toLongLong(),
+                  1);
+    }
+
+    // Nothing left without its subject: said too.
+    const Salida r = Corro(Base(importar));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.endsWith(importacion::TextoHuerfanos({}) + u'\n'))
+        << r.errores.toStdString();
+
+    // Another type does not take the option.
+    const Salida otro = Corro(Base({s("importar"), s("--periodo"), s("201402"), s("--tipo"),
+                                    s("2"), s("--archivo"), ArchivoLimpio(),
+                                    s("--eliminar-huerfanos")}));
+    EXPECT_EQ(otro.estado, lote::kFalla);
+    EXPECT_TRUE(otro.errores.contains(s("--eliminar-huerfanos sólo vale con --tipo 1")))
+        << otro.errores.toStdString();
 }
 
 TEST_F(Lote, ImportarSeRehusaFueraDeUnaDeclaracionQueAdmitaElTipo)
