@@ -30,10 +30,6 @@ inline const QString kArchivoAyuda = QStringLiteral("QuelnorAyuda.html");
 inline constexpr int kTemaContenido = 4;  // the help contents
 inline constexpr int kTemaPeriodo = 14;   // the period screen's own topic
 
-// What every command whose screen is not part of the program yet shows.
-inline const QString kFuncionNoDisponible =
-    QStringLiteral("Esta función todavía no está disponible.");
-
 inline const QString kTituloAcercaDe = QStringLiteral("Acerca de ") + kNombreSistema;
 inline const QString kTituloMesaAyuda = QStringLiteral("Mesa de Ayuda de ") + kNombreSistema;
 inline const QString kTelefonoMesaAyuda = QStringLiteral("0800-222-5287 (opción 3)");

@@ -214,8 +214,6 @@ void ZEFAmnu::EjecutoComando(const QString& nombre)
     const auto it = comandos_.find(nombre);
     if (it != comandos_.end() && it->second)
         it->second();
-    else
-        MensajeInformacion(kFuncionNoDisponible, QStringLiteral("I"), this);
     MuestroPeriodo();
 }
 

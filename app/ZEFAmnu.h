@@ -55,8 +55,8 @@ public:
     QLabel* panelFecha() const { return panelFecha_; }
     QLabel* panelHora() const { return panelHora_; }
 
-    // A command's screen: run between hiding and showing the period screen again. Commands
-    // without one show that the function is not available yet.
+    // A command's screen: run between hiding and showing the period screen again. Every
+    // screen command of the menu is given its screen when the window is built.
     using Comando = std::function<void()>;
     void AsignoComando(const QString& nombreMenu, Comando comando);
 

@@ -190,6 +190,8 @@ ResultadoArranque Arranco(const ParametrosArranque& parametros)
     try {
         db::PreparoBaseLocal(ctx.CarpetaPrograma, ctx.ClaveBaseDatos, &resultado.aviso);
     } catch (const db::DbError& e) {
+        if (e.code() == db::kEnUso)
+            return rechazo(db::kTituloEnUso, db::kMensajeEnUso);
         if (e.code() == db::DbError::kDamaged)
             return rechazoSuite(e.message());
         return rechazoSuite(QStringLiteral("No se pudo crear la base de datos %1. %2")

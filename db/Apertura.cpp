@@ -3,9 +3,11 @@
 #include "db/Esquema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace quelnor::db {
 
@@ -71,18 +73,43 @@ void ControloTablas(Database& db, const QStringList& tablas, Exigencia exigencia
                       .arg(descripcion, falta, consejo));
 }
 
+// Another connection or process writing the file is no damage: the engine's lock errors give
+// the in-use refusal, whatever step meets them.
+[[noreturn]] void RechazoEnUso() { throw DbError(kEnUso, kMensajeEnUso); }
+
 void ControloPaginas(Database& db, const QString& descripcion, const QString& consejo)
 {
     QString resultado;
     try {
         resultado = db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
     } catch (const DbError& e) {
+        if (e.busy())
+            RechazoEnUso();
+        // Damage the engine meets while reading is reported as an error rather than as the
+        // check's verdict. Any other failure (a read error of the disk, no memory) is said as
+        // it is: the file may well be sound, and restoring a copy over it could lose data.
+        if (!e.damaged()) {
+            throw DbError(DbError::kDamaged,
+                          QStringLiteral("No se pudo comprobar %1. %2 El sistema no la modificó.")
+                              .arg(descripcion.at(0).toLower() + descripcion.mid(1), e.message()));
+        }
         resultado = e.message();
     }
     if (resultado != u"ok") {
         throw DbError(DbError::kDamaged,
                       QStringLiteral("%1 está dañada. %2").arg(descripcion, consejo));
     }
+}
+
+// Quelnor.MDB holds the informant's subjects, tax IDs and amounts: a file that other users
+// may read or write (made by an earlier version, or copied in) is made owner-only. Not being
+// able to change it (a read-only disk, another owner) does not stop the start.
+void HagoPrivada(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat estado {};
+    if (::stat(name.constData(), &estado) == 0 && (estado.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::chmod(name.constData(), estado.st_mode & S_IRWXU);
 }
 
 QString DescripcionLocal(const QString& path)
@@ -139,10 +166,20 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
         GeneraMDB(path, clave);
         created = true;
     }
+    // A run of the program or of the batch command holds the exclusive use for as long as it
+    // works: the start is refused as in use before it reads or writes a byte. A file that
+    // cannot be opened for writing is refused with its reason by AbroBases.
+    BloqueoExclusivo bloqueo;
+    if (bloqueo.tomar(path) == BloqueoExclusivo::Resultado::EnUso)
+        RechazoEnUso();
+    HagoPrivada(path);
+    HagoPrivada(path + QStringLiteral("-journal"));
     Database db;
     try {
         db = Database::open(path, clave);
     } catch (const DbError& e) {
+        if (e.busy())
+            RechazoEnUso();
         // Opening is tried again, and refused with its reason, by AbroBases.
         if (aviso)
             *aviso = e.message();
@@ -151,11 +188,19 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
     // The whole file is read once per start (a fraction of a second for a large
     // declaration): a damaged page must be found before a run writes beside it.
     const QString descripcion = DescripcionLocal(path);
-    ControloTablas(db, TablasNecesariasLocal(), Exigencia::Todas, descripcion, kConsejoLocal);
+    try {
+        ControloTablas(db, TablasNecesariasLocal(), Exigencia::Todas, descripcion, kConsejoLocal);
+    } catch (const DbError& e) {
+        if (e.busy())
+            RechazoEnUso();
+        throw;
+    }
     ControloPaginas(db, descripcion, kConsejoLocal);
     try {
         ArmoConsultas(db);
     } catch (const DbError& e) {
+        if (e.busy())
+            RechazoEnUso();
         if (aviso)
             *aviso = e.message();
     }
@@ -175,16 +220,22 @@ Bases AbroBases(const QString& carpetaPrograma, const QString& clave)
     case BloqueoExclusivo::Resultado::SinAcceso:
         throw DbError(kSinEscritura, MensajeSinEscritura(local, error));
     }
-    const QString tablas = RutaTablas(carpetaPrograma);
-    bases.tablas = Database::open(tablas, clave, Database::Mode::ReadOnly);
-    ControloTablas(bases.tablas, TablasNecesariasCodigos(), Exigencia::Alguna,
-                   DescripcionTablas(tablas), kConsejoTablas);
-    ControloPaginas(bases.tablas, DescripcionTablas(tablas), kConsejoTablas);
-    bases.local = Database::open(local, clave);
-    ControloTablas(bases.local, TablasNecesariasLocal(), Exigencia::Todas, DescripcionLocal(local),
-                   kConsejoLocal);
-    RenuevoErrores(bases.local);
-    setVersion(bases.local, VersionRegistro(kVersionMayor, kVersionMenor, kVersionRevision));
+    try {
+        const QString tablas = RutaTablas(carpetaPrograma);
+        bases.tablas = Database::open(tablas, clave, Database::Mode::ReadOnly);
+        ControloTablas(bases.tablas, TablasNecesariasCodigos(), Exigencia::Alguna,
+                       DescripcionTablas(tablas), kConsejoTablas);
+        ControloPaginas(bases.tablas, DescripcionTablas(tablas), kConsejoTablas);
+        bases.local = Database::open(local, clave);
+        ControloTablas(bases.local, TablasNecesariasLocal(), Exigencia::Todas,
+                       DescripcionLocal(local), kConsejoLocal);
+        RenuevoErrores(bases.local);
+        setVersion(bases.local, VersionRegistro(kVersionMayor, kVersionMenor, kVersionRevision));
+    } catch (const DbError& e) {
+        if (e.busy())
+            RechazoEnUso();
+        throw;
+    }
     return bases;
 }
 

@@ -5,8 +5,8 @@
 // error list and the version record. Also the start-up preparation that makes a missing
 // Quelnor.MDB and rebuilds its stored queries.
 //
-// Error contract: throws DbError. A database held by another process gives the code
-// kEnUso with the message and title the user must see.
+// Error contract: throws DbError. A database held by another process, or locked by another
+// connection's write, gives the code kEnUso with the message and title the user must see.
 
 #include "db/BloqueoExclusivo.h"
 #include "db/Database.h"
@@ -41,11 +41,14 @@ QString MensajeSinEscritura(const QString& path, int error);
 QString RutaTablas(const QString& carpetaPrograma);
 
 // Start-up steps before the command line is examined: creates Quelnor.MDB when it is
-// missing and rebuilds the stored queries. Returns whether the database was created.
-// A failure to create throws; so does an existing file that opens but lacks the program's
-// tables or has damaged pages (kDamaged, nothing written to it). A failure to open or to
-// rebuild the queries is not fatal and is returned in *aviso (the existing queries stay;
-// AbroBases refuses a file that does not open).
+// missing, makes it owner-only when others may read it, and rebuilds the stored queries.
+// Returns whether the database was created. A failure to create throws; so does an existing
+// file that opens but lacks the program's tables, has damaged pages or cannot be read through
+// (kDamaged, nothing written to it). A database in use (another run holds its exclusive use,
+// or another connection holds the engine's lock past its wait) throws kEnUso with
+// kMensajeEnUso, never kDamaged. A failure to open or to rebuild the queries is not fatal and
+// is returned in *aviso (the existing queries stay; AbroBases refuses a file that does not
+// open).
 bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QString* aviso = nullptr);
 
 // The opening steps, in order: exclusive use of Quelnor.MDB, BaseTablas (which must hold

@@ -25,6 +25,44 @@ bool syncPath(const QString& path, bool directory)
     return ok;
 }
 
+// Whether the file left at the copy's name is a copy this program made, by what it holds
+// once its journal is played back: it opens with the program's key (the engine checks every
+// page it reads against the key). A file that does not is someone else's, and is never
+// removed. The check only reads: a journal is never played back here, since playing it back
+// would write to a file that may not be ours.
+//
+// A compaction killed while it wrote the copy leaves the copy with its journal. The journal's
+// header (not encrypted) holds the size in pages the file had before that write; the copy is
+// made empty, so a journal that gives 0 means the file holds nothing once played back. With
+// any other journal the file cannot be read without playing it back, and it is kept.
+bool EsCopiaPropia(const QString& copia, const QString& clave)
+{
+    if (!QFileInfo(copia).isFile())
+        return false;
+    QFile diario(copia + QStringLiteral("-journal"));
+    if (diario.exists()) {
+        if (!diario.open(QIODevice::ReadOnly))
+            return false;
+        static const char kMagia[8] = {char(0xd9), char(0xd5), char(0x05), char(0xf9),
+                                       char(0x20), char(0xa1), char(0x63), char(0xd7)};
+        const QByteArray cabecera = diario.read(20);
+        // A journal whose header does not start with the engine's mark is not played back
+        // by the engine either: the file is read as it stands.
+        if (cabecera.size() == 20 && cabecera.startsWith(QByteArray(kMagia, 8))) {
+            const auto* p = reinterpret_cast<const uchar*>(cabecera.constData()) + 16;
+            const quint32 paginasAntes = quint32(p[0]) << 24 | quint32(p[1]) << 16 |
+                                         quint32(p[2]) << 8 | quint32(p[3]);
+            return paginasAntes == 0;
+        }
+    }
+    try {
+        Database::open(copia, clave, Database::Mode::ReadOnly).close();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 QString failure(const QString& why)
 {
     return QStringLiteral("No se pudo compactar la base de datos. %1 La base de datos no fue "
@@ -43,9 +81,21 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
         return {false, failure(QStringLiteral("No se encuentra el archivo %1.")
                                    .arg(QDir::toNativeSeparators(rutaBase)))};
     if (QFileInfo::exists(copia)) {
-        return {false, failure(QStringLiteral("Existe el archivo %1 de una compactación anterior; "
-                                              "elimínelo y vuelva a intentarlo.")
-                                   .arg(QDir::toNativeSeparators(copia)))};
+        if (!EsCopiaPropia(copia, clave)) {
+            return {false,
+                    failure(QStringLiteral("Existe el archivo %1 de una compactación anterior; "
+                                           "elimínelo y vuelva a intentarlo.")
+                                .arg(QDir::toNativeSeparators(copia)))};
+        }
+        // A copy of this program's own, left by a compaction that was interrupted before its
+        // rename: the database it came from is still in place, so the copy holds nothing
+        // that is not there.
+        QFile::remove(copia + QStringLiteral("-journal"));
+        if (!QFile::remove(copia)) {
+            return {false, failure(QStringLiteral("No se pudo eliminar el archivo %1 de una "
+                                                  "compactación anterior.")
+                                       .arg(QDir::toNativeSeparators(copia)))};
+        }
     }
 
     try {

@@ -2,9 +2,12 @@
 
 // Compaction of Quelnor.MDB: a compacted, encrypted copy "pp.cmp" is written beside it
 // with the same password, checked, flushed to disk and then renamed over the original in
-// one atomic step. Until that rename the original is untouched, so any failure (an
-// earlier "pp.cmp" still there, a full disk, an unreadable database) leaves Quelnor.MDB
-// exactly as it was.
+// one atomic step. Until that rename the original is untouched, so any failure (a foreign
+// "pp.cmp" in the way, a full disk, an unreadable database) leaves Quelnor.MDB exactly as
+// it was. A "pp.cmp" that opens with the password is the leftover of an interrupted
+// compaction of this program's own: it is removed and the compaction goes on. One that does
+// not is someone else's file: the compaction is refused and the file kept. The copy is
+// owner-only (0600), as the database it replaces.
 
 #include <QString>
 

@@ -1,9 +1,15 @@
 #include "db/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace quelnor::db {
@@ -87,6 +93,17 @@ void registerCaseFunctions(sqlite3* handle)
 }
 
 }  // namespace
+
+bool DbError::busy() const
+{
+    return code_ >= 0 && ((code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED);
+}
+
+bool DbError::damaged() const
+{
+    return code_ == kDamaged || code_ == kWrongPassword ||
+           (code_ >= 0 && ((code_ & 0xff) == SQLITE_CORRUPT || (code_ & 0xff) == SQLITE_NOTADB));
+}
 
 DbError::DbError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), code_(code), message_(message)
@@ -432,8 +449,41 @@ Database Database::create(const QString& path, const QString& password)
         throw DbError(DbError::kAlreadyExists,
                       QStringLiteral("La base de datos %1 ya existe.").arg(path));
     }
-    return openWith(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                        SQLITE_OPEN_FULLMUTEX);
+    // The file is made empty and owner-only before the engine writes a byte: the engine takes
+    // an empty file for a new database and gives its journal the database file's permissions,
+    // so no copy of what the database will hold is ever readable by other users. The mode is
+    // set with fchmod as well, since the umask may have taken bits from the one asked for.
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            throw DbError(DbError::kAlreadyExists,
+                          QStringLiteral("La base de datos %1 ya existe.").arg(path));
+        }
+        const int rc = error == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN;
+        const QString detail = QString::fromLocal8Bit(std::strerror(error));
+        throw DbError(rc,
+                      DbError::describe(rc) +
+                          QStringLiteral(" Archivo: %1. (%2)").arg(path, detail),
+                      detail);
+    }
+    const bool owned = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    if (!owned) {
+        const QString detail = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(path);
+        throw DbError(SQLITE_PERM,
+                      DbError::describe(SQLITE_PERM) +
+                          QStringLiteral(" Archivo: %1. (%2)").arg(path, detail),
+                      detail);
+    }
+    try {
+        return openWith(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    } catch (const DbError&) {
+        QFile::remove(path);
+        throw;
+    }
 }
 
 void Database::exec(const QString& sql)

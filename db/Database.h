@@ -44,6 +44,11 @@ public:
     // The engine's own text for a failure the engine reported; empty for the failures this
     // layer detects itself.
     QString engineText() const { return engineText_; }
+    // The engine could not get its lock in time: another connection or process is using the
+    // file (a busy or locked database, never a damaged one).
+    bool busy() const;
+    // The engine found the file damaged (or not a database of this password).
+    bool damaged() const;
 
     static constexpr int kMissingFile = -1;    // the database file does not exist
     static constexpr int kWrongPassword = -2;  // not a database, or not this password
@@ -162,7 +167,9 @@ public:
     // Opens an existing file keyed with password. A missing file, a wrong password or a
     // file that is not a database throws DbError (kMissingFile, kWrongPassword).
     static Database open(const QString& path, const QString& password, Mode mode = Mode::ReadWrite);
-    // Creates a new, empty, encrypted file. Throws kAlreadyExists when the file exists.
+    // Creates a new, empty, encrypted file, readable and writable by its owner only (0600,
+    // whatever the umask; the engine gives its journal the same permissions). Throws
+    // kAlreadyExists when the file exists.
     static Database create(const QString& path, const QString& password);
 
     bool isOpen() const { return db_ != nullptr; }

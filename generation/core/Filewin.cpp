@@ -1,5 +1,7 @@
 #include "generation/core/Filewin.h"
 
+#include "base/ArchivoPrivado.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,9 @@ int16_t filewin(const char* archivo, char* resultado, int capacidadResultado, ch
         zip_discard(zip);
         return error(detalle);
     }
+    // The package holds the presentation file: owner-only, whatever mode the archive library
+    // gave its file, before it takes its final name.
+    HagoPrivado(QFile::decodeName(temporal));
     if (std::rename(temporal.constData(), soporteLocal.constData()) != 0)
         return error(QString::fromLocal8Bit(std::strerror(errno)));
 

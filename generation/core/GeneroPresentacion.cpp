@@ -1,5 +1,6 @@
 #include "generation/core/GeneroPresentacion.h"
 
+#include "base/ArchivoPrivado.h"
 #include "base/Version.h"
 #include "base/Reloj.h"
 
@@ -78,6 +79,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
                       .arg(mostrado, archivo.errorString());
         return r;
     }
+    HagoPrivado(archivo);
 
     DatosPresentacion d;
     d.cuit = ctx.CuitContribuyente;

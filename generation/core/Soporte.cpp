@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,12 +139,16 @@ ErrorSoporte CopioSoporte(const QString& origen, const QString& carpetaDestino)
         return {53, QStringLiteral("No se puede leer el archivo %1: %2")
                         .arg(QDir::toNativeSeparators(origen), descripcionSistema(e))};
     }
-    const int salida = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int salida = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (salida < 0) {
         const int e = errno;
         ::close(entrada);
         return ErrorDeSistema(e);
     }
+    // The copy holds the informant's data: owner-only whatever the umask, and also when a
+    // temporary of an earlier attempt was there with another mode. A medium without owners
+    // (a FAT drive) refuses the change, which is no reason to refuse the copy.
+    ::fchmod(salida, S_IRUSR | S_IWUSR);
 
     int error = 0;
     bool errorLectura = false;

@@ -1,5 +1,7 @@
 #include "reports/core/DocumentoPdf.h"
 
+#include "base/ArchivoPrivado.h"
+
 #include <QDir>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -15,6 +17,7 @@ ResultadoImpresion GuardoPdf(const Documento& documento, const QString& ruta)
                       .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
         return r;
     }
+    HagoPrivado(archivo);
     {
         QPdfWriter pdf(&archivo);
         pdf.setResolution(1200);

@@ -1,5 +1,6 @@
 #include "reports/core/TablasSistema.h"
 
+#include "base/ArchivoPrivado.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
 
@@ -202,7 +203,10 @@ bool ExportoTabla(db::Database& baseTablas, const TablaCodigos& tabla, const QSt
         return false;
     }
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    const bool abierto = f.open(QIODevice::WriteOnly);
+    if (abierto)
+        HagoPrivado(f);
+    if (!abierto || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("No se pudo escribir el archivo %1: %2")
                          .arg(QDir::toNativeSeparators(ruta), f.errorString());

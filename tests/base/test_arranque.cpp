@@ -1,11 +1,14 @@
 // The start sequence: every refusal, in its order (a refused start still leaves Quelnor.MDB
-// made with its stored queries), the CUIT taken from the command line, the informant and
-// address read from the host suite's database, the separators and folders of the run context.
+// made with its stored queries), a database in use refused as in use (never as damaged), the
+// CUIT taken from the command line, the informant and address read from the host suite's
+// database, the separators and folders of the run context, and Quelnor.MDB owner-only.
 
 #include "base/Arranque.h"
 #include "db/Apertura.h"
 #include "db/Configuracion.h"
 #include "db/Database.h"
+#include "db/BloqueoExclusivo.h"
+#include "tests/support/Permisos.h"
 #include "tests/support/TestSupport.h"
 #include "tools/SuiteDemo.h"
 
@@ -15,6 +18,7 @@
 #include <QFile>
 
 #include <functional>
+#include <memory>
 
 namespace quelnor::test {
 namespace {
@@ -254,6 +258,90 @@ TEST_F(ArranqueTest, MissingPasswordSettingIsRefusedBeforeAnythingIsMade)
     EXPECT_EQ(r.rechazo.icono, IconoRechazo::Error);
     EXPECT_TRUE(r.rechazo.texto.contains(QStringLiteral("clave de la base de datos")));
     EXPECT_FALSE(QFile::exists(db::RutaLocal(programa)));
+}
+
+// Another run (the batch command importing, a second window program) or another connection
+// writing the file: the start says the database is in use, never that it is damaged (advice
+// that could make the user restore an old copy over good data), and it starts once the other
+// lets go. The engine's own locks are met after its wait of a few seconds.
+TEST_F(ArranqueTest, ADatabaseInUseIsRefusedAsInUseNotAsDamaged)
+{
+    ASSERT_TRUE(arranco(tools::kCuitDemo).aceptado());
+    const QString ruta = db::RutaLocal(programa);
+    struct Caso {
+        const char* nombre;
+        std::function<std::function<void()>()> tomo;  // takes the database; returns the release
+    };
+    const Caso casos[] = {
+        {"otra conexión con una escritura en curso (BEGIN IMMEDIATE)",
+         [&] {
+             auto otra = std::make_shared<Database>(Database::open(ruta, kClavePrueba));
+             otra->exec(s("BEGIN IMMEDIATE"));
+             otra->exec(s("DELETE FROM R2_Sujetos"));
+             return std::function<void()>([otra] { otra->exec(s("ROLLBACK")); });
+         }},
+        {"otra conexión que escribe el archivo (BEGIN EXCLUSIVE)",
+         [&] {
+             auto otra = std::make_shared<Database>(Database::open(ruta, kClavePrueba));
+             otra->exec(s("BEGIN EXCLUSIVE"));
+             return std::function<void()>([otra] { otra->exec(s("ROLLBACK")); });
+         }},
+        {"otro proceso con el uso exclusivo",
+         [&] {
+             auto bloqueo = std::make_shared<db::BloqueoExclusivo>();
+             EXPECT_EQ(bloqueo->tomar(ruta), db::BloqueoExclusivo::Resultado::Tomado);
+             return std::function<void()>([bloqueo] { bloqueo->liberar(); });
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::function<void()> libero = c.tomo();
+        const ResultadoArranque r = arranco(tools::kCuitDemo);
+        libero();
+        ASSERT_FALSE(r.aceptado());
+        EXPECT_EQ(r.rechazo.titulo, db::kTituloEnUso);
+        EXPECT_EQ(r.rechazo.texto, db::kMensajeEnUso);
+        EXPECT_EQ(r.rechazo.icono, IconoRechazo::Error);
+        EXPECT_TRUE(r.aviso.isEmpty()) << r.aviso.toStdString();
+
+        const ResultadoArranque despues = arranco(tools::kCuitDemo);
+        EXPECT_TRUE(despues.aceptado()) << despues.rechazo.texto.toStdString();
+        EXPECT_TRUE(despues.aviso.isEmpty()) << despues.aviso.toStdString();
+        esperoBaseLocalArmada();
+    }
+}
+
+// Quelnor.MDB holds the informant's subjects, tax IDs and amounts: made owner-only whatever
+// the umask, and one that others may read (left by an earlier version) is made owner-only at
+// the start, its contents kept.
+TEST_F(ArranqueTest, TheLocalDatabaseIsOwnerOnly)
+{
+    const UmaskAbierta umask;
+    const QString ruta = db::RutaLocal(programa);
+    QFile::remove(ruta);
+    ASSERT_TRUE(arranco(tools::kCuitDemo).aceptado());
+    EXPECT_EQ(ModoArchivo(ruta), 0600);
+
+    {
+        Database local = Database::open(ruta, kClavePrueba);
+        local.exec(s("INSERT INTO R2_Sujetos (CUIT, Periodo, NIF, ApynRsoc) VALUES (?, ?, ?, ?)"),
+                   {30712345671.0, 201402.0, s("NIF1"), s("Sujeto")});
+        // The engine's journal takes the database file's mode.
+        local.exec(s("BEGIN IMMEDIATE"));
+        local.exec(s("DELETE FROM R2_Sujetos"));
+        EXPECT_EQ(ModoArchivo(ruta + s("-journal")), 0600);
+        local.exec(s("ROLLBACK"));
+    }
+    for (const int anterior : {0644, 0666, 0640}) {
+        SCOPED_TRACE(anterior);
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), mode_t(anterior)), 0);
+        ASSERT_TRUE(arranco(tools::kCuitDemo).aceptado());
+        EXPECT_EQ(ModoArchivo(ruta), 0600);
+        EXPECT_EQ(Database::open(ruta, kClavePrueba)
+                      .scalar(s("SELECT ApynRsoc FROM R2_Sujetos"))
+                      .toString(),
+                  s("Sujeto"));
+    }
 }
 
 }  // namespace

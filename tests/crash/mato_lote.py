@@ -16,8 +16,9 @@ After every kill:
   - the period's subjects are exactly the old set or exactly the new one (count and NIFs);
   - a header is marked generated only when a presentation file exists and is complete
     (its last line is the record 90, ended by CR LF), and no presentation file is partial;
-  - a compaction left the database with its contents; a leftover "pp.cmp" makes the next
-    compaction fail with status 1 and leave the database as it was.
+  - a compaction left the database with its contents; a leftover "pp.cmp" (a copy of the
+    program's own, keyed with its password) is removed by the next compaction, which ends
+    with 0 and leaves the database's contents as they were.
 Prints one summary line per kind of work and ends with 0 only when every check held.
 Needs the sqlcipher shell.
 """
@@ -316,15 +317,19 @@ def escenario_compactar(prueba, k, conjuntos, resumen):
                 prueba.fallas.append("compactar #%d: cambió el contenido de la base" % intento)
         prueba.controlo("compactar", intento, conjuntos)
         if os.path.exists(copia):
-            # A copy the kill left: the next compaction is refused and touches nothing; the
-            # message asks the user to remove it, as the script then does.
+            # A copy the kill left is the program's own: the next compaction removes it (and
+            # its journal) and compacts, the contents unchanged.
             restos += 1
             huella = prueba.huella()
             rc, _, err = prueba.lote("compactar")
-            if rc != 1 or "pp.cmp" not in err or prueba.huella() != huella:
+            if rc != 0 or prueba.huella() != huella:
                 prueba.fallas.append("compactar #%d: con pp.cmp sobrante terminó con %d (%s)"
                                      % (intento, rc, err.strip()))
-            os.remove(copia)
+            for resto in (copia, copia + "-journal"):
+                if os.path.exists(resto):
+                    prueba.fallas.append("compactar #%d: la compactación siguiente dejó %s"
+                                         % (intento, os.path.basename(resto)))
+                    os.remove(resto)
     rc, _, err = prueba.lote("compactar")
     if rc != 0:
         prueba.fallas.append("compactar: al final terminó con %d: %s" % (rc, err.strip()))

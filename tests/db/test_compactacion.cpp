@@ -1,8 +1,10 @@
 // Compaction: the compacted copy replaces Quelnor.MDB only when it is complete and sound;
-// every failure leaves the original byte for byte as it was and says why.
+// every failure leaves the original byte for byte as it was and says why. A copy left by an
+// interrupted compaction of the program's own is removed; anyone else's file is kept.
 
 #include "db/Compactacion.h"
 #include "db/Esquema.h"
+#include "tests/support/Permisos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +75,91 @@ TEST_F(CompactacionTest, ReplacesTheDatabaseWithASmallerSoundCopy)
     EXPECT_THROW(db.exec(s("INSERT INTO Cabecera (CUIT, Periodo) VALUES (1, 1), (1, 1)")), DbError);
     db.close();
     EXPECT_THROW(Database::open(base(), s("otra clave")), DbError);
+}
+
+// What a compaction killed at some moment leaves as "pp.cmp" (the copy opens with the key, or
+// holds nothing once its journal is played back) is the program's own: it is removed, with its
+// journal, and the compaction goes on. A file that does not open with the key is someone
+// else's: refused, and kept byte for byte with the original.
+TEST_F(CompactacionTest, ALeftoverCopyOfOurOwnIsRemovedAndAForeignOneKept)
+{
+    const QString diario = copia() + s("-journal");
+    // A copy being written, with the journal of its first write, as a kill leaves it: the files
+    // are taken while the write is under way, then the write is undone.
+    const auto aMedioEscribir = [&](const QString& clave) {
+        const QString escrita = dir.filePath(s("escrita.cmp"));
+        Database db = Database::create(escrita, clave);
+        db.exec(s("PRAGMA cache_size = 2"));
+        db.exec(s("BEGIN"));
+        db.exec(s("CREATE TABLE t (x)"));
+        for (int i = 0; i < 200; ++i)
+            db.exec(s("INSERT INTO t VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+        ASSERT_TRUE(QFileInfo::exists(escrita + s("-journal")));
+        ASSERT_GT(QFileInfo(escrita).size(), 0);
+        ASSERT_TRUE(QFile::copy(escrita, copia()));
+        ASSERT_TRUE(QFile::copy(escrita + s("-journal"), diario));
+        db.exec(s("ROLLBACK"));
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> dejo;
+        bool propia;
+    };
+    const Caso casos[] = {
+        {"copia recién creada, vacía",
+         [&] { Database::create(copia(), test::kClavePrueba).close(); }, true},
+        {"copia completa con la clave",
+         [&] {
+             Database db = Database::create(copia(), test::kClavePrueba);
+             db.exec(s("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+         },
+         true},
+        {"copia a medio escribir, con su diario", [&] { aMedioEscribir(test::kClavePrueba); },
+         true},
+        {"base con otra clave",
+         [&] {
+             Database db = Database::create(copia(), s("otra clave"));
+             db.exec(s("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+         },
+         false},
+        {"archivo de texto", [&] { ASSERT_TRUE(test::EscriboAbierto(copia(), "resto")); }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.dejo();
+        const QByteArray original = digest(base());
+        const QByteArray dejada = digest(copia());
+        const QByteArray diarioDejado = digest(diario);
+
+        const ResultadoCompactacion r = CompactoBase(base(), test::kClavePrueba);
+        if (c.propia) {
+            ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+            EXPECT_FALSE(QFile::exists(copia()));
+            EXPECT_FALSE(QFile::exists(diario));
+            Database db = Database::open(base(), test::kClavePrueba);
+            EXPECT_EQ(db.scalar(s("PRAGMA integrity_check")).toString(), s("ok"));
+            EXPECT_EQ(db.scalar(s("SELECT ApynRsoc FROM R2_Sujetos")).toString(),
+                      s("Sujeto Ñandú 7"));
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.mensaje.contains(s("pp.cmp"))) << r.mensaje.toStdString();
+            EXPECT_EQ(digest(base()), original);
+            EXPECT_EQ(digest(copia()), dejada);
+            EXPECT_EQ(digest(diario), diarioDejado);
+            QFile::remove(copia());
+            QFile::remove(diario);
+        }
+    }
+}
+
+// The compacted copy takes the original's place owner-only, whatever the umask.
+TEST_F(CompactacionTest, TheCompactedDatabaseIsOwnerOnly)
+{
+    const test::UmaskAbierta umask;
+    ASSERT_EQ(::chmod(QFile::encodeName(base()).constData(), 0644), 0);
+    const ResultadoCompactacion r = CompactoBase(base(), test::kClavePrueba);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(test::ModoArchivo(base()), 0600);
 }
 
 TEST_F(CompactacionTest, FailuresLeaveTheOriginalUntouched)

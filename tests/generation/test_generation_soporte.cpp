@@ -11,6 +11,7 @@
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
 #include "generation/core/Unidades.h"
+#include "tests/support/Permisos.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -308,6 +309,29 @@ TEST_F(Flujo, ChecksWritesPackagesPrintsAndCopies)
     EXPECT_EQ(leoZip(r.archivoSoporte).at(0).second, leo(r.archivoPresentacion));
     EXPECT_EQ(fechaGeneracion(QStringLiteral("201402")), QStringLiteral("20150310"));
     EXPECT_TRUE(QFileInfo::exists(carpeta.path(QStringLiteral("sistema/otro.txt"))));
+}
+
+// The presentation file, its package and the package's copy hold the informant's subjects,
+// tax IDs and amounts: owner-only, whatever the umask.
+TEST_F(Flujo, EveryFileItLeavesIsOwnerOnly)
+{
+    const test::UmaskAbierta umask;
+    declaracion(QStringLiteral("201402"));
+    sujeto(QStringLiteral("A1"));
+    retribucion(QStringLiteral("A1"));
+    PedidoGeneracion p = pedido();
+    p.continuoSinColocaciones = [] { return true; };
+    p.destino = carpeta.path(QStringLiteral("destino"));
+    QDir().mkpath(p.destino);
+    p.formulario = [](const QString&, QString*) { return true; };
+
+    const ResultadoGeneracion r = GeneroDeclaracion(ctx, base(), p);
+    ASSERT_EQ(r.estado, ResultadoGeneracion::Estado::Generada) << r.error.toStdString();
+    const QString zip = programa + u'/' + ctx.NroVerificador + QStringLiteral("F4500.ZIP");
+    for (const QString& archivo : {r.archivoPresentacion, zip, r.archivoSoporte}) {
+        SCOPED_TRACE(archivo.toStdString());
+        EXPECT_EQ(test::ModoArchivo(archivo), 0600);
+    }
 }
 
 TEST_F(Flujo, SystemFolderRemovesItsCopiesAndOthersAreKept)

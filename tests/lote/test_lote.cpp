@@ -843,6 +843,18 @@ TEST_F(Lote, CompactarConservaLosDatosYFallaSinTocarLaBase)
     ASSERT_TRUE(QFile::remove(copia));
     EXPECT_EQ(Sujetos(), 2);
 
+    // A copy of the program's own (it opens with the key), left by a compaction that was
+    // killed: removed, and the compaction done.
+    {
+        db::Database resto = db::Database::create(copia, test::kClavePrueba);
+        resto.exec(s("CREATE TABLE R2_Sujetos (NIF TEXT); INSERT INTO R2_Sujetos VALUES ('X');"));
+    }
+    r = Ejecutable(Base({s("compactar")}));
+    EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    EXPECT_EQ(Contenido(), antes);
+    EXPECT_EQ(Consulta(s("PRAGMA integrity_check")).toString(), s("ok"));
+
     // Another process holds the database: refused as every order, nothing compacted.
     e.AbroBases();
     r = Ejecutable(Base({s("compactar")}));

@@ -4,8 +4,10 @@
 #include "db/Apertura.h"
 #include "reports/ui/FrmTablas.h"
 #include "reports/ui/Reportes.h"
+#include "reports/core/DocumentoPdf.h"
 #include "reports/core/TablasSistema.h"
 #include "tests/reports/EntornoReportes.h"
+#include "tests/support/Permisos.h"
 #include "tests/support/InteraccionGuionada.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +229,38 @@ TEST_F(Tablas, LaExportacionEscribeLosBytesEsperados)
     ASSERT_EQ(ui.mensajes.size(), 1u);
     EXPECT_EQ(ui.mensajes[0].titulo, s("ADVERTENCIA"));
     EXPECT_EQ(ui.mensajes[0].texto, s("La exportación de la tabla Pais se ha realizado con éxito."));
+}
+
+// The export and a printed listing saved as PDF may carry the informant's data: each is left
+// readable and writable by its owner only, whatever the umask, also where an earlier file of
+// the same name was open to everyone.
+TEST_F(Tablas, LaExportacionYElPdfQuedanSoloParaSuDuenio)
+{
+    const test::UmaskAbierta umask;
+    const QString destino = carpeta.path(s("salida"));
+    QDir().mkpath(destino);
+    const QString exportado = QDir(destino).filePath(s("Pais.txt"));
+    const QString pdf = QDir(destino).filePath(s("listado.pdf"));
+    const auto lineas = ArmoLineas({s("Código"), s("Descripción")}, {{s("032"), s("ARGENTINA")}});
+    const Documento documento =
+        PaginasTabla(lineas, s("Pais"), test::kTituloPrueba, QDate(2014, 3, 15), u'.').ADocumento();
+
+    for (const bool existia : {false, true}) {
+        SCOPED_TRACE(existia ? "reemplaza un archivo abierto a todos" : "archivo nuevo");
+        if (existia) {
+            ASSERT_TRUE(test::EscriboAbierto(exportado, "anterior"));
+            ASSERT_TRUE(test::EscriboAbierto(pdf, "anterior"));
+        }
+        QString archivo;
+        QString error;
+        ASSERT_TRUE(ExportoTabla(tablas(), {s("Pais"), s("tblPais")}, destino, &archivo, &error))
+            << error.toStdString();
+        EXPECT_EQ(archivo, exportado);
+        EXPECT_EQ(test::ModoArchivo(exportado), 0600);
+        const ResultadoImpresion r = GuardoPdf(documento, pdf);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(test::ModoArchivo(pdf), 0600);
+    }
 }
 
 TEST_F(Tablas, UnaCarpetaCanceladaNoExportaYUnaTablaVaciaDejaSoloLosNombres)
