@@ -169,10 +169,11 @@ TEST(PaginasDeDisenio, UnaFilaNoSeParteEntrePaginas)
     ASSERT_EQ(imp.paginas.size(), 2u);
     const int ultima = kPrimeraLineaDisenio + (filas - 1) * alto;
     ASSERT_TRUE(imp.paginas[0].en(2, ultima));
-    EXPECT_EQ(imp.paginas[0].en(2, ultima)->texto, QStringLiteral("%1").arg(filas, 2, 10, QLatin1Char('0')));
+    auto numero = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    EXPECT_EQ(imp.paginas[0].en(2, ultima)->texto, numero(filas));
     EXPECT_EQ(imp.paginas[0].en(79, ultima + alto), nullptr);
     ASSERT_TRUE(imp.paginas[1].en(2, 7));
-    EXPECT_EQ(imp.paginas[1].en(2, 7)->texto, QStringLiteral("%1").arg(filas + 1, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(imp.paginas[1].en(2, 7)->texto, numero(filas + 1));
     EXPECT_TRUE(imp.paginas[1].en(79, 7 + alto - 1));
 }
 
