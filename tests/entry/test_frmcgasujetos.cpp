@@ -5,6 +5,7 @@
 // database failure in the middle of a save. Boxes are answered by a scripted interaction;
 // the databases are real SQLCipher files in a temporary program folder.
 
+#include "comun/Iconos.h"
 #include "db/Apertura.h"
 #include "entry/ui/CuitEdit.h"
 #include "entry/ui/FechaEdit.h"
@@ -333,6 +334,10 @@ TEST_F(PantallaSujetos, ControlsCarryNamesTipsPicturesAndAccessibleNames)
         EXPECT_EQ(b->accessibleName(), s(tip)) << nombre;
         EXPECT_FALSE(b->icon().isNull()) << nombre;
     }
+    // The two details show different pictures, and Modificar is not the look-up magnifier.
+    auto imagen = [](const QIcon& icono) { return icono.pixmap(24, 24).toImage(); };
+    EXPECT_NE(imagen(boton("btnDetallar")->icon()), imagen(boton("btnDetallar2")->icon()));
+    EXPECT_NE(imagen(boton("BtnModificar")->icon()), imagen(Iconos::icono(s("consultar"))));
     const std::pair<const char*, int> largos[] = {
         {"txtNIF", 20},     {"txtApyn", 30},   {"txtNroDoc", 20}, {"txtDeno", 30},
         {"txtDescripcion", 30}, {"txtDireccion", 50}, {"txtEstado", 30}, {"txtCiudad", 30},
