@@ -413,7 +413,7 @@ void FrmCgaSujetos::Cargo()
             InformoErrorInicio(ErrorActual(), this);
         }
     };
-    lleno(cmbTipoPersona, kConsultaTipoPersona, false);
+    lleno(cmbTipoPersona, kConsultaTipoPersona, true);
     lleno(cmbTdoc, kConsultaDocumentos, true);
     lleno(cmbEntidad, kConsultaEntidades, true);
     for (QComboBox* c : {cmbPaisExpidio, cmbNacionalidad, cmbPaisNacimiento, cmbPaisConstitucion,

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -312,6 +314,31 @@ TEST_F(PantallaSujetos, AStartUpStepThatFailsIsShownAndTheStartUpGoesOn)
     EXPECT_EQ(frm->modelo()->rowCount(), 1);
     EXPECT_EQ(txt("txtNIF")->text(), s("AB-1"));
     EXPECT_TRUE(boton("BtnModificar")->isVisible());
+}
+
+TEST_F(PantallaSujetos, CodeCombosShowTheirEntriesWhole)
+{
+    // "3-OTRAS ENTIDADES SIN PERSONERÍA JURÍDICA" and the long country names: the open list
+    // is wide enough for its widest entry, and the closed combo tells its whole entry.
+    abro();
+    for (const char* nombre : {"cmbTipoPersona", "cmbTdoc", "cmbEntidad", "cmbPaisExpidio",
+                               "cmbNacionalidad", "cmbPaisNacimiento", "cmbPaisConstitucion",
+                               "cmbPaisResidencia", "cmbResidenciaTributaria"}) {
+        SCOPED_TRACE(nombre);
+        QComboBox* c = cmb(nombre);
+        ASSERT_GT(c->count(), 0);
+        QAbstractItemView* lista = c->view();
+        int necesario = lista->sizeHintForColumn(0) + 2 * lista->frameWidth();
+        if (c->count() > c->maxVisibleItems())
+            necesario += lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_GE(std::max(lista->minimumWidth(), c->width()), necesario);
+        int mayor = 0;
+        for (int i = 1; i < c->count(); ++i)
+            if (c->itemText(i).size() > c->itemText(mayor).size())
+                mayor = i;
+        c->setCurrentIndex(mayor);
+        EXPECT_EQ(c->toolTip(), c->itemText(mayor));
+    }
 }
 
 TEST_F(PantallaSujetos, ControlsCarryNamesTipsPicturesAndAccessibleNames)
