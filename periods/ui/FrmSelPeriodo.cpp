@@ -101,7 +101,7 @@ void CampoPeriodo::keyPressEvent(QKeyEvent* e)
         default:
             if (!e->text().isEmpty()) {
                 const QChar c = e->text().front();
-                aceptada = !c.isPrint() || (c >= u'0' && c <= u'9');
+                aceptada = c.category() == QChar::Other_Control || (c >= u'0' && c <= u'9');
             }
         }
     }
