@@ -34,6 +34,7 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& caption, c
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     b->setAutoDefault(false);
+    b->setIconSize(QSize(24, 24));
     return b;
 }
 
