@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
 #include <QTranslator>
 
@@ -62,11 +62,47 @@ QUrl UrlAyuda(const QString& carpetaPrograma, int tema)
     return url;
 }
 
+namespace {
+
+// Qt's Spanish is that of Spain: its dialogs speak of "ficheros" where the program and its
+// users say "archivos" ("Abrir Archivo" above "Nombre de fichero"). This translator answers
+// with Qt's own texts in the program's words.
+class TraduccionQt final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    bool cargo()
+    {
+        return qt_.load(QStringLiteral("qtbase_es"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+
+    QString translate(const char* contexto, const char* texto, const char* desambiguacion,
+                      int n) const override
+    {
+        QString traducido = qt_.translate(contexto, texto, desambiguacion, n);
+        traducido.replace(QStringLiteral("fichero"), QStringLiteral("archivo"));
+        traducido.replace(QStringLiteral("Fichero"), QStringLiteral("Archivo"));
+        traducido.replace(QStringLiteral("FICHERO"), QStringLiteral("ARCHIVO"));
+        return traducido;
+    }
+
+    bool isEmpty() const override { return qt_.isEmpty(); }
+
+private:
+    QTranslator qt_;
+};
+
+}  // namespace
+
 bool CargoTraduccionesQt(QCoreApplication& app)
 {
-    auto* traductor = new QTranslator(&app);
-    if (!traductor->load(QStringLiteral("qtbase_es"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    // Dates, numbers, sizes and the names of file types follow the default locale: the
+    // program's own, whatever the session's language. The regional settings that decide the
+    // decimal separator are read from the system locale, which this does not change.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    auto* traductor = new TraduccionQt(&app);
+    if (!traductor->cargo()) {
         delete traductor;
         return false;
     }
@@ -98,19 +134,6 @@ void PreparoAplicacion(QApplication& app)
     QCoreApplication::setApplicationName(QStringLiteral("Quelnor"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kavrel"));
     CargoTraduccionesQt(app);
-
-    // Without a desktop (a bare X server, say) Qt names only the basic "hicolor" theme, which
-    // has none of the buttons' icons; an installed theme that has them reads better than the
-    // style's generic pictures.
-    if (QIcon::fromTheme(QStringLiteral("list-add")).isNull()) {
-        for (const QString& tema : {QStringLiteral("Adwaita"), QStringLiteral("breeze")}) {
-            const QString anterior = QIcon::themeName();
-            QIcon::setThemeName(tema);
-            if (!QIcon::fromTheme(QStringLiteral("list-add")).isNull())
-                break;
-            QIcon::setThemeName(anterior);
-        }
-    }
 }
 
 }  // namespace quelnor

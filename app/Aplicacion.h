@@ -1,11 +1,12 @@
 #pragma once
 
 // The window program's fixed texts (application title, version line, the about and
-// help-desk boxes), the help file and the preparation of the Qt application: Spanish texts
-// for Qt's own buttons and dialogs, and an icon theme when the desktop names none.
+// help-desk boxes), the help file and the preparation of the Qt application: the program's
+// Spanish locale and Spanish texts for Qt's own buttons and dialogs, whatever the session's
+// language.
 //
-// Error contract: nothing here fails loudly; a missing translation or icon theme leaves Qt's
-// defaults and is reported by the return value only.
+// Error contract: nothing here fails loudly; a missing translation leaves Qt's English texts
+// and is reported by the return value only.
 
 #include "base/Version.h"
 
@@ -63,12 +64,13 @@ bool MuestroBeta(const QString& version);
 // The help file at a topic: file URL of carpetaPrograma/QuelnorAyuda.html#temaN.
 QUrl UrlAyuda(const QString& carpetaPrograma, int tema);
 
-// Loads Qt's own Spanish translations (qtbase_es) from Qt's translations folder and installs
-// them; false when they are not there (Qt then speaks English).
+// Makes Spanish (Argentina) the default locale (dates, sizes and file type names in Qt's
+// dialogs) and installs Qt's own Spanish translations (qtbase_es, from Qt's translations
+// folder) in the program's words ("archivo", not "fichero"); false when they are not there
+// (Qt's texts then stay in English).
 bool CargoTraduccionesQt(QCoreApplication& app);
 
-// Names the application, installs the Spanish translations and, when the desktop names no
-// icon theme with the program's icons, uses an installed one that has them.
+// Names the application and makes it speak Spanish (CargoTraduccionesQt).
 void PreparoAplicacion(QApplication& app);
 
 }  // namespace quelnor

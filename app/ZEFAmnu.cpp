@@ -28,6 +28,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace quelnor {
 
 namespace {
@@ -61,7 +63,8 @@ QLabel* panel(const QString& nombre, const QString& descripcion, Qt::Alignment a
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(alineacion | Qt::AlignVCenter);
-    // The panels share the bar by their stretch alone (80, 10 and 10 %), whatever their text.
+    // The panels share the bar by their stretch alone (80, 10 and 10 %), whatever their text,
+    // down to their minimum widths.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(0);
     return label;
@@ -111,6 +114,13 @@ void ZEFAmnu::armoVentana()
     estado->addWidget(panelEstado_, 80);
     estado->addWidget(panelFecha_, 10);
     estado->addWidget(panelHora_, 10);
+    // The date and the time are never cut: below their share of a narrow window they keep the
+    // room of their text, and the state panel gives it up.
+    for (auto [etiqueta, muestra] : {std::pair{panelFecha_, QStringLiteral("00/00/0000")},
+                                     std::pair{panelHora_, QStringLiteral("00:00:00")}}) {
+        const int margen = 2 * etiqueta->frameWidth() + 2 * etiqueta->margin() + 8;
+        etiqueta->setMinimumWidth(etiqueta->fontMetrics().horizontalAdvance(muestra) + margen);
+    }
     sesion_.panelEstado = panelEstado_;
 
     reloj_ = new QTimer(this);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStringList>
 #include <QTableView>
 
@@ -44,6 +45,16 @@ void AplicoFormatoGrilla(QTableView* vista, const QString& formato)
         const int minimo = header.horizontalAdvance(columnas[i].titulo) + 2 * charWidth;
         vista->setColumnWidth(int(i) - 1, std::max(texto, minimo) + 8);
     }
+}
+
+void AnchoMinimoColumna(QTableView* vista, int columna, const QString& muestra)
+{
+    // The cell's own margins (the item's focus frame on each side) and the grid line.
+    const int margen =
+        2 * (vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1) + 1;
+    const int ancho = vista->fontMetrics().horizontalAdvance(muestra) + margen + 8;
+    if (vista->columnWidth(columna) < ancho)
+        vista->setColumnWidth(columna, ancho);
 }
 
 }  // namespace quelnor

@@ -25,4 +25,9 @@ std::vector<ColumnaGrilla> LeoFormatoGrilla(const QString& formato);
 // the fixed first column becomes the view's narrow row header.
 void AplicoFormatoGrilla(QTableView* vista, const QString& formato);
 
+// Widens the view's column, when narrower, so that `muestra` (the widest value the column can
+// hold, written as the grid shows it: an amount of 13 integer digits and two decimals, say)
+// is shown whole.
+void AnchoMinimoColumna(QTableView* vista, int columna, const QString& muestra);
+
 }  // namespace quelnor

@@ -1,8 +1,9 @@
 #pragma once
 
 // The icons of the picture buttons, by the keys the screens use as tool tips ("Agregar",
-// "Aceptar", "Imprimir" ...). Each key maps to a standard icon-theme name; when the theme
-// has no such icon, the style's own standard icon stands in, so a button is never blank.
+// "Aceptar", "Imprimir" ...). The pictures are built into the program as Qt resources (one
+// consistent free set, its licence beside the files in comun/iconos), so a button looks the
+// same whatever the desktop's icon theme, or with none.
 
 #include <QIcon>
 #include <QString>

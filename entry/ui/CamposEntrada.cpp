@@ -375,8 +375,8 @@ bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales,
     default:
         if (mods & Qt::ControlModifier)
             return true;  // Ctrl+letter: not an amount key
-        if (evento->text().isEmpty())
-            return false;  // function keys, Insert, lone modifiers
+        if (evento->text().isEmpty() || evento->text().at(0).category() == QChar::Other_Control)
+            return false;  // function keys, Insert, lone modifiers, control characters
         tecla = evento->text().at(0);
         break;
     }

@@ -35,6 +35,9 @@ Separadores SeparadoresDe(const ContextoEjecucion& contexto);
 // Maximum length of an amount field: 13 integer digits, the separator and 2 decimals.
 inline constexpr int kLargoImporte = 16;
 inline constexpr int kDecimalesImporte = 2;
+// The widest amount a field takes (13 integer digits and two decimals): grids size their
+// amount columns for it.
+inline constexpr double kImporteMayor = 9999999999999.99;
 
 // Character codes of the two erasing keys as FiltroImporte receives them.
 inline constexpr char16_t kTeclaRetroceso = 0x08;  // Backspace

@@ -27,6 +27,10 @@ void CargoCombo(QComboBox* combo, db::Database& baseTablas, const QString& consu
             combo->addItem(consultaTabla.text(0) + u'-' + consultaTabla.text(1));
     }
     combo->setCurrentIndex(-1);
+    // A closed combo narrower than its entry shows the whole entry as its tool tip.
+    QObject::connect(combo, &QComboBox::currentTextChanged, combo, &QWidget::setToolTip,
+                     Qt::UniqueConnection);
+    combo->setToolTip(combo->currentText());
     if (!alguna)
         throw db::DbError(kSinRegistroActual, kTextoSinRegistroActual);
 }

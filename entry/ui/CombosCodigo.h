@@ -25,7 +25,8 @@ inline const QString kTextoSinRegistroActual = QStringLiteral("No hay ningún re
 // `valores` bound to its parameters, in the query's order: the first column's value, "-"
 // and the second column's value (no blanks around the hyphen); only the first column's value
 // when the query returns a single column; further columns are ignored. A NULL reads as the
-// empty text. No entry is selected afterwards.
+// empty text. No entry is selected afterwards. The combo's tool tip is from then on its
+// current entry, whole, for a closed combo too narrow to show it.
 //
 // Error contract: throws db::DbError when the query fails, and db::DbError with
 // kSinRegistroActual when it returns no row; the combo is then left empty (or with the rows

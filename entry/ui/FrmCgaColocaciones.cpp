@@ -1,5 +1,6 @@
 #include "entry/ui/FrmCgaColocaciones.h"
 
+#include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "entry/ui/CambioDeFoco.h"
 
@@ -60,6 +61,8 @@ FrmCgaColocaciones::FrmCgaColocaciones(Sesion& sesion, QWidget* parent)
             return FormatoImporte(valor.toDouble(), separadores_);
         return valor.toString();
     });
+    for (int columna = kColFinal; columna <= kColOtras; ++columna)
+        AnchoMinimoColumna(Planilla, columna, FormatoImporte(kImporteMayor, separadores_));
 }
 
 FrmCgaColocaciones::~FrmCgaColocaciones()

@@ -1,6 +1,7 @@
 #include "entry/ui/FrmCgaRetribuciones.h"
 
 #include "base/Rutinas.h"
+#include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "entry/ui/FechaEdit.h"
 
@@ -53,6 +54,8 @@ FrmCgaRetribuciones::FrmCgaRetribuciones(Sesion& sesion, QWidget* parent)
             return valor.toString();
         }
     });
+    for (int columna : {kColMonto, kColMonedaOriginal, kColImpuesto})
+        AnchoMinimoColumna(Planilla, columna, FormatoImporte(kImporteMayor, separadores_));
 }
 
 void FrmCgaRetribuciones::armoPantalla()
@@ -154,7 +157,7 @@ void FrmCgaRetribuciones::armoPantalla()
 
 std::vector<FrmDetalleSujeto::ComboDeArranque> FrmCgaRetribuciones::CombosDeArranque()
 {
-    return {{cmbTipo, ConsultaTipos(), false},
+    return {{cmbTipo, ConsultaTipos(), true},
             {cmbMonedas, ConsultaMonedas(), true},
             {cmbPaisDestino, ConsultaPaises(), true}};
 }

@@ -333,7 +333,7 @@ void FrmCgaSujetos::armoPantalla()
     btnDetallar = boton("btnDetallar", QStringLiteral("Detallar"));
     btnDetallar2 = boton("btnDetallar2", QStringLiteral("Detallar"));
     btnDetallar->setProperty("tag", QStringLiteral("detallar"));
-    btnDetallar2->setProperty("tag", QStringLiteral("detallar"));
+    btnDetallar2->setProperty("tag", QStringLiteral("detallar colocaciones"));
     BtnSi = boton("BtnSi", QStringLiteral("Aceptar"));
     BtnNo = boton("BtnNo", QStringLiteral("Cancelar"));
     BtnSalir = boton("BtnSalir", QStringLiteral("Salir"));
@@ -413,7 +413,7 @@ void FrmCgaSujetos::Cargo()
             InformoErrorInicio(ErrorActual(), this);
         }
     };
-    lleno(cmbTipoPersona, kConsultaTipoPersona, false);
+    lleno(cmbTipoPersona, kConsultaTipoPersona, true);
     lleno(cmbTdoc, kConsultaDocumentos, true);
     lleno(cmbEntidad, kConsultaEntidades, true);
     for (QComboBox* c : {cmbPaisExpidio, cmbNacionalidad, cmbPaisNacimiento, cmbPaisConstitucion,

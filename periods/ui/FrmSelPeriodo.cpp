@@ -79,7 +79,8 @@ void CampoPeriodo::keyPressEvent(QKeyEvent* e)
 {
     // The keys that reached the old key-press event were those that produce a character:
     // navigation keys, Delete and function keys did not, and Alt combinations belong to the
-    // menu. Of the characters only digits, Backspace, Tab and Enter are accepted.
+    // menu. Of the characters only digits, Backspace, Tab and Enter are accepted; a control
+    // character other than those (Escape, for one) is not typed text and goes on untouched.
     const bool control = e->modifiers() & Qt::ControlModifier;
     const bool letraConControl = control && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
     bool aceptada = true;
@@ -100,7 +101,7 @@ void CampoPeriodo::keyPressEvent(QKeyEvent* e)
         default:
             if (!e->text().isEmpty()) {
                 const QChar c = e->text().front();
-                aceptada = c >= u'0' && c <= u'9';
+                aceptada = c.category() == QChar::Other_Control || (c >= u'0' && c <= u'9');
             }
         }
     }

@@ -30,14 +30,39 @@ QString ceros(const QVariant& v, int digitos)
     return QStringLiteral("%1").arg(qint64(std::llround(v.toDouble())), digitos, 10, QLatin1Char('0'));
 }
 
-void barras(PaginaCaracteres& p, int linea)
+void barras(PaginaCaracteres& p, int linea, int lineas = 1)
 {
     // A bar a little right of its column's left edge, where the character "|" would stand.
     for (int c : kBarras)
-        p.barras.push_back({c + 0.3, double(linea), double(linea + 1)});
+        p.barras.push_back({c + 0.3, double(linea), double(linea + lineas)});
 }
 
+// The room of the remarks, in points: their column less a character's margin on the right.
+constexpr double kAnchoObservaciones = (kColumnasPagina - kColFormato - 1) * kPuntosColumna;
+
 }  // namespace
+
+QStringList LineasObservaciones(const QString& formato)
+{
+    QStringList lineas;
+    for (const QString& linea : PartoEnLineas(formato.simplified(), kPuntosDisenio, false,
+                                              kAnchoObservaciones)) {
+        // A word wider than the column goes on as many lines as it needs.
+        auto cabe = [](const QString& texto) {
+            return AnchoTexto(texto, kPuntosDisenio, false) <= kAnchoObservaciones;
+        };
+        QString resto = linea;
+        while (resto.size() > 1 && !cabe(resto)) {
+            qsizetype corte = resto.size() - 1;
+            while (corte > 1 && !cabe(resto.left(corte)))
+                --corte;
+            lineas << resto.left(corte);
+            resto = resto.mid(corte);
+        }
+        lineas << resto;
+    }
+    return lineas;
+}
 
 std::vector<CampoDisenio> LeoDisenio(db::Database& baseLocal)
 {
@@ -86,7 +111,11 @@ ImpresionCaracteres PaginasDisenio(const std::vector<CampoDisenio>& campos, cons
     };
 
     for (const CampoDisenio& c : campos) {
-        if (contador > kUltimaLineaDisenio)
+        const QStringList observaciones = LineasObservaciones(c.formato);
+        const int alto = int(observaciones.size());
+        // The whole row on one page; a row taller than a page starts one and runs past it.
+        if (imp.paginas.empty() ||
+            (contador + alto - 1 > kUltimaLineaDisenio && contador > kPrimeraLineaDisenio))
             encabezado();
         PaginaCaracteres& p = imp.paginas.back();
         p.celdas.push_back({kColOrden, contador, ceros(c.orden, 2), pt, false, kBarra1 - kColOrden, 1});
@@ -96,12 +125,12 @@ ImpresionCaracteres PaginasDisenio(const std::vector<CampoDisenio>& campos, cons
         p.celdas.push_back({kColHasta, contador, ceros(c.hasta, 3), pt, false, kBarra4 - kColHasta, 1});
         p.celdas.push_back({kColTipo, contador, c.tipoDatos.left(12), pt, false, kBarra5 - kColTipo, 1});
         p.celdas.push_back({kColLongitud, contador, c.longitud.left(3), pt, false, kBarra6 - kColLongitud, 1});
-        // The remarks, in small print, may take two lines inside the row.
-        p.celdas.push_back({kColFormato, contador, c.formato, kPuntosFormato, false,
-                            kColumnasPagina - kColFormato, 2});
-        barras(p, contador);
+        for (int i = 0; i < alto; ++i)
+            p.celdas.push_back({kColFormato, contador + i, observaciones[i], pt, false,
+                                kColumnasPagina - kColFormato, 1});
+        barras(p, contador, alto);
         p.reglas.push_back({double(contador)});
-        ++contador;
+        contador += alto;
     }
     if (imp.paginas.empty())
         encabezado();

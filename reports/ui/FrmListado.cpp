@@ -1,6 +1,5 @@
 #include "reports/ui/FrmListado.h"
 
-#include "comun/Iconos.h"
 #include "comun/RutinasComunes.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/ui/Impresion.h"
@@ -35,6 +34,7 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& caption, c
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     b->setAutoDefault(false);
+    b->setIconSize(QSize(24, 24));
     return b;
 }
 
@@ -106,18 +106,6 @@ void FrmListado::Preparo()
     setWindowTitle(pTitulo);
     setAccessibleName(pTitulo);
     ConfiguroBotones(this);
-    // Keys the common icon set does not know keep their captions; give them icons too.
-    const QIcon guardar = Iconos::icono(QStringLiteral("Exportar"));
-    if (BtnPdf->icon().isNull() && !guardar.isNull())
-        BtnPdf->setIcon(guardar);
-    if (BtnAcercar->icon().isNull())
-        BtnAcercar->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-    if (BtnAlejar->icon().isNull())
-        BtnAlejar->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
-    if (!BtnAcercar->icon().isNull())
-        BtnAcercar->setText(QString());
-    if (!BtnAlejar->icon().isNull())
-        BtnAlejar->setText(QString());
 
     // Nine tenths of the screen, centred.
     if (QScreen* s = screen()) {

@@ -185,6 +185,15 @@ TEST_F(VentanaTest, LoadShowsCaptionStatusAndThePeriodScreen)
     EXPECT_NEAR(w.panelEstado()->width() / total, 0.8, 0.02);
     EXPECT_NEAR(w.panelFecha()->width() / total, 0.1, 0.02);
     EXPECT_NEAR(w.panelHora()->width() / total, 0.1, 0.02);
+
+    // In a narrow window the date and the time keep room for their whole text.
+    w.resize(420, 300);
+    QApplication::processEvents();
+    for (QLabel* panel : {w.panelFecha(), w.panelHora()}) {
+        SCOPED_TRACE(qPrintable(panel->objectName()));
+        EXPECT_GE(panel->contentsRect().width(),
+                  panel->fontMetrics().horizontalAdvance(panel->text()));
+    }
 }
 
 TEST_F(VentanaTest, SecondStartIsRefusedWhileTheFirstHoldsTheDatabase)

@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -803,6 +806,53 @@ TEST_F(PantallaRetribuciones, KeyboardAloneAddsARetribution)
     EXPECT_EQ(cuenta(), 1);
     EXPECT_EQ(base().scalar(s("SELECT MontoPesos FROM R3_Retribuciones")).toDouble(), 10.0);
     esperoNavegando(true);
+}
+
+TEST_F(PantallaRetribuciones, AmountColumnsShowThirteenDigitsAndTwoDecimalsWhole)
+{
+    // The widest amounts a field takes, in both notations: no cell may end in "…".
+    for (const Separadores& sep : {kComa, kPunto}) {
+        SCOPED_TRACE(sep.decimal == u',' ? "coma" : "punto");
+        prepara(sep);
+        base().exec(s("DELETE FROM R3_Retribuciones"));
+        Fila f;
+        f.monto = 9999999999999.99;
+        f.original = 8888888888888.88;
+        f.impuesto = 4444444444444.44;
+        guardo(f);
+        abro();
+        for (int col : {retribuciones::kColMonto, retribuciones::kColMonedaOriginal,
+                        retribuciones::kColImpuesto}) {
+            const QString texto = grilla()->model()->index(0, col).data().toString();
+            const QString digitos = QString(texto).remove(QRegularExpression(s("\\D")));
+            EXPECT_EQ(digitos.size(), 15) << qPrintable(texto);
+            EXPECT_GE(grilla()->columnWidth(col),
+                      static_cast<QAbstractItemView*>(grilla())->sizeHintForColumn(col))
+                << qPrintable(texto);
+        }
+        frm.reset();
+    }
+}
+
+TEST_F(PantallaRetribuciones, CodeCombosShowTheirEntriesWhole)
+{
+    abro();
+    for (const char* nombre : {"cmbTipo", "cmbMonedas", "cmbPaisDestino"}) {
+        SCOPED_TRACE(nombre);
+        QComboBox* c = combo(nombre);
+        ASSERT_GT(c->count(), 0);
+        QAbstractItemView* lista = c->view();
+        int necesario = lista->sizeHintForColumn(0) + 2 * lista->frameWidth();
+        if (c->count() > c->maxVisibleItems())
+            necesario += lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_GE(std::max(lista->minimumWidth(), c->width()), necesario);
+        int mayor = 0;
+        for (int i = 1; i < c->count(); ++i)
+            if (c->itemText(i).size() > c->itemText(mayor).size())
+                mayor = i;
+        c->setCurrentIndex(mayor);
+        EXPECT_EQ(c->toolTip(), c->itemText(mayor));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // database failure in the middle of a save. Boxes are answered by a scripted interaction;
 // the databases are real SQLCipher files in a temporary program folder.
 
+#include "comun/Iconos.h"
 #include "db/Apertura.h"
 #include "entry/ui/CuitEdit.h"
 #include "entry/ui/FechaEdit.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -370,6 +373,31 @@ TEST_F(PantallaSujetos, AStartUpStepThatFailsIsShownAndTheStartUpGoesOn)
     EXPECT_TRUE(boton("BtnModificar")->isVisible());
 }
 
+TEST_F(PantallaSujetos, CodeCombosShowTheirEntriesWhole)
+{
+    // "3-OTRAS ENTIDADES SIN PERSONERÍA JURÍDICA" and the long country names: the open list
+    // is wide enough for its widest entry, and the closed combo tells its whole entry.
+    abro();
+    for (const char* nombre : {"cmbTipoPersona", "cmbTdoc", "cmbEntidad", "cmbPaisExpidio",
+                               "cmbNacionalidad", "cmbPaisNacimiento", "cmbPaisConstitucion",
+                               "cmbPaisResidencia", "cmbResidenciaTributaria"}) {
+        SCOPED_TRACE(nombre);
+        QComboBox* c = cmb(nombre);
+        ASSERT_GT(c->count(), 0);
+        QAbstractItemView* lista = c->view();
+        int necesario = lista->sizeHintForColumn(0) + 2 * lista->frameWidth();
+        if (c->count() > c->maxVisibleItems())
+            necesario += lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_GE(std::max(lista->minimumWidth(), c->width()), necesario);
+        int mayor = 0;
+        for (int i = 1; i < c->count(); ++i)
+            if (c->itemText(i).size() > c->itemText(mayor).size())
+                mayor = i;
+        c->setCurrentIndex(mayor);
+        EXPECT_EQ(c->toolTip(), c->itemText(mayor));
+    }
+}
+
 TEST_F(PantallaSujetos, ControlsCarryNamesTipsPicturesAndAccessibleNames)
 {
     sujeto(s("AB-1"));
@@ -390,6 +418,10 @@ TEST_F(PantallaSujetos, ControlsCarryNamesTipsPicturesAndAccessibleNames)
         EXPECT_EQ(b->accessibleName(), s(tip)) << nombre;
         EXPECT_FALSE(b->icon().isNull()) << nombre;
     }
+    // The two details show different pictures, and Modificar is not the look-up magnifier.
+    auto imagen = [](const QIcon& icono) { return icono.pixmap(24, 24).toImage(); };
+    EXPECT_NE(imagen(boton("btnDetallar")->icon()), imagen(boton("btnDetallar2")->icon()));
+    EXPECT_NE(imagen(boton("BtnModificar")->icon()), imagen(Iconos::icono(s("consultar"))));
     const std::pair<const char*, int> largos[] = {
         {"txtNIF", 20},     {"txtApyn", 30},   {"txtNroDoc", 20}, {"txtDeno", 30},
         {"txtDescripcion", 30}, {"txtDireccion", 50}, {"txtEstado", 30}, {"txtCiudad", 30},

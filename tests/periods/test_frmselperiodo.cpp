@@ -710,6 +710,28 @@ TEST_F(PantallaPeriodo, TheKeyFilterRefusesAnythingButDigits)
     EXPECT_EQ(ui.mensajes.size(), 5u);
 }
 
+TEST_F(PantallaPeriodo, ControlKeysAreNotTypedCharacters)
+{
+    // Escape and the like carry a control character as their text: they are not typing and
+    // must not bring the digits-only warning.
+    abro();
+    click("BtnAgregar");
+    for (QLineEdit* campo : {mes(), anio()}) {
+        campo->setFocus();
+        QTest::keyClicks(campo, s("12"));
+        ui.limpiar();
+        for (const Qt::Key tecla : {Qt::Key_Escape, Qt::Key_Left, Qt::Key_Home, Qt::Key_F1,
+                                    Qt::Key_Insert, Qt::Key_End})
+            QTest::keyClick(campo, tecla);
+        EXPECT_TRUE(ui.mensajes.empty()) << qPrintable(campo->objectName()) << ": "
+                                         << qPrintable(ui.mensajes.front().texto);
+        EXPECT_EQ(campo->text(), s("12"));
+        QTest::keyClick(campo, Qt::Key_Backspace);
+        EXPECT_EQ(campo->text(), s("1"));
+        EXPECT_TRUE(ui.mensajes.empty());
+    }
+}
+
 TEST_F(PantallaPeriodo, GainingTheFocusSelectsTheWholeText)
 {
     abro();

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 using namespace quelnor;
 using namespace quelnor::reportes;
 
@@ -81,7 +83,7 @@ TEST(PaginasDeDisenio, CadaColumnaEnSuLugarConSusCortes)
         {2, s("01")},    {6, s("Campo 1")},       {45, s("001")},  {52, s("002")},
         {58, s("Alfanumérico")}, {73, s("123")}, {79, s("Observación 1")}};
     EXPECT_EQ(fila, esperada);
-    EXPECT_EQ(p.en(79, 7)->puntos, 5);
+    EXPECT_EQ(p.en(79, 7)->puntos, 7);
     EXPECT_EQ(p.en(6, 7)->puntos, 7);
     // The headings' bars stand where the rows' bars do, and every row is ruled above and the
     // last one below.
@@ -93,6 +95,86 @@ TEST(PaginasDeDisenio, CadaColumnaEnSuLugarConSusCortes)
     for (const Regla& r : p.reglas)
         reglas.push_back(r.linea);
     EXPECT_EQ(reglas, (std::vector<double>{4, 6, 7, 8}));
+}
+
+TEST(PaginasDeDisenio, LasObservacionesLargasSiguenEnOtrasLineasALaMismaLetra)
+{
+    // Remarks as the master layout holds them, one of them a single word longer than the
+    // column.
+    const QString larga = s("Formato AAAAMMDD. Completar con ceros a la izquierda hasta su "
+                            "longitud, sin separadores ni blancos intermedios.");
+    const QString palabra = s("https://www.kavrel.gob.ar/sujetos-no-residentes/diseños");
+    std::vector<CampoDisenio> lista = campos(3);
+    lista[0].formato = larga;
+    lista[1].formato = palabra;
+    const auto imp = PaginasDisenio(lista, s("Importación Sujetos No Residentes"),
+                                    test::kTituloPrueba, QDate(2014, 3, 15), u'.');
+    ASSERT_EQ(imp.paginas.size(), 1u);
+    const PaginaCaracteres& p = imp.paginas[0];
+    const double ancho = (kColumnasPagina - 79) * kPuntosColumna;
+
+    // Each field's remarks: its lines, from the row's first line down, all at the listing's
+    // size, each within the column, together the whole text.
+    int linea = 7;
+    for (size_t i = 0; i < lista.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(p.en(2, linea));
+        EXPECT_EQ(p.en(2, linea)->texto, QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QString junto;
+        int lineas = 0;
+        for (const Celda* c = p.en(79, linea); c && (lineas == 0 || !p.en(2, linea + lineas));
+             c = p.en(79, linea + lineas)) {
+            EXPECT_EQ(c->puntos, kPuntosDisenio);
+            EXPECT_EQ(c->lineas, 1);
+            EXPECT_LE(AnchoTexto(c->texto, c->puntos, false), ancho) << qPrintable(c->texto);
+            junto += (junto.isEmpty() || i == 1 ? QString() : s(" ")) + c->texto;
+            ++lineas;
+        }
+        EXPECT_EQ(junto, lista[i].formato);
+        EXPECT_GE(lineas, i < 2 ? 3 : 1);
+        // The row's bars run down all its lines, and the next row is ruled under them.
+        for (const Barra& b : p.barras) {
+            if (b.desde == linea) {
+                EXPECT_EQ(b.hasta, linea + lineas);
+            }
+        }
+        linea += lineas;
+        EXPECT_NE(std::find_if(p.reglas.begin(), p.reglas.end(),
+                               [&](const Regla& r) { return r.linea == linea; }),
+                  p.reglas.end());
+    }
+
+    // Nothing in the page model shrinks them when painted.
+    const Documento doc = imp.ADocumento();
+    for (const Texto& t : doc.paginas[0].textos)
+        EXPECT_GE(t.puntos, kPuntosDisenio) << qPrintable(t.texto);
+}
+
+TEST(PaginasDeDisenio, UnaFilaNoSeParteEntrePaginas)
+{
+    // Fields of several remark lines, one more than a page holds whole: the page's last
+    // lines stay empty rather than cut a row, and the next field opens the second page.
+    const QString observacion =
+        s("Completar con ceros a la izquierda hasta su longitud total, sin blancos.");
+    const int alto = int(LineasObservaciones(observacion).size());
+    ASSERT_GE(alto, 2);
+    const int lineasPagina = kUltimaLineaDisenio - kPrimeraLineaDisenio + 1;
+    ASSERT_NE(lineasPagina % alto, 0) << "the case needs a page that a row does not fill";
+    const int filas = lineasPagina / alto;
+    std::vector<CampoDisenio> lista = campos(filas + 1);
+    for (CampoDisenio& c : lista)
+        c.formato = observacion;
+    const auto imp = PaginasDisenio(lista, s("Importación Sujetos No Residentes"),
+                                    test::kTituloPrueba, QDate(2014, 3, 15), u'.');
+    ASSERT_EQ(imp.paginas.size(), 2u);
+    const int ultima = kPrimeraLineaDisenio + (filas - 1) * alto;
+    ASSERT_TRUE(imp.paginas[0].en(2, ultima));
+    auto numero = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    EXPECT_EQ(imp.paginas[0].en(2, ultima)->texto, numero(filas));
+    EXPECT_EQ(imp.paginas[0].en(79, ultima + alto), nullptr);
+    ASSERT_TRUE(imp.paginas[1].en(2, 7));
+    EXPECT_EQ(imp.paginas[1].en(2, 7)->texto, numero(filas + 1));
+    EXPECT_TRUE(imp.paginas[1].en(79, 7 + alto - 1));
 }
 
 class Disenio : public test::EntornoReportes {
