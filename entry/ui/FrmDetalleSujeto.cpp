@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quelnor {
@@ -384,6 +386,21 @@ void FrmDetalleSujeto::BtnSi_Click()
     case registros::Resultado::Grabado:
         termino();
         return;
+    }
+}
+
+void FrmDetalleSujeto::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    // Opened while the screen that asked for it goes out of view, which hands the keyboard
+    // to its owner: this one takes it once that is done.
+    if (!evento->spontaneous()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                raise();
+                activateWindow();
+            }
+        });
     }
 }
 

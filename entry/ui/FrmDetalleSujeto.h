@@ -73,6 +73,7 @@ protected:
     // `nombre` is the screen's object name, `titulo` its caption.
     FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const QString& titulo, QWidget* parent);
 
+    void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void reject() override;
 
