@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -71,6 +72,15 @@ QLabel* panel(const QString& nombre, const QString& descripcion, Qt::Alignment a
 }
 
 }  // namespace
+
+QRect GeometriaRestaurada(const QRect& marco, const QMargins& margenes, const QRect& area)
+{
+    if (area.isEmpty() || area.contains(marco))
+        return marco.marginsRemoved(margenes);
+    QRect nuevo(QPoint(0, 0), area.size() * 3 / 4);
+    nuevo.moveCenter(area.center());
+    return nuevo.marginsRemoved(margenes);
+}
 
 ZEFAmnu::ZEFAmnu(ContextoEjecucion contexto, QWidget* parent)
     : QMainWindow(parent)
@@ -281,6 +291,36 @@ void ZEFAmnu::closeEvent(QCloseEvent* e)
     // Never refused, asks nothing.
     Termino(0, true);
     e->accept();
+}
+
+void ZEFAmnu::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const auto antes = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+    const Qt::WindowStates ahora = windowState();
+    if ((antes & Qt::WindowMaximized) &&
+        !(ahora & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        // After the window manager has placed the restored window.
+        QTimer::singleShot(0, this, [this] { AjustoRestaurada(); });
+    }
+}
+
+void ZEFAmnu::AjustoRestaurada()
+{
+    if (windowState() != Qt::WindowNoState || !isVisible())
+        return;
+    QScreen* pantalla = screen();
+    if (!pantalla)
+        return;
+    const QRect marco = frameGeometry();
+    const QMargins margenes(geometry().left() - marco.left(), geometry().top() - marco.top(),
+                            marco.right() - geometry().right(),
+                            marco.bottom() - geometry().bottom());
+    const QRect nueva = GeometriaRestaurada(marco, margenes, pantalla->availableGeometry());
+    if (nueva != geometry())
+        setGeometry(nueva);
 }
 
 void ZEFAmnu::Compacto()

@@ -20,6 +20,8 @@
 #include "db/Apertura.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -34,6 +36,13 @@ class QTimer;
 namespace quelnor {
 
 class FrmSelPeriodo;
+
+// The geometry (without frame) a main window gets when it leaves the maximised state. The
+// window manager gives back the geometry it had before maximising; for a window shown
+// maximised from the start that may be the whole screen with the title bar above it. When
+// the frame (`marco`, around the window by `margenes`) lies inside the screen's available
+// area the window keeps it; otherwise the frame becomes three quarters of the area, centred.
+QRect GeometriaRestaurada(const QRect& marco, const QMargins& margenes, const QRect& area);
 
 class ZEFAmnu : public QMainWindow {
     Q_OBJECT
@@ -78,6 +87,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
@@ -90,6 +100,7 @@ private:
     void CierroBases();
     void Termino(int codigo, bool conAviso);
     void ActualizoFechaHora();
+    void AjustoRestaurada();
 
     Sesion sesion_;
     db::Bases bases_;

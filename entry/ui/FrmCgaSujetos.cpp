@@ -1,5 +1,6 @@
 #include "entry/ui/FrmCgaSujetos.h"
 
+#include "comun/BarraTitulo.h"
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "comun/Silencio.h"
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +92,7 @@ FrmCgaSujetos::FrmCgaSujetos(Sesion& sesion, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCgaSujetos"));
     setWindowTitle(kTitulo);
+    SoloBarraTitulo(this);
     setModal(true);
     if (!sesion_.contexto.CarpetaSuite.isEmpty())
         excepciones_ = std::make_unique<ExcepcionesSistema>(sesion_.contexto.CarpetaSuite,
@@ -392,7 +395,8 @@ void FrmCgaSujetos::armoPantalla()
 void FrmCgaSujetos::Inicializo()
 {
     Cargo();
-    exec();
+    // Not exec(): the screen is hidden while a detail screen is open, which would end it.
+    MuestroModal(this);
 }
 
 void FrmCgaSujetos::Cargo()
@@ -460,6 +464,30 @@ void FrmCgaSujetos::reject()
     // only where Salir could; an entry in progress is kept.
     if (modo_ == Modo::Consulta && BtnSalir->isVisible() && BtnSalir->isEnabled())
         QDialog::reject();
+}
+
+void FrmCgaSujetos::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter runs the button that has the focus (the button handles it itself) and
+        // nothing else: on the grid or in a field it runs no default button.
+        e->accept();
+        return;
+    case Qt::Key_Escape:
+        // Escape cancels an entry as Cancelar does; in browse mode it leaves (reject).
+        e->accept();
+        if (modo_ != Modo::Consulta) {
+            if (BtnNo->isVisible() && BtnNo->isEnabled())
+                BtnNo_Click();
+            return;
+        }
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
 }
 
 bool FrmCgaSujetos::eventFilter(QObject* obj, QEvent* e)
@@ -876,25 +904,30 @@ void FrmCgaSujetos::BtnDetallar_Click(bool colocaciones)
     filaGuardada_ = fila;
     const QString nif = txtNIF->text();
 
-    // Out of view while the detail screen is in use, and back at the same size and place.
+    // Hidden for real while the detail screen is in use, and back at the same size and
+    // place. The detail screen belongs to this screen's owner (the main window): a window
+    // that stays shown, so the window manager keeps the detail screen over it and active.
+    ErrorEjecucion fallo;
     OcultoFormulario(true, this, geometria_);
     try {
         const auto& abro = colocaciones ? pAbroColocaciones : pAbroRetribuciones;
         if (abro) {
             abro(nif);
         } else if (colocaciones) {
-            FrmCgaColocaciones detalle(sesion_, this);
+            FrmCgaColocaciones detalle(sesion_, parentWidget());
             detalle.pNIF = nif;
             detalle.Inicializo();
         } else {
-            FrmCgaRetribuciones detalle(sesion_, this);
+            FrmCgaRetribuciones detalle(sesion_, parentWidget());
             detalle.pNIF = nif;
             detalle.Inicializo();
         }
     } catch (...) {
-        InformoError(ErrorActual(), sesion_.contexto.SeparadorMiles, this);
+        fallo = ErrorActual();
     }
     OcultoFormulario(false, this, geometria_);
+    // Told once the screen is back, over it.
+    InformoError(fallo, sesion_.contexto.SeparadorMiles, this);
 
     // The grid is not read again: the subject that was current is current again.
     vuelvoALaGrilla(fila);

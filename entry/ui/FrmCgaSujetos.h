@@ -6,7 +6,9 @@
 // year after 2013, of its placements.
 //
 // Use: construct it over the session and call Inicializo, which returns when the user leaves
-// with Salir. A modal dialog without window buttons and of fixed size.
+// with Salir or Escape. A modal dialog without window buttons and of fixed size, hidden while
+// a detail screen is open. Keys: Enter runs only the button that has the focus; Escape
+// cancels an entry as Cancelar does and, in browse mode, leaves the screen.
 //
 // Ownership: the screen owns its widgets, the grid's model and its rule engine; it points at
 // the session (run context, BaseLocal, BaseTablas, status panel), which must outlive it.
@@ -50,7 +52,8 @@ public:
 
     // What the detail buttons call with the current subject's NIF, returning when the detail
     // screen closes. Unset (the program's use): the retributions screen FrmCgaRetribuciones
-    // and the placements screen FrmCgaColocaciones are opened over this one.
+    // and the placements screen FrmCgaColocaciones, owned by this screen's owner, are run
+    // modally while this one is hidden.
     std::function<void(const QString& nif)> pAbroRetribuciones;
     std::function<void(const QString& nif)> pAbroColocaciones;
 
@@ -71,6 +74,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
 
 private:

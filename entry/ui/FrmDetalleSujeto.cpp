@@ -1,6 +1,7 @@
 #include "entry/ui/FrmDetalleSujeto.h"
 
 #include "base/Reloj.h"
+#include "comun/BarraTitulo.h"
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "comun/Silencio.h"
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quelnor {
@@ -39,7 +42,7 @@ FrmDetalleSujeto::FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const 
 {
     setObjectName(nombre);
     // Modal, of fixed size, without minimise, maximise or close boxes.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SoloBarraTitulo(this);
     setModal(true);
 }
 
@@ -386,20 +389,51 @@ void FrmDetalleSujeto::BtnSi_Click()
     }
 }
 
+void FrmDetalleSujeto::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    // Opened while the screen that asked for it goes out of view, which hands the keyboard
+    // to its owner: this one takes it once that is done.
+    if (!evento->spontaneous()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                raise();
+                activateWindow();
+            }
+        });
+    }
+}
+
 void FrmDetalleSujeto::keyPressEvent(QKeyEvent* evento)
 {
-    // Enter runs the button that has the focus (the button handles it itself) and nothing
-    // else: in a field it does not run a default button. Escape does not close the screen,
-    // which is left only with "Salir".
     switch (evento->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
+        // Enter runs the button that has the focus (the button handles it itself) and
+        // nothing else: on the grid or in a field it runs no default button.
         evento->accept();
+        return;
+    case Qt::Key_Escape:
+        // Escape cancels an entry as Cancelar does; in browse mode it leaves as Salir does.
+        evento->accept();
+        if (modo_ != Modo::Consulta) {
+            if (BtnNo->isVisible() && BtnNo->isEnabled())
+                termino();
+            return;
+        }
+        reject();
         return;
     default:
         QDialog::keyPressEvent(evento);
     }
+}
+
+void FrmDetalleSujeto::reject()
+{
+    // Escape in browse mode, and a close asked by the window system, leave the screen only
+    // where Salir could; an entry in progress is kept.
+    if (modo_ == Modo::Consulta && BtnSale->isVisible() && BtnSale->isEnabled())
+        accept();
 }
 
 }  // namespace quelnor

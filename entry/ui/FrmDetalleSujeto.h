@@ -8,14 +8,15 @@
 //
 // This class holds the browse, add and modify states (Modo) and the passage between them,
 // the grid and its model, the picture buttons with their showing and enabling, the keyboard
-// (Enter and Escape do nothing of their own), the start-up sequence and the plumbing of
+// (Enter runs only the button that has the focus; Escape cancels an entry as "Cancelar"
+// does and in browse mode leaves as "Salir" does), the start-up sequence and the plumbing of
 // accepting, cancelling, deleting one record and deleting all. The screen supplies its
 // fields, their layout, what is validated, saved and deleted (through its entry/core data
 // access), and the messages that are its own.
 //
 // Use: the subjects screen creates a detail screen, sets pNIF to the subject's NIF and calls
 // Inicializo, which runs the start-up, shows the screen modally and returns when the user
-// leaves it with "Salir". Each Inicializo loads the screen anew for the pNIF given.
+// leaves it with "Salir" or Escape. Each Inicializo loads the screen anew for the pNIF given.
 //
 // Ownership: the screen owns its widgets, the grid's model and a rule engine; it points at
 // the session (run context, both databases, status panel), which must outlive it.
@@ -72,7 +73,9 @@ protected:
     // `nombre` is the screen's object name, `titulo` its caption.
     FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const QString& titulo, QWidget* parent);
 
+    void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void reject() override;
 
     // -- Building, called by the screen's constructor in this order.
     // The subject's label above the grid (lblNIF), in bold.

@@ -1,7 +1,7 @@
 #include "entry/ui/OcultoFormulario.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QDialog>
+#include <QEventLoop>
 #include <QWidget>
 
 namespace quelnor {
@@ -12,26 +12,41 @@ void OcultoFormulario(bool ocultar, QWidget* pantalla, GeometriaGuardada& guarda
         return;
     if (ocultar) {
         if (guardada.oculta)
-            return;  // collapsing twice would store the collapsed geometry over the real one
+            return;
         guardada.geometria = pantalla->geometry();
-        guardada.minimo = pantalla->minimumSize();
-        guardada.opacidad = pantalla->windowOpacity();
+        guardada.foco = pantalla->focusWidget();
         guardada.oculta = true;
-
-        QScreen* pantallaFisica = pantalla->screen() ? pantalla->screen()
-                                                     : QGuiApplication::primaryScreen();
-        const QRect area = pantallaFisica ? pantallaFisica->geometry() : QRect();
-        pantalla->setWindowOpacity(0.0);
-        pantalla->setMinimumSize(0, 0);
-        pantalla->setGeometry(area.x() + area.width() / 2, area.y() + area.height() / 2, 0, 0);
+        pantalla->hide();
         return;
     }
     if (!guardada.oculta)
         return;
-    pantalla->setMinimumSize(guardada.minimo);
-    pantalla->setGeometry(guardada.geometria);
-    pantalla->setWindowOpacity(guardada.opacidad);
     guardada.oculta = false;
+    pantalla->setGeometry(guardada.geometria);
+    pantalla->show();
+    pantalla->raise();
+    pantalla->activateWindow();
+    if (guardada.foco && guardada.foco->window() == pantalla)
+        guardada.foco->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+int MuestroModal(QDialog* pantalla)
+{
+    if (!pantalla)
+        return QDialog::Rejected;
+    QEventLoop bucle;
+    bool terminada = false;
+    QObject::connect(pantalla, &QDialog::finished, &bucle, [&] {
+        terminada = true;
+        bucle.quit();
+    });
+    pantalla->setResult(0);
+    pantalla->show();
+    // A screen that finished while being shown (its first showing may end it) is not waited
+    // for.
+    if (!terminada)
+        bucle.exec(QEventLoop::DialogExec);
+    return pantalla->result();
 }
 
 }  // namespace quelnor

@@ -1,5 +1,6 @@
 #include "generation/ui/FrmCreacion.h"
 
+#include "comun/BarraTitulo.h"
 #include "comun/RutinasComunes.h"
 #include "generation/core/TextosGeneracion.h"
 
@@ -41,7 +42,7 @@ FrmCreacion::FrmCreacion(Sesion& sesion, QWidget* parent, AjustesGeneracion ajus
     setObjectName(QStringLiteral("FrmCreacion"));
     setAccessibleName(kGenerandoArchivo);
     // No caption buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SoloBarraTitulo(this);
     setWindowTitle(QString());
 
     lblTexto = new QLabel(kGenerandoArchivo, this);

@@ -1,5 +1,6 @@
 #include "generation/ui/FrmGeneracion.h"
 
+#include "comun/BarraTitulo.h"
 #include "comun/RutinasComunes.h"
 #include "generation/core/EscritorPresentacion.h"
 #include "generation/core/TextosGeneracion.h"
@@ -23,7 +24,7 @@ FrmGeneracion::FrmGeneracion(Sesion& sesion, QWidget* parent, AjustesGeneracion 
     setObjectName(QStringLiteral("FrmGeneracion"));
     setWindowTitle(kCaptionGeneracion);
     // No control box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SoloBarraTitulo(this);
 
     const ContextoEjecucion& ctx = sesion_.contexto;
     auto* lblInformante = new QLabel(kInformanteActivo, this);

@@ -1,5 +1,6 @@
 #include "generation/ui/FrmSoportes.h"
 
+#include "comun/BarraTitulo.h"
 #include "comun/RutinasComunes.h"
 #include "generation/core/Entrega.h"
 #include "generation/core/Soporte.h"
@@ -65,6 +66,7 @@ FrmSoportes::FrmSoportes(Sesion& sesion, QWidget* parent, AjustesGeneracion ajus
 {
     setObjectName(QStringLiteral("frmSoportes"));
     setWindowTitle(kCaptionSoportes);
+    SoloBarraTitulo(this);
     armoPantalla();
 
     // Load.

@@ -1,5 +1,6 @@
 #include "import/ui/FrmImportacion.h"
 
+#include "comun/BarraTitulo.h"
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "import/core/Importacion.h"
@@ -105,7 +106,7 @@ FrmImportacion::FrmImportacion(Sesion& sesion, QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("FrmImportacion"));
     // A fixed window without minimize, maximize or close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SoloBarraTitulo(this);
     setWindowTitle(kTituloPorDefecto);
     armoPantalla();
     listadoErrores = [](Sesion& s, const QString& titulo, QWidget* padre) {

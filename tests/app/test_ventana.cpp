@@ -639,6 +639,39 @@ TEST_F(VentanaTest, QtSpeaksSpanish)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), s("Cancelar"));
 }
 
+// A main window that leaves the maximised state lies inside the screen's available area,
+// title bar included: the window manager gives back the geometry it had before, which for
+// a window shown maximised from the start is the whole screen with the frame around it.
+TEST(VentanaRestaurada, TheRestoredFrameLiesInsideTheAvailableArea)
+{
+    const QRect area(0, 0, 1366, 768);
+    const QMargins marco(1, 20, 1, 4);  // border, title bar and bottom handle
+    struct Caso {
+        const char* nombre;
+        QRect ventana;  // the restored window, without frame
+        QRect area;
+        bool queda;     // it keeps that geometry
+    };
+    const Caso casos[] = {
+        {"la pantalla entera desde 0,0", QRect(0, 0, 1366, 768), area, false},
+        {"corrida fuera por la izquierda", QRect(-200, 100, 800, 500), area, false},
+        {"más alta que el área", QRect(100, 30, 800, 760), area, false},
+        {"dentro del área", QRect(100, 120, 800, 500), area, true},
+        {"área con un panel arriba", QRect(0, 0, 1366, 768), QRect(0, 30, 1366, 738), false},
+        {"dentro de un área con panel", QRect(50, 60, 900, 600), QRect(0, 30, 1366, 738), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QRect nueva = GeometriaRestaurada(c.ventana.marginsAdded(marco), marco, c.area);
+        EXPECT_TRUE(c.area.contains(nueva.marginsAdded(marco)));
+        EXPECT_EQ(nueva == c.ventana, c.queda);
+        if (!c.queda) {
+            EXPECT_EQ(nueva.marginsAdded(marco).center(), c.area.center());
+            EXPECT_LT(nueva.width(), c.area.width());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quelnor::test
 

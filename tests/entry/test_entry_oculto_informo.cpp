@@ -1,4 +1,4 @@
-// A screen stepped out of view while its detail screen is in use, and the sentences that
+// A screen hidden while its detail screen is in use, and the sentences that
 // report an unexpected failure on an entry screen.
 
 #include "db/Database.h"
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -34,32 +35,31 @@ protected:
     {
         auto* columna = new QVBoxLayout(&pantalla);
         columna->addWidget(new QLabel(s("Carga manual de los Datos de sujeto No Residente")));
+        campo = new QLineEdit(&pantalla);
+        columna->addWidget(campo);
+        columna->addWidget(new QLineEdit(&pantalla));
         pantalla.setGeometry(120, 90, 640, 420);
     }
     QDialog pantalla;
+    QLineEdit* campo = nullptr;
     GeometriaGuardada guardada;
 };
 
-TEST_F(Oculto, ScreenComesBackWithExactlyItsSizeAndPlace)
+TEST_F(Oculto, ScreenIsHiddenForRealAndComesBackWithItsPlaceAndFocus)
 {
     pantalla.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pantalla));
+    campo->setFocus(Qt::OtherFocusReason);
     const QRect antes = pantalla.geometry();
-    const QSize minimo = pantalla.minimumSize();
 
     OcultoFormulario(true, &pantalla, guardada);
     EXPECT_EQ(guardada.geometria, antes);
-    const QRect area = pantalla.screen()->geometry();
-    EXPECT_EQ(pantalla.geometry().topLeft(),
-              QPoint(area.x() + area.width() / 2, area.y() + area.height() / 2));
-    EXPECT_LE(pantalla.width(), 1);
-    EXPECT_LE(pantalla.height(), 1);
-    EXPECT_TRUE(pantalla.isVisible());  // still loaded and shown, only out of sight
+    EXPECT_FALSE(pantalla.isVisible());  // no window manager shows it or gives it keys
 
     OcultoFormulario(false, &pantalla, guardada);
+    EXPECT_TRUE(pantalla.isVisible());
     EXPECT_EQ(pantalla.geometry(), antes);
-    EXPECT_EQ(pantalla.minimumSize(), minimo);
-    EXPECT_EQ(pantalla.windowOpacity(), 1.0);
+    EXPECT_EQ(pantalla.focusWidget(), campo);
 }
 
 TEST_F(Oculto, HidingTwiceKeepsTheFirstGeometryAndRestoringAloneDoesNothing)
@@ -69,31 +69,44 @@ TEST_F(Oculto, HidingTwiceKeepsTheFirstGeometryAndRestoringAloneDoesNothing)
     const QRect antes = pantalla.geometry();
     OcultoFormulario(false, &pantalla, guardada);
     EXPECT_EQ(pantalla.geometry(), antes);
+    EXPECT_TRUE(pantalla.isVisible());
 
     OcultoFormulario(true, &pantalla, guardada);
     OcultoFormulario(true, &pantalla, guardada);
     OcultoFormulario(false, &pantalla, guardada);
     EXPECT_EQ(pantalla.geometry(), antes);
+    EXPECT_TRUE(pantalla.isVisible());
 }
 
-TEST_F(Oculto, ModalScreenKeepsRunningWhileOutOfView)
+// exec() would end when the screen is hidden; MuestroModal runs until the screen finishes.
+TEST_F(Oculto, ModalScreenKeepsRunningWhileHidden)
 {
-    bool visibleOculta = false;
+    pantalla.setModal(true);
+    bool visibleOculta = true;
+    QWidget* modalDurante = nullptr;
     QRect vuelta;
     QTimer::singleShot(0, &pantalla, [&] {
         OcultoFormulario(true, &pantalla, guardada);
-        // The detail screen would run here, modal over this one.
-        QDialog detalle(&pantalla);
-        QTimer::singleShot(0, &detalle, [&] { detalle.accept(); });
+        // The detail screen would run here, modal, while this one is hidden.
+        QDialog detalle;
+        detalle.setModal(true);
+        QTimer::singleShot(0, &detalle, [&] {
+            modalDurante = QApplication::activeModalWidget();
+            detalle.accept();
+        });
         detalle.exec();
         visibleOculta = pantalla.isVisible();
         OcultoFormulario(false, &pantalla, guardada);
         vuelta = pantalla.geometry();
+        EXPECT_EQ(QApplication::activeModalWidget(), &pantalla);
         pantalla.done(7);
     });
-    EXPECT_EQ(pantalla.exec(), 7);
-    EXPECT_TRUE(visibleOculta);
+    EXPECT_EQ(MuestroModal(&pantalla), 7);
+    EXPECT_FALSE(visibleOculta);
+    EXPECT_NE(modalDurante, nullptr);
+    EXPECT_NE(modalDurante, &pantalla);
     EXPECT_EQ(vuelta, guardada.geometria);
+    EXPECT_FALSE(pantalla.isVisible());
 }
 
 // ------------------------------------------------------------------------ InformoError

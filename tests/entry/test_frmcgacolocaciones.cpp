@@ -686,8 +686,10 @@ TEST_F(PantallaColocaciones, FieldsAreNamedByTheirLabelsAndFollowInReadingOrder)
     QTest::keyClicks(QApplication::focusWidget(), s("0"));
     tab("txtOtras");
     QTest::keyClicks(QApplication::focusWidget(), s("0"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(frm->isVisible());
+    // Enter in a field runs no button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(boton("BtnSi")->isVisible());
+    EXPECT_TRUE(filas().isEmpty());
     tab("BtnSi");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();

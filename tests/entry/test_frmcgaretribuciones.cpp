@@ -766,7 +766,7 @@ TEST_F(PantallaRetribuciones, KeyboardAloneAddsARetribution)
     ASSERT_EQ(foco(), s("cmbTipo"));
 
     // The fields in reading order, each filled from the keyboard; Enter in a field runs
-    // nothing and Escape does not close the screen.
+    // nothing.
     auto tecleo = [](const QString& texto) {
         QTest::keyClicks(QApplication::focusWidget(), texto);
     };
@@ -777,8 +777,6 @@ TEST_F(PantallaRetribuciones, KeyboardAloneAddsARetribution)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // first type
     tab("FechaPago");
     tecleo(s("10022014"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(frm->isVisible());
     tab("txtMonto");
     tecleo(s("10"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -853,6 +851,63 @@ TEST_F(PantallaRetribuciones, CodeCombosShowTheirEntriesWhole)
         c->setCurrentIndex(mayor);
         EXPECT_EQ(c->toolTip(), c->itemText(mayor));
     }
+}
+
+// Escape and Enter as on the subjects screen: Enter on the grid or in a field runs no
+// button, Escape cancels an add or a change as Cancelar does (nothing written, the row as it
+// was), a close asked by the window system in the middle of an entry keeps it, and Escape in
+// browse mode leaves the screen.
+TEST_F(PantallaRetribuciones, EscapeCancelsAnEntryOrLeavesAndEnterRunsNoButton)
+{
+    Fila fila;
+    fila.monto = 250;
+    guardo(fila);
+    frm = std::make_unique<FrmCgaRetribuciones>(sesion);
+    frm->pNIF = s("AB1");
+    struct Paso {
+        const char* boton;  // the mode started
+        bool cierre;        // a close from the window system instead of Escape
+    };
+    const Paso pasos[] = {{"BtnAgregar", false}, {"BtnModificar", false}, {"BtnAgregar", true},
+                          {"BtnModificar", true}};
+    bool salioConEscape = false;
+    QTimer::singleShot(0, frm.get(), [&] {
+        auto montos = [this] {
+            return base().scalar(s("SELECT group_concat(MontoPesos) FROM R3_Retribuciones"));
+        };
+        const QVariant antes = montos();
+        grilla()->setFocus(Qt::OtherFocusReason);
+        for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(grilla(), enter);
+            esperoNavegando(true);
+        }
+        for (const Paso& p : pasos) {
+            SCOPED_TRACE(std::string(p.boton) + (p.cierre ? " cierre" : " Escape"));
+            click(p.boton);
+            escribo("txtMonto", s("999"));
+            QTest::keyClick(campo("txtMonto"), Qt::Key_Return);
+            esperoEditando(p.boton);
+            if (p.cierre) {
+                frm->close();
+                EXPECT_TRUE(frm->isVisible());
+                EXPECT_EQ(campo("txtMonto")->text(), s("999"));
+                click("BtnNo");
+            } else {
+                QTest::keyClick(campo("txtMonto"), Qt::Key_Escape);
+                EXPECT_TRUE(frm->isVisible());
+            }
+            esperoNavegando(true);
+            EXPECT_EQ(montos(), antes);
+            EXPECT_NE(campo("txtMonto")->text(), s("999"));
+        }
+        EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+        QTest::keyClick(grilla(), Qt::Key_Escape);
+        salioConEscape = !frm->isVisible();
+        if (frm->isVisible())
+            click("BtnSale");
+    });
+    frm->Inicializo();
+    EXPECT_TRUE(salioConEscape);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace quelnor;
 
@@ -113,7 +114,7 @@ protected:
     void detalleAbierto(const QString& cual, const QString& nif)
     {
         detalles << cual + u' ' + nif;
-        tamanoDuranteDetalle = frm->size();
+        visibleDuranteDetalle = frm->isVisible();
     }
 
     QComboBox* cmb(const char* nombre) { return w<QComboBox>(nombre); }
@@ -201,7 +202,7 @@ protected:
     }
 
     QStringList detalles;
-    QSize tamanoDuranteDetalle;
+    bool visibleDuranteDetalle = true;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1060,9 +1061,9 @@ TEST_F(PantallaSujetos, DetailButtonsOpenTheCurrentSubjectAndBringItBack)
     click("btnDetallar2");
 
     EXPECT_EQ(detalles, QStringList({s("R3 b'2"), s("R4 C-3")}));
-    // Out of view meanwhile.
-    EXPECT_LE(tamanoDuranteDetalle.width(), 1);
-    EXPECT_LE(tamanoDuranteDetalle.height(), 1);
+    // Hidden for real meanwhile, and back at the same size and place.
+    EXPECT_FALSE(visibleDuranteDetalle);
+    EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(frm->geometry(), antes);
     EXPECT_EQ(grilla()->currentIndex().row(), 2);
     // The grid has the focus as soon as the screen is active again.
@@ -1082,8 +1083,9 @@ TEST_F(PantallaSujetos, DetailButtonsOpenTheRetributionsAndPlacementsScreens)
     // Each detail screen, once shown over this one, tells its NIF and is left with Salir.
     auto salgoDe = [this](const char* nombre, QString* nif) {
         QTimer::singleShot(0, frm.get(), [this, nombre, nif] {
-            QDialog* d = frm->findChild<QDialog*>(s(nombre));
-            if (!d)
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            EXPECT_TRUE(d && d->objectName() == s(nombre)) << nombre;
+            if (!d || d == frm.get())
                 return;
             if (auto* r = qobject_cast<FrmCgaRetribuciones*>(d))
                 *nif = r->pNIF;
@@ -1197,24 +1199,143 @@ TEST_F(PantallaSujetos, ADatabaseFailureDuringAcceptLeavesNothingWritten)
     EXPECT_EQ(nifs("R4_Colocaciones"), QStringList({s("A-1")}));
 }
 
-TEST_F(PantallaSujetos, InicializoRunsModallyUntilSalirAndEscapeKeepsAnEntry)
+TEST_F(PantallaSujetos, InicializoRunsModallyEscapeCancelsAnEntryAndLeavesWhenBrowsing)
 {
     sujeto(s("A-1"));
     frm = std::make_unique<FrmCgaSujetos>(sesion);
-    bool seguiaAbierta = false;
+    bool enterNoAgrega = false;
+    bool cierreConserva = false;
+    bool escapeCancela = false;
+    bool salioConEscape = false;
     QTimer::singleShot(0, frm.get(), [&] {
+        // Enter on the grid starts nothing (the first button of the panel is no default).
+        grilla()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(grilla(), Qt::Key_Return);
+        QTest::keyClick(grilla(), Qt::Key_Enter);
+        enterNoAgrega = frm->isVisible() && frm->modo() == Modo::Consulta;
+
+        // A close asked by the window system in the middle of an entry keeps it.
         click("BtnAgregar");
         txt("txtApyn")->setText(s("A MEDIO ESCRIBIR"));
-        QTest::keyClick(frm.get(), Qt::Key_Escape);
-        seguiaAbierta = frm->isVisible() && frm->modo() == Modo::Alta &&
-                        txt("txtApyn")->text() == s("A MEDIO ESCRIBIR");
-        click("BtnNo");
+        frm->close();
+        cierreConserva = frm->isVisible() && frm->modo() == Modo::Alta &&
+                         txt("txtApyn")->text() == s("A MEDIO ESCRIBIR");
+        // Escape does what Cancelar does: browsing again, nothing written.
+        QTest::keyClick(txt("txtApyn"), Qt::Key_Escape);
+        escapeCancela = frm->isVisible() && frm->modo() == Modo::Consulta &&
+                        txt("txtNIF")->text() == s("A-1");
+        click("BtnModificar");
+        txt("txtApyn")->setText(s("CAMBIADO"));
+        QTest::keyClick(txt("txtApyn"), Qt::Key_Escape);
+        escapeCancela = escapeCancela && frm->modo() == Modo::Consulta &&
+                        txt("txtApyn")->text() == s("NOMBRE A-1");
+        // In browse mode Escape leaves.
+        QTest::keyClick(grilla(), Qt::Key_Escape);
+        salioConEscape = !frm->isVisible();
+        if (frm->isVisible())
+            click("BtnSalir");
+    });
+    frm->Inicializo();
+    EXPECT_TRUE(enterNoAgrega);
+    EXPECT_TRUE(cierreConserva);
+    EXPECT_TRUE(escapeCancela);
+    EXPECT_TRUE(salioConEscape);
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("A-1")}));
+    EXPECT_EQ(registro(s("A-1")).value(s("ApynRsoc")), QVariant(s("NOMBRE A-1")));
+    EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+}
+
+// Run as the program runs it, over its owner: while a detail screen is open the subjects
+// screen is hidden (and its run goes on), the detail screen belongs to the owner, which is
+// still shown, and is the one modal screen; closing it brings the subjects screen back,
+// modal and active, on the same subject, and Salir ends Inicializo.
+TEST_F(PantallaSujetos, DetailScreenIsTheOnlyModalScreenWhileTheSubjectsScreenIsHidden)
+{
+    sujeto(s("A-1"));
+    sujeto(s("B-2"));
+    QWidget duenio;
+    duenio.resize(900, 700);
+    duenio.show();
+    frm = std::make_unique<FrmCgaSujetos>(sesion, &duenio);
+    struct Visto {
+        QString nombre;
+        bool sujetosVisible = true;
+        bool modal = false;
+        bool delDuenio = false;
+        bool activo = false;
+    };
+    std::vector<Visto> vistos;
+    bool devuelta = false;
+    QRect antes;
+    QTimer::singleShot(0, frm.get(), [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        antes = frm->geometry();
+        elijoFila(1);
+        for (const char* boton : {"btnDetallar", "btnDetallar2"}) {
+            QTimer::singleShot(0, &duenio, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                Visto v;
+                if (d) {
+                    v.nombre = d->objectName();
+                    v.sujetosVisible = frm->isVisible();
+                    v.modal = d->isModal() && d->isVisible();
+                    v.delDuenio = d->parentWidget() == &duenio;
+                    v.activo = QTest::qWaitFor(
+                        [&] { return QApplication::activeWindow() == d; }, 2000);
+                    QTest::keyClick(d, Qt::Key_Escape);
+                }
+                vistos.push_back(v);
+                if (d && d->isVisible())
+                    d->done(0);
+            });
+            click(boton);
+        }
+        devuelta = frm->isVisible() && QApplication::activeModalWidget() == frm.get() &&
+                   frm->geometry() == antes && txt("txtNIF")->text() == s("B-2");
         click("BtnSalir");
     });
     frm->Inicializo();
-    EXPECT_TRUE(seguiaAbierta);
+
+    ASSERT_EQ(vistos.size(), 2u);
+    const char* nombres[] = {"FrmCgaRetribuciones", "FrmCgaColocaciones"};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(nombres[i]);
+        EXPECT_EQ(vistos[i].nombre, s(nombres[i]));
+        EXPECT_FALSE(vistos[i].sujetosVisible);
+        EXPECT_TRUE(vistos[i].modal);
+        EXPECT_TRUE(vistos[i].delDuenio);
+        EXPECT_TRUE(vistos[i].activo);
+    }
+    EXPECT_TRUE(devuelta);
     EXPECT_FALSE(frm->isVisible());
-    EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("A-1")}));
+    frm.reset();  // before its owner goes
+}
+
+// The three entry screens have a title bar only, and a minimise asked by the window system
+// (some keep that button whatever the screen asks) is undone: a modal screen minimised takes
+// its owner with it and leaves nothing to come back to.
+TEST_F(PantallaSujetos, EntryScreensHaveATitleBarOnlyAndComeBackWhenMinimised)
+{
+    std::vector<std::unique_ptr<QDialog>> pantallas;
+    pantallas.push_back(std::make_unique<FrmCgaSujetos>(sesion));
+    pantallas.push_back(std::make_unique<FrmCgaRetribuciones>(sesion));
+    pantallas.push_back(std::make_unique<FrmCgaColocaciones>(sesion));
+    for (const auto& p : pantallas) {
+        SCOPED_TRACE(p->objectName().toStdString());
+        const Qt::WindowFlags f = p->windowFlags();
+        EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_FALSE(f & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowContextHelpButtonHint));
+        p->show();
+        p->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(p->windowState() & Qt::WindowMinimized); },
+                                    2000));
+        EXPECT_TRUE(p->isVisible());
+        p->hide();
+    }
 }
 
 }  // namespace
