@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -28,39 +29,83 @@ bool syncPath(const QString& path, bool directory)
 // Whether the file left at the copy's name is a copy this program made, by what it holds
 // once its journal is played back: it opens with the program's key (the engine checks every
 // page it reads against the key). A file that does not is someone else's, and is never
-// removed. The check only reads: a journal is never played back here, since playing it back
-// would write to a file that may not be ours.
+// removed. The check never writes to the file left: playing its journal back would write to a
+// file that may not be ours.
 //
 // A compaction killed while it wrote the copy leaves the copy with its journal. The journal's
-// header (not encrypted) holds the size in pages the file had before that write; the copy is
-// made empty, so a journal that gives 0 means the file holds nothing once played back. With
-// any other journal the file cannot be read without playing it back, and it is kept.
+// header (not encrypted) holds the size in pages the file had before that write and the page
+// size. The copy is made empty, so a journal that gives 0 means the file holds nothing once
+// played back. A journal that gives N pages belongs to a later step of the copy: the first N
+// pages of the file and the journal are copied to a private folder beside it and opened
+// there, where the engine plays the journal back on the copies.
+bool AbreConLaClave(const QString& ruta, const QString& clave, Database::Mode modo)
+{
+    try {
+        Database db = Database::open(ruta, clave, modo);
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        db.close();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool CopioPrincipio(const QString& desde, const QString& hacia, qint64 bytes)
+{
+    QFile origen(desde);
+    QFile destino(hacia);
+    if (!origen.open(QIODevice::ReadOnly) || !destino.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bloque;
+    while (bytes > 0) {
+        bloque = origen.read(qMin<qint64>(bytes, 1 << 20));
+        if (bloque.isEmpty())
+            break;
+        if (destino.write(bloque) != bloque.size())
+            return false;
+        bytes -= bloque.size();
+    }
+    return origen.error() == QFileDevice::NoError && destino.flush();
+}
+
 bool EsCopiaPropia(const QString& copia, const QString& clave)
 {
     if (!QFileInfo(copia).isFile())
         return false;
-    QFile diario(copia + QStringLiteral("-journal"));
+    const QString nombreDiario = copia + QStringLiteral("-journal");
+    QFile diario(nombreDiario);
     if (diario.exists()) {
         if (!diario.open(QIODevice::ReadOnly))
             return false;
         static const char kMagia[8] = {char(0xd9), char(0xd5), char(0x05), char(0xf9),
                                        char(0x20), char(0xa1), char(0x63), char(0xd7)};
-        const QByteArray cabecera = diario.read(20);
+        const QByteArray cabecera = diario.read(28);
+        diario.close();
         // A journal whose header does not start with the engine's mark is not played back
         // by the engine either: the file is read as it stands.
-        if (cabecera.size() == 20 && cabecera.startsWith(QByteArray(kMagia, 8))) {
-            const auto* p = reinterpret_cast<const uchar*>(cabecera.constData()) + 16;
-            const quint32 paginasAntes = quint32(p[0]) << 24 | quint32(p[1]) << 16 |
-                                         quint32(p[2]) << 8 | quint32(p[3]);
-            return paginasAntes == 0;
+        if (cabecera.size() == 28 && cabecera.startsWith(QByteArray(kMagia, 8))) {
+            const auto entero = [&](int desde) {
+                const auto* p = reinterpret_cast<const uchar*>(cabecera.constData()) + desde;
+                return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 |
+                       quint32(p[3]);
+            };
+            const quint32 paginasAntes = entero(16);
+            const quint32 tamanioPagina = entero(24);
+            if (paginasAntes == 0)
+                return true;
+            if (tamanioPagina < 512 || tamanioPagina > 65536)
+                return false;
+            QTemporaryDir privada(QFileInfo(copia).dir().filePath(QStringLiteral(".pp-XXXXXX")));
+            if (!privada.isValid())
+                return false;
+            const QString prueba = privada.filePath(QStringLiteral("copia.cmp"));
+            if (!CopioPrincipio(copia, prueba, qint64(paginasAntes) * tamanioPagina) ||
+                !QFile::copy(nombreDiario, prueba + QStringLiteral("-journal")))
+                return false;
+            return AbreConLaClave(prueba, clave, Database::Mode::ReadWrite);
         }
     }
-    try {
-        Database::open(copia, clave, Database::Mode::ReadOnly).close();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
+    return AbreConLaClave(copia, clave, Database::Mode::ReadOnly);
 }
 
 QString failure(const QString& why)

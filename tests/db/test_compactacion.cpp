@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -86,10 +87,15 @@ TEST_F(CompactacionTest, ALeftoverCopyOfOurOwnIsRemovedAndAForeignOneKept)
     const QString diario = copia() + s("-journal");
     // A copy being written, with the journal of its first write, as a kill leaves it: the files
     // are taken while the write is under way, then the write is undone.
-    const auto aMedioEscribir = [&](const QString& clave) {
+    // With pagesBefore the copy already holds a committed table when the write under way
+    // starts, as in the later steps of the copy: its journal then says the file had pages.
+    const auto aMedioEscribir = [&](const QString& clave, bool paginasPrevias = false) {
         const QString escrita = dir.filePath(s("escrita.cmp"));
+        QFile::remove(escrita);
         Database db = Database::create(escrita, clave);
         db.exec(s("PRAGMA cache_size = 2"));
+        if (paginasPrevias)
+            db.exec(s("CREATE TABLE previa (x); INSERT INTO previa VALUES (zeroblob(9000));"));
         db.exec(s("BEGIN"));
         db.exec(s("CREATE TABLE t (x)"));
         for (int i = 0; i < 200; ++i)
@@ -116,6 +122,10 @@ TEST_F(CompactacionTest, ALeftoverCopyOfOurOwnIsRemovedAndAForeignOneKept)
          true},
         {"copia a medio escribir, con su diario", [&] { aMedioEscribir(test::kClavePrueba); },
          true},
+        {"copia a medio escribir en un paso posterior, con su diario",
+         [&] { aMedioEscribir(test::kClavePrueba, true); }, true},
+        {"base ajena a medio escribir, con su diario",
+         [&] { aMedioEscribir(s("otra clave"), true); }, false},
         {"base con otra clave",
          [&] {
              Database db = Database::create(copia(), s("otra clave"));
@@ -149,6 +159,10 @@ TEST_F(CompactacionTest, ALeftoverCopyOfOurOwnIsRemovedAndAForeignOneKept)
             QFile::remove(copia());
             QFile::remove(diario);
         }
+        // The private folder a journal is played back in goes with the check.
+        EXPECT_TRUE(QDir(QFileInfo(base()).path())
+                        .entryList({s(".pp-*")}, QDir::AllEntries | QDir::Hidden)
+                        .isEmpty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "db/Configuracion.h"
 #include "db/Database.h"
 #include "db/InsercionMasiva.h"
+#include "tests/support/Permisos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,20 @@ TEST(Configuracion, PasswordComesFromTheEnvironmentOrTheIniFile)
     qputenv(kVariableClave, "desde el entorno");
     EXPECT_EQ(LeoClaveBaseDatos(dir.path(), &error), s("desde el entorno"));
     qunsetenv(kVariableClave);
+}
+
+// The settings file holds the password of every database: one that others may read is made
+// owner-only the first time it is read.
+TEST(Configuracion, ASettingsFileOthersCouldReadIsMadeOwnerOnly)
+{
+    QTemporaryDir dir;
+    qunsetenv(kVariableClave);
+    const QString ini = dir.filePath(s("Quelnor.ini"));
+    ASSERT_TRUE(test::EscriboAbierto(ini, "[BaseDatos]\nClave=secreta\n"));
+    ASSERT_EQ(test::ModoArchivo(ini), 0666);
+    QString error;
+    EXPECT_EQ(LeoClaveBaseDatos(dir.path(), &error), s("secreta"));
+    EXPECT_EQ(test::ModoArchivo(ini), 0600);
 }
 
 }  // namespace
