@@ -198,9 +198,20 @@ TEST_F(VentanaTest, LoadShowsCaptionStatusAndThePeriodScreen)
 
 TEST_F(VentanaTest, SecondStartIsRefusedWhileTheFirstHoldsTheDatabase)
 {
-    cargo();
+    const ContextoEjecucion ctx = contexto();
+    cargo(ctx);
 
-    ZEFAmnu segunda(contexto());
+    // The start itself is refused as in use, before it reads a byte of the file.
+    ParametrosArranque p;
+    p.carpetaPrograma = programa;
+    p.lineaComandos = tools::kCuitDemo;
+    p.regional = QLocale::c();
+    const ResultadoArranque otro = Arranco(p);
+    EXPECT_FALSE(otro.aceptado());
+    EXPECT_EQ(otro.rechazo.texto, db::kMensajeEnUso);
+
+    // A window given a context anyway refuses when it loads.
+    ZEFAmnu segunda(ctx);
     EXPECT_FALSE(segunda.Cargo());
     ASSERT_EQ(guion.mensajes.size(), 1u);
     EXPECT_EQ(guion.mensajes[0].titulo, s("Error crítico."));
@@ -218,7 +229,7 @@ TEST_F(VentanaTest, SecondStartIsRefusedWhileTheFirstHoldsTheDatabase)
 
     // Through the splash screen the start ends before the splash is ever shown.
     guion.limpiar();
-    Presentacion presentacion(contexto());
+    Presentacion presentacion(ctx);
     EXPECT_FALSE(presentacion.Cargo());
     EXPECT_EQ(presentacion.ventana(), nullptr);
     EXPECT_FALSE(presentacion.isVisible());
