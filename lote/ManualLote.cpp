@@ -61,6 +61,9 @@ QString PaginaManual(const QString& version)
     auto linea = [&t](const QString& l) { t += l + u'\n'; };
     linea(QStringLiteral(".TH QUELNOR\\-LOTE 1 \"\" \"Quelnor %1\" \"Órdenes de usuario\"")
               .arg(Roff(version)));
+    // Options and paths are never split across lines, nor spread to fill them.
+    linea(QStringLiteral(".nh"));
+    linea(QStringLiteral(".ad l"));
     linea(QStringLiteral(".SH NOMBRE"));
     linea(
         QStringLiteral("quelnor\\-lote \\- declaraciones de pagos a sujetos no residentes sin "
