@@ -336,10 +336,16 @@ int VentanaAyuda::Busco(const QString& texto)
     return palabras.isEmpty() ? int(temas_.size()) : hallados;
 }
 
+// Also when hidden or destroyed with the window it was opened over: the last place shown.
 void VentanaAyuda::guardoLugar()
 {
-    if (isVisible())
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide))
         g_geometria = geometry();
+}
+
+VentanaAyuda::~VentanaAyuda()
+{
+    guardoLugar();
 }
 
 void VentanaAyuda::closeEvent(QCloseEvent* e)

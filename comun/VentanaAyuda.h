@@ -50,6 +50,7 @@ public:
                               QString* error);
     // The window open now, if any.
     static VentanaAyuda* Actual();
+    ~VentanaAyuda() override;
 
     // The guide's anchor for the focused widget: the field's entry, the screen's topic or
     // empty for none.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -156,6 +157,28 @@ TEST_F(AyudaTest, LaBusquedaDejaLosTemasConTodasLasPalabrasYElLugarSeConserva)
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->geometry().size(), lugar.size());
     EXPECT_EQ(v->anclaActual(), s("compactar"));
+}
+
+// Opened over a modal screen, the window goes with it; opened again, it comes back with the
+// place, size and topic it had.
+TEST_F(AyudaTest, AbiertaSobreUnaPantallaQueSeCierraVuelveConSuLugar)
+{
+    QString error;
+    auto pantalla = std::make_unique<QDialog>();
+    pantalla->show();
+    VentanaAyuda* v =
+        VentanaAyuda::Abro(programa, s("frmCgaSujetos.txtCDI"), pantalla.get(), &error);
+    ASSERT_NE(v, nullptr) << error.toStdString();
+    EXPECT_EQ(v->parentWidget(), pantalla.get());
+    v->setGeometry(QRect(80, 70, 640, 480));
+    const QSize tamanio = v->geometry().size();
+    pantalla.reset();
+    EXPECT_EQ(VentanaAyuda::Actual(), nullptr);
+
+    v = VentanaAyuda::Abro(programa, QString(), nullptr, &error);
+    ASSERT_NE(v, nullptr) << error.toStdString();
+    EXPECT_EQ(v->geometry().size(), tamanio);
+    EXPECT_EQ(v->anclaActual(), s("frmCgaSujetos.txtCDI"));
 }
 
 TEST_F(AyudaTest, SinElArchivoDeAyudaElMensajeLoNombra)
