@@ -522,6 +522,17 @@ TEST_F(VentanaTest, HelpOpensTheHelpWindowAtItsTopic)
     EXPECT_EQ(VentanaAyuda::Actual(), v);
     EXPECT_EQ(v->anclaActual(), s("frmSelPeriodo"));
     EXPECT_TRUE(guion.mensajes.empty());
+    // On a field of a period being added: the field's entry.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.periodo()->findChild<QPushButton*>(s("BtnAgregar")), Qt::LeftButton);
+    guion.limpiar();  // the screen's own notice on adding
+    auto* mes = w.periodo()->findChild<QLineEdit*>(s("txtMes"));
+    ASSERT_NE(mes, nullptr);
+    mes->setFocus();
+    QTest::keyClick(mes, Qt::Key_F1);
+    EXPECT_EQ(v->anclaActual(), s("frmSelPeriodo.txtMes"));
+    EXPECT_TRUE(guion.mensajes.empty());
 
     // No help file: said clearly, naming it.
     delete v;

@@ -106,6 +106,8 @@ TEST_F(AyudaTest, F1EnLaPantallaDeSujetosAbreSuTemaYSobreUnCampoSuEntrada)
     // A control without an entry of its own (a button): the screen's topic.
     EXPECT_EQ(f1(w<QWidget>("BtnNo")), v);
     EXPECT_EQ(v->anclaActual(), s("frmCgaSujetos"));
+    // Asking for help judges nothing: no message about the fields left empty.
+    EXPECT_TRUE(ui.mensajes.empty()) << ui.mensajes.front().texto.toStdString();
 
     // Back and forward walk the topics shown.
     auto* atras = v->findChild<QToolButton*>(s("BtnAtras"));
