@@ -240,8 +240,9 @@ QString CapituloLote()
     for (const lote::AyudaOrden& o : lote::AyudaOrdenes()) {
         html += QStringLiteral("<h3><a name=\"lote-%1\"></a>La orden %2</h3>\n")
                     .arg(o.nombre, H(o.nombre));
-        html += QStringLiteral("<pre>quelnor-lote --cuit CUIT [--carpeta CARPETA] %1</pre>\n")
-                    .arg(H(o.sinopsis));
+        html +=
+            QStringLiteral("<p><code>quelnor-lote --cuit CUIT [--carpeta CARPETA] %1</code></p>\n")
+                .arg(H(o.sinopsis));
         html += QStringLiteral(
                     "<p>%1</p>\n<table border=\"1\" cellspacing=\"0\" "
                     "cellpadding=\"4\">\n<tr><th>Opción</th><th>Significado</th></tr>\n")
@@ -255,8 +256,8 @@ QString CapituloLote()
         html += QStringLiteral("</table>\n");
         for (const lote::EjemploLote& e : lote::EjemplosLote()) {
             if (e.orden == o.nombre) {
-                html +=
-                    QStringLiteral("<p>%1</p>\n<pre>%2</pre>\n").arg(H(e.explicacion), H(e.linea));
+                html += QStringLiteral("<p>%1</p>\n<p><code>%2</code></p>\n")
+                            .arg(H(e.explicacion), H(e.linea));
             }
         }
     }
