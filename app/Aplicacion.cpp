@@ -1,11 +1,13 @@
 #include "app/Aplicacion.h"
 
 #include "db/Apertura.h"
+#include "db/Configuracion.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QStyle>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -26,7 +28,7 @@ QString TextoConfirmacionCompactar()
                       QStringLiteral("¿Desea Ud. compactar ahora?")}).join(QStringLiteral("\r\n"));
 }
 
-QString TextoAcercaDe(const QString& archivoPrograma)
+QString TextoAcercaDe(const QString& archivoPrograma, const MesaAyuda& mesa)
 {
     QStringList lineas{kTituloAplicacion + kVersionTexto};
     const QFileInfo programa(archivoPrograma);
@@ -37,29 +39,43 @@ QString TextoAcercaDe(const QString& archivoPrograma)
                << QString();
     }
     lineas << QStringLiteral("Desarrollado por") << QStringLiteral("Kavrel")
-           << kDireccionDesarrollo << kDepartamentoDesarrollo;
+           << mesa.direccion << mesa.departamento;
     return UnoLineas(lineas);
 }
 
-QString TextoMesaAyuda()
+MesaAyuda LeoMesaAyuda(const QString& carpetaPrograma)
 {
-    return UnoLineas({QStringLiteral("Teléfono de la Mesa de Ayuda Kavrel"), QString(),
-                      kTelefonoMesaAyuda,
-                      QStringLiteral("Horario de atención de las consultas de lunes a viernes, "
-                                     "de 08:00 a 19:00"),
-                      QString(), QStringLiteral("Correo Electrónico: ") + kCorreoMesaAyuda});
+    MesaAyuda mesa;
+    const QString ini =
+        QDir(carpetaPrograma).filePath(QString::fromLatin1(db::kArchivoConfiguracion));
+    if (!QFileInfo(ini).isReadable())
+        return mesa;
+    QSettings settings(ini, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("MesaAyuda"));
+    auto leo = [&settings](const char* clave, QString& valor) {
+        const QString leido = settings.value(QString::fromLatin1(clave)).toString().trimmed();
+        if (!leido.isEmpty())
+            valor = leido;
+    };
+    leo("Nombre", mesa.nombre);
+    leo("Telefono", mesa.telefono);
+    leo("Horario", mesa.horario);
+    leo("Correo", mesa.correo);
+    leo("Direccion", mesa.direccion);
+    leo("Departamento", mesa.departamento);
+    return mesa;
+}
+
+QString TextoMesaAyuda(const MesaAyuda& mesa)
+{
+    return UnoLineas({QStringLiteral("Teléfono de la ") + mesa.nombre, QString(), mesa.telefono,
+                      QStringLiteral("Horario de atención de las consultas ") + mesa.horario,
+                      QString(), QStringLiteral("Correo Electrónico: ") + mesa.correo});
 }
 
 bool MuestroBeta(const QString& version)
 {
     return version.right(5).trimmed().toUpper() == QStringLiteral("BETA");
-}
-
-QUrl UrlAyuda(const QString& carpetaPrograma, int tema)
-{
-    QUrl url = QUrl::fromLocalFile(QDir(carpetaPrograma).absoluteFilePath(kArchivoAyuda));
-    url.setFragment(QStringLiteral("tema%1").arg(tema));
-    return url;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The window program's fixed texts (application title, version line, the about and
-// help-desk boxes), the help file and the preparation of the Qt application: the program's
+// help-desk boxes, with the help desk's settings) and the preparation of the Qt application: the program's
 // Spanish locale and Spanish texts for Qt's own buttons and dialogs, whatever the session's
 // language.
 //
@@ -11,7 +11,6 @@
 #include "base/Version.h"
 
 #include <QString>
-#include <QUrl>
 
 class QApplication;
 class QCoreApplication;
@@ -26,10 +25,6 @@ inline const QString kTituloAplicacion =
 inline const QString kTituloCorto = QStringLiteral("SUJETOS NO RESIDENTES");
 inline const QString kNombreSistema = QStringLiteral("Sujetos No Residentes");
 inline const QString kBannerBeta = QStringLiteral("*** VERSION BETA ***");
-
-inline const QString kArchivoAyuda = QStringLiteral("QuelnorAyuda.html");
-inline constexpr int kTemaContenido = 4;  // the help contents
-inline constexpr int kTemaPeriodo = 14;   // the period screen's own topic
 
 inline const QString kTituloAcercaDe = QStringLiteral("Acerca de ") + kNombreSistema;
 inline const QString kTituloMesaAyuda = QStringLiteral("Mesa de Ayuda de ") + kNombreSistema;
@@ -50,19 +45,30 @@ QString UnoLineas(const QStringList& lineas);
 // The compaction's question.
 QString TextoConfirmacionCompactar();
 
+// The help desk and the office that makes the program, as the help-desk and about boxes
+// name them: settings of the group [MesaAyuda] of Quelnor.ini (Nombre, Telefono, Horario,
+// Correo, Direccion, Departamento); an entry that is missing or empty keeps its default,
+// the k… value above. A missing or unreadable file gives every default.
+struct MesaAyuda {
+    QString nombre = QStringLiteral("Mesa de Ayuda Kavrel");
+    QString telefono = kTelefonoMesaAyuda;
+    QString horario = QStringLiteral("de lunes a viernes, de 08:00 a 19:00");
+    QString correo = kCorreoMesaAyuda;
+    QString direccion = kDireccionDesarrollo;
+    QString departamento = kDepartamentoDesarrollo;
+};
+MesaAyuda LeoMesaAyuda(const QString& carpetaPrograma);
+
 // The about box: the title and version; the build date of the executable (its modification
 // date, dd/MM/yyyy) and an empty line, only when that file exists; then who made it.
-QString TextoAcercaDe(const QString& archivoPrograma);
+QString TextoAcercaDe(const QString& archivoPrograma, const MesaAyuda& mesa = MesaAyuda());
 
 // The help-desk box.
-QString TextoMesaAyuda();
+QString TextoMesaAyuda(const MesaAyuda& mesa = MesaAyuda());
 
 // Whether the splash screen shows its beta banner: the last five characters of the version
 // line, trimmed and in capitals, are "BETA".
 bool MuestroBeta(const QString& version);
-
-// The help file at a topic: file URL of carpetaPrograma/QuelnorAyuda.html#temaN.
-QUrl UrlAyuda(const QString& carpetaPrograma, int tema);
 
 // Makes Spanish (Argentina) the default locale (dates, sizes and file type names in Qt's
 // dialogs) and installs Qt's own Spanish translations (qtbase_es, from Qt's translations

@@ -5,6 +5,7 @@
 #include "comun/Iconos.h"
 #include "comun/MenuPrincipal.h"
 #include "comun/RutinasComunes.h"
+#include "comun/VentanaAyuda.h"
 #include "base/Reloj.h"
 #include "db/Compactacion.h"
 #include "entry/ui/FrmCgaSujetos.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -38,14 +38,6 @@ namespace {
 // Commands that open a screen, in menu order; one without a screen yet says so.
 const char* const kComandosPantalla[] = {"mPP",     "mImpSuj", "mImpRet", "mImpCol", "mLstPry",
                                          "mLstEmi", "mLstRel", "mTbl",    "m14"};
-
-bool esF1(const QEvent* e)
-{
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
-        return false;
-    const auto* k = static_cast<const QKeyEvent*>(e);
-    return k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier;
-}
 
 bool dentroDe(const QObject* obj, const QWidget* ancestro)
 {
@@ -87,7 +79,6 @@ ZEFAmnu::ZEFAmnu(ContextoEjecucion contexto, QWidget* parent)
 {
     sesion_.contexto = std::move(contexto);
     archivoPrograma_ = QCoreApplication::applicationFilePath();
-    abridorUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     armoVentana();
     conectoMenu();
 }
@@ -149,7 +140,7 @@ void ZEFAmnu::conectoMenu()
     conecto("m4", [this] { close(); });
     for (const char* nombre : kComandosPantalla)
         conecto(nombre, [this, nombre] { EjecutoComando(QString::fromLatin1(nombre)); });
-    conecto("mAyu2", [this] { AbroAyuda(kTemaContenido); });
+    conecto("mAyu2", [this] { AbroAyuda(kAnclaContenido); });
     conecto("mMesa", [this] { MesaAyuda(); });
     conecto("mAyu1", [this] { AcercaDe(); });
 
@@ -214,6 +205,8 @@ bool ZEFAmnu::Cargo()
     CentroFormulario(ventanaPeriodo_);
 
     qApp->installEventFilter(this);
+    // F1 on any screen opens the help at that screen's topic, or at the focused field's.
+    qApp->installEventFilter(new FiltroAyuda(sesion_.contexto.CarpetaPrograma, this));
     reloj_->start();
     return true;
 }
@@ -354,32 +347,24 @@ void ZEFAmnu::Compacto()
 
 void ZEFAmnu::AcercaDe()
 {
-    Interaccion::actual().mensaje(this, kTituloAcercaDe, TextoAcercaDe(archivoPrograma_),
+    Interaccion::actual().mensaje(this, kTituloAcercaDe, TextoAcercaDe(archivoPrograma_, LeoMesaAyuda(sesion_.contexto.CarpetaPrograma)),
                                   Icono::Ninguno, Botones::Aceptar);
 }
 
 void ZEFAmnu::MesaAyuda()
 {
     OcultoPeriodo();
-    Interaccion::actual().mensaje(this, kTituloMesaAyuda, TextoMesaAyuda(), Icono::Pregunta,
+    Interaccion::actual().mensaje(this, kTituloMesaAyuda, TextoMesaAyuda(LeoMesaAyuda(sesion_.contexto.CarpetaPrograma)), Icono::Pregunta,
                                   Botones::Aceptar);
     MuestroPeriodo();
 }
 
-void ZEFAmnu::AbroAyuda(int tema)
+void ZEFAmnu::AbroAyuda(const QString& ancla)
 {
-    const QUrl url = UrlAyuda(sesion_.contexto.CarpetaPrograma, tema);
-    const QString archivo = QDir::toNativeSeparators(url.toLocalFile());
-    if (!QFileInfo(url.toLocalFile()).isFile()) {
-        MensajeError(QStringLiteral("No se encuentra el archivo de ayuda %1.").arg(archivo), this);
-        return;
-    }
-    if (!abridorUrl_ || !abridorUrl_(url)) {
-        MensajeError(QStringLiteral("No se pudo abrir la ayuda con el navegador del sistema. "
-                                    "Puede abrir el archivo %1 con cualquier navegador.")
-                         .arg(archivo),
-                     this);
-    }
+    QWidget* sobre = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    QString error;
+    if (!VentanaAyuda::Abro(sesion_.contexto.CarpetaPrograma, ancla, sobre, &error))
+        MensajeError(error, sobre);
 }
 
 void ZEFAmnu::ActualizoFechaHora()
@@ -406,16 +391,6 @@ bool ZEFAmnu::eventFilter(QObject* obj, QEvent* e)
         if (ventanaPeriodo_ && !ventanaPeriodo_->isHidden())
             CentroFormulario(ventanaPeriodo_);
         return false;
-    }
-    // F1 on the period screen opens its own help topic (the menu entry opens the contents).
-    if (esF1(e) && ventanaPeriodo_ && !QApplication::activeModalWidget() &&
-        dentroDe(obj, ventanaPeriodo_)) {
-        if (e->type() == QEvent::ShortcutOverride) {
-            e->accept();  // a key press for the screen, not the menu's shortcut
-        } else {
-            AbroAyuda(kTemaPeriodo);
-        }
-        return true;
     }
     return QMainWindow::eventFilter(obj, e);
 }

@@ -69,9 +69,6 @@ public:
     using Comando = std::function<void()>;
     void AsignoComando(const QString& nombreMenu, Comando comando);
 
-    // How the help file is opened (the desktop's browser by default).
-    using AbridorUrl = std::function<bool(const QUrl&)>;
-    void setAbridorUrl(AbridorUrl abridor) { abridorUrl_ = std::move(abridor); }
     // The executable whose date the about box shows (the running program by default).
     void setArchivoPrograma(const QString& ruta) { archivoPrograma_ = ruta; }
 
@@ -79,7 +76,9 @@ public:
     void Compacto();        // "Compactar base de datos"
     void AcercaDe();        // "Acerca de Sujetos No Residentes"
     void MesaAyuda();       // "Mesa de ayuda"
-    void AbroAyuda(int tema);  // "Contenido" opens topic 4; F1 on the period screen topic 14
+    // "Contenido": the help window (comun/VentanaAyuda.h) at an anchor of the guide. F1 on
+    // any screen is answered by the FiltroAyuda the window installs on the application.
+    void AbroAyuda(const QString& ancla);
 
 Q_SIGNALS:
     // The program must end with this exit code.
@@ -112,7 +111,6 @@ private:
     QLabel* panelHora_ = nullptr;
     QTimer* reloj_ = nullptr;
     std::map<QString, Comando> comandos_;
-    AbridorUrl abridorUrl_;
     QString archivoPrograma_;
     bool terminado_ = false;
 };

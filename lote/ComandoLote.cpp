@@ -701,6 +701,21 @@ QString Ayuda(const QString& orden)
                                   "el significado de cada una de sus opciones.\n");
 }
 
+std::vector<AyudaOrden> AyudaOrdenes()
+{
+    std::vector<AyudaOrden> ayudas;
+    for (const Orden& orden : Ordenes()) {
+        AyudaOrden a{orden.nombre, Sinopsis(orden), orden.descripcion, {}};
+        const QStringList comunes = {QStringLiteral("--cuit"), QStringLiteral("--carpeta")};
+        for (const QString& nombre : comunes + orden.admite)
+            a.opciones.emplace_back(Forma(nombre, true), Opcion(nombre).descripcion);
+        ayudas.push_back(std::move(a));
+    }
+    return ayudas;
+}
+
+QString EstadosSalida() { return kEstadosSalida.trimmed(); }
+
 std::optional<QString> AnalizoLinea(const QStringList& argumentos, LineaLote& linea)
 {
     Linea analizada;

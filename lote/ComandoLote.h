@@ -62,6 +62,8 @@
 #include <QTextStream>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quelnor::lote {
 
@@ -80,6 +82,20 @@ QString Uso();
 // The answer to --ayuda (also -h and --help): after an order, what that order does and each of
 // its options with its meaning; otherwise the usage text and how to ask for an order's help.
 QString Ayuda(const QString& orden);
+
+// The help of every order, from the same table as Uso and Ayuda, for the manual page
+// (lote/ManualLote.h) and the user guide: its synopsis ("generar --periodo AAAAMM
+// [--destino CARPETA] …"), what it does, and each option it admits (--cuit and --carpeta
+// first) with its meaning.
+struct AyudaOrden {
+    QString nombre;
+    QString sinopsis;
+    QStringList descripcion;
+    std::vector<std::pair<QString, QString>> opciones;  // form, meaning
+};
+std::vector<AyudaOrden> AyudaOrdenes();
+// The usage's line on the exit statuses.
+QString EstadosSalida();
 
 // The command line taken apart as EjecutoLote takes it (base/LineaOpciones.h walks it, the
 // first fault from the left answers), without running anything: the order,

@@ -16,6 +16,8 @@ QUELNOR_PACKAGES=(
   dbus at-spi2-core python3-pyatspi
   # the libFuzzer targets (fuzz/): clang and its fuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # the manual page quelnor-lote.1, rendered by a test with `man -l`
+  man-db
 )
 
 quelnor_install() {

@@ -1,5 +1,7 @@
 #include "validation/MotorValidacion.h"
 
+#include "validation/CatalogoMensajes.h"
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -29,45 +31,40 @@ QString TextoFecha(const QDate& fecha)
 // A text that cannot be read as a number where a rule needs its value.
 [[noreturn]] void FallaTipos()
 {
-    throw FallaEjecucion{13, QStringLiteral("No coinciden los tipos")};
+    const FallaPosible& tipos = FallasEjecucion().front();
+    throw FallaEjecucion{tipos.numero, tipos.descripcion};
 }
 
-// Message endings, appended to "El campo " + caption.
-const QString kNumeros = QStringLiteral(" debe ser completado únicamente con números");
-const QString kInexistente = QStringLiteral(" es inválido o no existe");
-const QString kNoCero = QStringLiteral(" no puede ser cero (0)");
-const QString kInformado = QStringLiteral(" debe ser informado");
-const QString kIgualCero = QStringLiteral(" no puede ser igual a cero");
-const QString kInvalido = QStringLiteral(" es inválido");
-const QString kAnterior1900 = QStringLiteral(" no puede ser anterior al 01/01/1900");
-const QString kMayorPeriodo = QStringLiteral(" no puede ser mayor al período informado");
-const QString kMayorHoy = QStringLiteral(" no puede ser mayor a la Fecha Actual");
-const QString kOtroPeriodo = QStringLiteral(" debe corresponder al Período Informado");
-const QString kDeUnPais = QStringLiteral(" pertenece a un País");
-const QString kIgualInformante = QStringLiteral(" no puede ser igual a la CUIT del Informante");
-const QString kPersonaFisica = QStringLiteral(" debe corresponder a una persona física");
-const QString kIgualCdi =
-    QStringLiteral(" no puede ser igual al campo Clave de Identificación (CDI)");
-const QString kBlancosSinCuit = QStringLiteral(
-    " debe ser completado en su totalidad con blancos cuando el campo CUIT no es informado");
-const QString kBlancos = QStringLiteral(" debe ser completado en su totalidad con blancos");
-const QString kMayorCero = QStringLiteral(" debe ser mayor a cero");
-const QString kIgualPesos = QStringLiteral(
-    " debe ser igual al Monto en Pesos cuando el Tipo de Moneda es Pesos Argentinos");
-const QString kMayorPesos = QStringLiteral(" no puede ser mayor al Monto en Pesos");
-const QString kCeros = QStringLiteral(" debe ser completado en su totalidad con ceros (0)");
-const QString kDistintoCero = QStringLiteral(" debe ser distinto de cero (0)");
-const QString kConCeros = QStringLiteral(" debe ser completado con ceros (0)");
+// Message endings (validation/CatalogoMensajes.h keeps their texts, causes and remedies).
+constexpr Sufijo kNumeros = Sufijo::Numeros;
+constexpr Sufijo kInexistente = Sufijo::Inexistente;
+constexpr Sufijo kNoCero = Sufijo::NoCero;
+constexpr Sufijo kInformado = Sufijo::Informado;
+constexpr Sufijo kIgualCero = Sufijo::IgualCero;
+constexpr Sufijo kInvalido = Sufijo::Invalido;
+constexpr Sufijo kAnterior1900 = Sufijo::Anterior1900;
+constexpr Sufijo kMayorPeriodo = Sufijo::MayorPeriodo;
+constexpr Sufijo kMayorHoy = Sufijo::MayorHoy;
+constexpr Sufijo kOtroPeriodo = Sufijo::OtroPeriodo;
+constexpr Sufijo kDeUnPais = Sufijo::DeUnPais;
+constexpr Sufijo kIgualInformante = Sufijo::IgualInformante;
+constexpr Sufijo kPersonaFisica = Sufijo::PersonaFisica;
+constexpr Sufijo kIgualCdi = Sufijo::IgualCdi;
+constexpr Sufijo kBlancosSinCuit = Sufijo::BlancosSinCuit;
+constexpr Sufijo kBlancos = Sufijo::Blancos;
+constexpr Sufijo kMayorCero = Sufijo::MayorCero;
+constexpr Sufijo kIgualPesos = Sufijo::IgualPesos;
+constexpr Sufijo kMayorPesos = Sufijo::MayorPesos;
+constexpr Sufijo kCeros = Sufijo::Ceros;
+constexpr Sufijo kDistintoCero = Sufijo::DistintoCero;
+constexpr Sufijo kConCeros = Sufijo::ConCeros;
 
 const QString kFechaMinima = QStringLiteral("19000101");
 const QString kFechaVacia = QStringLiteral("00000000");
 const QString kNoventaYNueve = QStringLiteral("99");
 const QString kPesos = QStringLiteral("PES");
 
-QString Falla(int codigo, const QString& sufijo)
-{
-    return QStringLiteral("El campo ") + MotorValidacion::TituloCampo(codigo) + sufijo;
-}
+QString Falla(int codigo, Sufijo sufijo) { return MensajeRegla(codigo, sufijo); }
 
 // The numeric value of an origin text, read as far as it holds digits; empty is "1".
 int ValorOrigen(const QString& origen)
@@ -340,7 +337,7 @@ QString MotorValidacion::Regla(int codigo, const QString& valor, const QString& 
         const bool pesos = !relacionado.isEmpty() && !monto.isEmpty() &&
                            relacionado.compare(kPesos, Qt::CaseInsensitive) == 0;
         if (pesos && Numero(valor) != Numero(monto))
-            return QStringLiteral("El ") + TituloCampo(codigo) + kIgualPesos;
+            return Falla(codigo, kIgualPesos);
         return {};
     }
 

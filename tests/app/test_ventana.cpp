@@ -10,6 +10,7 @@
 #include "app/Presentacion.h"
 #include "app/Programa.h"
 #include "app/ZEFAmnu.h"
+#include "comun/VentanaAyuda.h"
 #include "base/Arranque.h"
 #include "base/Reloj.h"
 #include "db/Apertura.h"
@@ -104,8 +105,8 @@ protected:
     {
         qunsetenv(db::kVariableClave);
         programa = carpeta.ArmoCarpetaPrograma();
-        QFile::copy(CarpetaDatos() + QStringLiteral("/ayuda/") + kArchivoAyuda,
-                    QDir(programa).filePath(kArchivoAyuda));
+        QFile::copy(CarpetaDatos() + QStringLiteral("/ayuda/") + kArchivoGuia,
+                    QDir(programa).filePath(kArchivoGuia));
         Reloj::fijar(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     }
     void TearDown() override
@@ -509,54 +510,78 @@ TEST_F(VentanaTest, FailedCompactionKeepsTheDatabaseAndEnds)
     EXPECT_EQ(base.scalar(s("PRAGMA integrity_check")).toString(), s("ok"));
 }
 
-TEST_F(VentanaTest, HelpOpensTheHelpFileAtItsTopic)
+TEST_F(VentanaTest, HelpOpensTheHelpWindowAtItsTopic)
 {
     ZEFAmnu& w = cargo();
-    std::vector<QUrl> abiertas;
-    bool abre = true;
-    w.setAbridorUrl([&](const QUrl& url) {
-        abiertas.push_back(url);
-        return abre;
-    });
-    const QUrl archivo = QUrl::fromLocalFile(QDir(programa).absoluteFilePath(kArchivoAyuda));
+    const QString archivo = QDir(programa).absoluteFilePath(kArchivoGuia);
 
+    // "Contenido": the help window inside the program, on the contents.
     accion("mAyu2")->trigger();
-    ASSERT_EQ(abiertas.size(), 1u);
-    EXPECT_EQ(abiertas[0].adjusted(QUrl::RemoveFragment), archivo);
-    EXPECT_EQ(abiertas[0].fragment(), s("tema4"));
+    VentanaAyuda* v = VentanaAyuda::Actual();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), s("Ayuda de Quelnor"));
+    EXPECT_EQ(v->anclaActual(), kAnclaContenido);
     EXPECT_TRUE(guion.mensajes.empty());
 
-    // F1 on the period screen opens the screen's own topic.
+    // F1 on the period screen opens the screen's own topic, in the same window.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     auto* grilla = w.periodo()->findChild<QTableView*>(s("Planilla"));
     grilla->setFocus();
     QTest::keyClick(grilla, Qt::Key_F1);
-    ASSERT_EQ(abiertas.size(), 2u);
-    EXPECT_EQ(abiertas[1].fragment(), s("tema14"));
+    EXPECT_EQ(VentanaAyuda::Actual(), v);
+    EXPECT_EQ(v->anclaActual(), s("frmSelPeriodo"));
+    EXPECT_TRUE(guion.mensajes.empty());
+    // On a field of a period being added: the field's entry.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.periodo()->findChild<QPushButton*>(s("BtnAgregar")), Qt::LeftButton);
+    guion.limpiar();  // the screen's own notice on adding
+    auto* mes = w.periodo()->findChild<QLineEdit*>(s("txtMes"));
+    ASSERT_NE(mes, nullptr);
+    mes->setFocus();
+    QTest::keyClick(mes, Qt::Key_F1);
+    EXPECT_EQ(v->anclaActual(), s("frmSelPeriodo.txtMes"));
+    EXPECT_TRUE(guion.mensajes.empty());
 
-    // The help file has both topics.
-    QFile html(archivo.toLocalFile());
-    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
-    const QByteArray contenido = html.readAll();
-    EXPECT_TRUE(contenido.contains("id=\"tema4\""));
-    EXPECT_TRUE(contenido.contains("id=\"tema14\""));
-    html.close();
-
-    // No browser: said clearly.
-    abre = false;
+    // No help file: said clearly, naming it.
+    delete v;
+    QFile::remove(archivo);
     accion("mAyu2")->trigger();
+    EXPECT_EQ(VentanaAyuda::Actual(), nullptr);
     ASSERT_EQ(guion.mensajes.size(), 1u);
     EXPECT_EQ(guion.mensajes[0].titulo, s("ERROR"));
-    EXPECT_TRUE(guion.mensajes[0].texto.startsWith(s("No se pudo abrir la ayuda")));
+    EXPECT_TRUE(guion.mensajes[0].texto.startsWith(s("No se encuentra el archivo de ayuda")));
+}
 
-    // No help file: said clearly, and no browser is started.
-    QFile::remove(archivo.toLocalFile());
-    abre = true;
-    accion("mAyu2")->trigger();
-    EXPECT_EQ(abiertas.size(), 3u);
-    ASSERT_EQ(guion.mensajes.size(), 2u);
-    EXPECT_TRUE(guion.mensajes[1].texto.startsWith(s("No se encuentra el archivo de ayuda")));
+// The help desk's and the office's names are settings of Quelnor.ini; a missing or empty
+// entry keeps today's value.
+TEST(MesaAyuda, LosDatosSonAjustesConLosValoresDeHoyPorOmision)
+{
+    CarpetaPrueba carpeta;
+    const QString programa = carpeta.ArmoCarpetaPrograma();
+    const MesaAyuda omision = LeoMesaAyuda(programa);
+    EXPECT_EQ(omision.telefono, kTelefonoMesaAyuda);
+    EXPECT_EQ(omision.correo, kCorreoMesaAyuda);
+    EXPECT_EQ(omision.direccion, kDireccionDesarrollo);
+    EXPECT_EQ(TextoMesaAyuda(omision), TextoMesaAyuda());
+
+    {
+        QFile ini(QDir(programa).filePath(QString::fromLatin1(db::kArchivoConfiguracion)));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("\n[MesaAyuda]\nTelefono=0800-999-0000\nCorreo=\n"
+                  "Departamento=Oficina de Atenci\xc3\xb3n\n");
+    }
+    const MesaAyuda mesa = LeoMesaAyuda(programa);
+    EXPECT_EQ(mesa.telefono, s("0800-999-0000"));
+    EXPECT_EQ(mesa.correo, kCorreoMesaAyuda);  // empty: today's value
+    EXPECT_EQ(mesa.departamento, s("Oficina de Atención"));
+    const QStringList lineas = TextoMesaAyuda(mesa).split(u'\n');
+    EXPECT_EQ(lineas.value(2), s("0800-999-0000"));
+    EXPECT_TRUE(TextoAcercaDe(QString(), mesa).endsWith(s("Oficina de Atención")));
+    // The delivered settings hold today's values.
+    EXPECT_EQ(LeoMesaAyuda(CarpetaDatos()).telefono, kTelefonoMesaAyuda);
 }
 
 // Ctrl+Q in the middle of adding a header (with a month the field would refuse): no

@@ -41,7 +41,8 @@ PERMITIDOS = {
     "generation/ui": ["reports/ui", "comun"] + CORES + ["validation", "base", "db"],
     "app": UIS + ["comun"] + CORES + ["validation", "base", "db"],
     "lote": CORES + ["validation", "base", "db"],
-    "tools": ["base", "db"],
+    # The help generator reads the rule catalogue and the batch command's help.
+    "tools": ["lote"] + CORES + ["validation", "base", "db"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

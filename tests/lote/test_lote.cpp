@@ -318,6 +318,25 @@ TEST_F(Lote, CadaOrdenExplicaQueHaceYSusOpcionesConAyuda)
     EXPECT_TRUE(r.salida.contains(s("--ayuda después de una orden"))) << r.salida.toStdString();
 }
 
+// Every order of the command's table, one added later included, answers ORDEN --help and
+// ORDEN --ayuda from the executable with status 0 and its own usage.
+TEST_F(Lote, CadaOrdenDeLaTablaRespondeSuAyudaConEstadoCero)
+{
+    const std::vector<lote::AyudaOrden> ordenes = lote::AyudaOrdenes();
+    ASSERT_GE(ordenes.size(), 5u);
+    for (const lote::AyudaOrden& o : ordenes) {
+        for (const char* pide : {"--help", "--ayuda"}) {
+            SCOPED_TRACE((o.nombre + u' ' + s(pide)).toStdString());
+            const Salida r = Ejecutable({o.nombre, s(pide)});
+            EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
+            EXPECT_EQ(r.salida, lote::Ayuda(o.nombre));
+            EXPECT_TRUE(r.salida.startsWith(s("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ") +
+                                            o.sinopsis + u'\n'))
+                << r.salida.toStdString();
+        }
+    }
+}
+
 TEST_F(Lote, ElEjecutableRespondeLaAyudaYRechazaElUsoIncorrectoEnCastellano)
 {
     Salida r = Ejecutable({s("--help")});

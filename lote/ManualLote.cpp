@@ -1,0 +1,156 @@
+#include "lote/ManualLote.h"
+
+#include "lote/ComandoLote.h"
+
+namespace quelnor::lote {
+
+namespace {
+
+// A text as roff prints it literally: backslashes doubled, hyphens as minus signs (so
+// options can be copied from the page), a leading dot or quote protected.
+QString Roff(QString texto)
+{
+    texto.replace(u'\\', QStringLiteral("\\e"));
+    texto.replace(u'-', QStringLiteral("\\-"));
+    if (texto.startsWith(u'.') || texto.startsWith(u'\''))
+        texto.prepend(QStringLiteral("\\&"));
+    return texto;
+}
+
+}  // namespace
+
+const std::vector<EjemploLote>& EjemplosLote()
+{
+    static const std::vector<EjemploLote> ejemplos = {
+        {QStringLiteral("declarar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 declarar --periodo 201402"),
+         QStringLiteral("Agrega la declaración original de febrero de 2014, con movimientos.")},
+        {QStringLiteral("declarar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 declarar --periodo 201402 "
+                        "--secuencia 01 --eliminar-datos"),
+         QStringLiteral("Agrega la primera rectificativa del período (la original ya fue "
+                        "generada) y borra los registros cargados para la original.")},
+        {QStringLiteral("importar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 importar --periodo 201402 --tipo 1 "
+                        "--archivo sujetos.txt --reemplazar"),
+         QStringLiteral("Importa los sujetos del archivo y reemplaza los ya cargados.")},
+        {QStringLiteral("importar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 importar --periodo 201402 --tipo 2 "
+                        "--archivo retribuciones.txt"),
+         QStringLiteral("Importa las retribuciones; si el archivo tiene errores, nada se "
+                        "guarda y la orden errores los lista.")},
+        {QStringLiteral("generar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 generar --periodo 201402 --destino "
+                        "/media/usb --formulario f4500.pdf"),
+         QStringLiteral("Controla y genera la presentación, copia el archivo a presentar en "
+                        "/media/usb y produce el formulario F.4500.")},
+        {QStringLiteral("errores"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 errores > errores.txt"),
+         QStringLiteral("Guarda la lista de errores de la última importación o generación.")},
+        {QStringLiteral("compactar"), QStringLiteral("quelnor-lote --cuit 30-71234567-1 compactar"),
+         QStringLiteral("Compacta Quelnor.MDB con el programa de ventanas cerrado.")},
+        {QString(), QStringLiteral("quelnor-lote importar --ayuda"),
+         QStringLiteral("Muestra qué hace la orden importar y cada una de sus opciones.")},
+    };
+    return ejemplos;
+}
+
+QString PaginaManual(const QString& version)
+{
+    QString t;
+    auto linea = [&t](const QString& l) { t += l + u'\n'; };
+    linea(QStringLiteral(".TH QUELNOR\\-LOTE 1 \"\" \"Quelnor %1\" \"Órdenes de usuario\"")
+              .arg(Roff(version)));
+    // Options and paths are never split across lines, nor spread to fill them.
+    linea(QStringLiteral(".nh"));
+    linea(QStringLiteral(".ad l"));
+    linea(QStringLiteral(".SH NOMBRE"));
+    linea(
+        QStringLiteral("quelnor\\-lote \\- declaraciones de pagos a sujetos no residentes sin "
+                       "ventanas"));
+    linea(QStringLiteral(".SH SINOPSIS"));
+    for (const AyudaOrden& o : AyudaOrdenes()) {
+        linea(QStringLiteral(".PP"));
+        linea(QStringLiteral(".B quelnor\\-lote"));
+        linea(QStringLiteral("\\-\\-cuit CUIT [\\-\\-carpeta CARPETA] ") + Roff(o.sinopsis));
+    }
+    linea(QStringLiteral(".PP"));
+    linea(QStringLiteral(".B quelnor\\-lote"));
+    linea(QStringLiteral("[ORDEN] \\-\\-ayuda"));
+    linea(QStringLiteral(".SH DESCRIPCIÓN"));
+    linea(
+        QStringLiteral("Prepara y genera la declaración jurada mensual de pagos a sujetos no "
+                       "residentes con las mismas reglas que el programa de ventanas Quelnor, "
+                       "sobre la misma base de datos (Quelnor.MDB, en la carpeta del "
+                       "programa). Mientras una orden trabaja, la base queda en uso exclusivo: "
+                       "el programa de ventanas y otra orden esperan a que termine."));
+    linea(QStringLiteral(".PP"));
+    linea(
+        QStringLiteral("Los mensajes se escriben en la salida de errores, en castellano; la "
+                       "salida normal lleva sólo los datos pedidos (la lista de errores, las "
+                       "rutas de los archivos generados)."));
+    linea(QStringLiteral(".SH ÓRDENES"));
+    for (const AyudaOrden& o : AyudaOrdenes()) {
+        linea(QStringLiteral(".SS ") + Roff(o.nombre));
+        linea(QStringLiteral(".B ") + Roff(o.sinopsis));
+        linea(QStringLiteral(".PP"));
+        linea(Roff(o.descripcion.join(u' ')));
+        for (const auto& [forma, significado] : o.opciones) {
+            linea(QStringLiteral(".TP"));
+            linea(QStringLiteral(".B ") + Roff(forma));
+            QString s = significado;
+            s[0] = s[0].toUpper();
+            linea(Roff(s));
+        }
+        linea(QStringLiteral(".TP"));
+        linea(QStringLiteral(".B \\-\\-ayuda"));
+        linea(QStringLiteral("Muestra la ayuda de la orden (también \\-h y \\-\\-help)."));
+    }
+    linea(QStringLiteral(".SH ESTADO DE SALIDA"));
+    linea(QStringLiteral(".TP"));
+    linea(QStringLiteral(".B 0"));
+    linea(QStringLiteral("Hecho."));
+    linea(QStringLiteral(".TP"));
+    linea(QStringLiteral(".B 1"));
+    linea(
+        QStringLiteral("Rechazado por las reglas del programa: una cabecera que las reglas "
+                       "de períodos no admiten, un archivo con errores, la pregunta de "
+                       "reemplazar respondida No, hallazgos de los controles de la "
+                       "generación, una compactación que falló; para errores, una lista no "
+                       "vacía."));
+    linea(QStringLiteral(".TP"));
+    linea(QStringLiteral(".B 2"));
+    linea(
+        QStringLiteral("Uso incorrecto o falla del sistema: la base en uso por otro proceso, "
+                       "un archivo que no se puede leer o escribir, un error de la base de "
+                       "datos."));
+    linea(QStringLiteral(".SH EJEMPLOS"));
+    for (const EjemploLote& e : EjemplosLote()) {
+        linea(QStringLiteral(".PP"));
+        linea(Roff(e.explicacion));
+        linea(QStringLiteral(".PP"));
+        linea(QStringLiteral(".RS"));
+        linea(QStringLiteral(".EX"));
+        linea(Roff(e.linea));
+        linea(QStringLiteral(".EE"));
+        linea(QStringLiteral(".RE"));
+    }
+    linea(QStringLiteral(".SH ARCHIVOS"));
+    linea(QStringLiteral(".TP"));
+    linea(QStringLiteral(".B Quelnor.MDB"));
+    linea(
+        QStringLiteral("La base de datos de las declaraciones, cifrada, en la carpeta del "
+                       "programa."));
+    linea(QStringLiteral(".TP"));
+    linea(QStringLiteral(".B Quelnor.ini"));
+    linea(
+        QStringLiteral("La configuración: la clave de las bases ([BaseDatos] Clave=, que la "
+                       "variable QUELNOR_CLAVE_BD reemplaza) y los datos de la Mesa de Ayuda."));
+    linea(QStringLiteral(".SH VÉASE TAMBIÉN"));
+    linea(
+        QStringLiteral("La ayuda del programa Quelnor (QuelnorAyuda.html, en la carpeta del "
+                       "programa), capítulo «El comando quelnor\\-lote»."));
+    return t;
+}
+
+}  // namespace quelnor::lote
