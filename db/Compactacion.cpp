@@ -1,5 +1,6 @@
 #include "db/Compactacion.h"
 
+#include "db/CierreLimpio.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -132,6 +133,8 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
                                    .arg(QDir::toNativeSeparators(rutaBase)))};
     }
     syncPath(info.absolutePath(), true);
+    // The new file was checked whole just now: the next start need not read it again.
+    MarcoCierreLimpio(rutaBase);
     return {true, {}};
 }
 
