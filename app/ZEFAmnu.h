@@ -77,6 +77,7 @@ public:
 
     // The menu's commands.
     void Compacto();        // "Compactar base de datos"
+    void Verifico();        // "Verificar base de datos"
     void AcercaDe();        // "Acerca de Sujetos No Residentes"
     void MesaAyuda();       // "Mesa de ayuda"
     void AbroAyuda(int tema);  // "Contenido" opens topic 4; F1 on the period screen topic 14

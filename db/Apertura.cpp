@@ -293,6 +293,7 @@ ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clav
         st = Statement();
         sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
         if (veredicto != u"ok") {
+            AvisoDanio();  // this run's close is not a clean one
             return {Estado::Daniada,
                     QStringLiteral("%1 está dañada. %2").arg(descripcion, kConsejoLocal)};
         }
