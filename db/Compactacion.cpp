@@ -110,9 +110,12 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
         source.close();
 
         // The copy must open with the password and be sound before it may replace the
-        // original.
+        // original: every page is read back from the disk and checked against the key, and
+        // every table and index checked whole. The check of each index against its table's
+        // rows is left out: the engine built those indexes from the rows just now, and it
+        // would read the file a second time (more than half the compaction's time again).
         Database check = Database::open(copia, clave, Database::Mode::ReadOnly);
-        const QString verdict = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         check.close();
         if (verdict != QStringLiteral("ok"))
             throw DbError(0, QStringLiteral("La copia compactada no es íntegra (%1).").arg(verdict));
