@@ -105,7 +105,13 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
         Database::create(copia, clave).close();
         Database source = Database::open(rutaBase, clave);
         source.exec(QStringLiteral("ATTACH DATABASE ? AS compactada KEY ?"), {copia, clave});
+        // One transaction for the whole copy: the export runs a statement per table and per
+        // index, and without it each would be a transaction of its own, so a copy killed after
+        // the first would leave a journal that does not say "empty before" (EsCopiaPropia).
+        // One commit is also one flush instead of one per statement.
+        source.exec(QStringLiteral("BEGIN"));
         source.exec(QStringLiteral("SELECT sqlcipher_export('compactada')"));
+        source.exec(QStringLiteral("COMMIT"));
         source.exec(QStringLiteral("DETACH DATABASE compactada"));
         source.close();
 
