@@ -38,6 +38,7 @@ inline const QString kDepartamentoDesarrollo =
 inline const QString kTituloConfirmacion = QStringLiteral("Confirmación");
 inline const QString kEstadoCompactando = QStringLiteral("Compactando base de datos ...");
 inline const QString kEstadoCompactado = QStringLiteral("La compactación ha finalizado ...");
+inline const QString kEstadoVerificando = QStringLiteral("Verificando base de datos ...");
 
 // The lines of a box, as the boxes of the program join them.
 QString UnoLineas(const QStringList& lineas);

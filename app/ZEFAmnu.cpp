@@ -7,6 +7,7 @@
 #include "comun/RutinasComunes.h"
 #include "comun/VentanaAyuda.h"
 #include "base/Reloj.h"
+#include "db/Apertura.h"
 #include "db/Compactacion.h"
 #include "entry/ui/FrmCgaSujetos.h"
 #include "generation/ui/GeneracionMenu.h"
@@ -19,16 +20,20 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 
 namespace quelnor {
@@ -137,6 +142,7 @@ void ZEFAmnu::conectoMenu()
             connect(a, &QAction::triggered, this, accion);
     };
     conecto("mCmp", [this] { Compacto(); });
+    conecto("mVer", [this] { Verifico(); });
     conecto("m4", [this] { close(); });
     for (const char* nombre : kComandosPantalla)
         conecto(nombre, [this, nombre] { EjecutoComando(QString::fromLatin1(nombre)); });
@@ -343,6 +349,74 @@ void ZEFAmnu::Compacto()
     panelEstado_->setText(kEstadoCompactado);
     panelEstado_->repaint();
     Termino(0, false);
+}
+
+// The check runs on a thread of its own while the window shows its progress (the pages read
+// against the file's) and stays responsive; Cancelar stops it. The run's own connection is
+// idle meanwhile: the check reads through a second, read-only one.
+void ZEFAmnu::Verifico()
+{
+    OcultoPeriodo();
+    const QString estado = panelEstado_->text();
+    panelEstado_->setText(kEstadoVerificando);
+
+    QProgressDialog dialogo(QStringLiteral("Verificando todas las páginas de la base de datos ..."),
+                            QStringLiteral("Cancelar"), 0, 1000, this);
+    dialogo.setObjectName(QStringLiteral("frmVerificacion"));
+    dialogo.setWindowTitle(QStringLiteral("Verificar base de datos"));
+    dialogo.setAccessibleName(QStringLiteral("Verificar base de datos"));
+    dialogo.setWindowModality(Qt::WindowModal);
+    dialogo.setMinimumDuration(0);
+    dialogo.setAutoClose(false);
+    dialogo.setAutoReset(false);
+    dialogo.setMinimumWidth(420);
+    dialogo.setValue(0);
+
+    std::atomic<int> milesimos{0};
+    std::atomic<bool> cancelo{false};
+    std::atomic<bool> listo{false};
+    db::ResultadoVerificacion r;
+    const ContextoEjecucion& ctx = sesion_.contexto;
+    const QString ruta = db::RutaLocal(ctx.CarpetaPrograma);
+    const QString clave = ctx.ClaveBaseDatos;
+    std::thread hilo([&] {
+        r = db::VerificoBaseLocal(ruta, clave, [&](int m) {
+            milesimos.store(m);
+            return cancelo.load();
+        });
+        listo.store(true);
+    });
+    QEventLoop espera;
+    QTimer reloj;
+    reloj.setInterval(100);
+    connect(&reloj, &QTimer::timeout, &espera, [&] {
+        dialogo.setValue(milesimos.load());
+        if (listo.load())
+            espera.quit();
+    });
+    connect(&dialogo, &QProgressDialog::canceled, &espera, [&] {
+        cancelo.store(true);
+        dialogo.setLabelText(QStringLiteral("Cancelando la verificación ..."));
+    });
+    reloj.start();
+    espera.exec();
+    hilo.join();
+    dialogo.hide();
+
+    panelEstado_->setText(estado);
+    using Estado = db::ResultadoVerificacion::Estado;
+    switch (r.estado) {
+    case Estado::Sana:
+        MensajeInformacion(r.mensaje, QString(), this);
+        break;
+    case Estado::Cancelada:
+        break;
+    case Estado::Daniada:
+    case Estado::Falla:
+        MensajeError(r.mensaje, this);
+        break;
+    }
+    MuestroPeriodo();
 }
 
 void ZEFAmnu::AcercaDe()

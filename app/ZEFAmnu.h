@@ -74,6 +74,7 @@ public:
 
     // The menu's commands.
     void Compacto();        // "Compactar base de datos"
+    void Verifico();        // "Verificar base de datos"
     void AcercaDe();        // "Acerca de Sujetos No Residentes"
     void MesaAyuda();       // "Mesa de ayuda"
     // "Contenido": the help window (comun/VentanaAyuda.h) at an anchor of the guide. F1 on

@@ -44,6 +44,7 @@ void ArmoMenuPrincipal(QMenuBar* bar)
     QMenu* m0 = submenu(bar, nullptr, bar, "m0", QStringLiteral("&Archivo"));
     QMenu* mMnt = submenu(bar, m0, bar, "mMnt", QStringLiteral("Mantenimiento"));
     entry(mMnt, "mCmp", QStringLiteral("Compactar base de datos"));
+    entry(mMnt, "mVer", QStringLiteral("Verificar base de datos"));
     separator(m0, "mSep1");
     QAction* salir = entry(m0, "m4", QStringLiteral("Salir"));
     salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

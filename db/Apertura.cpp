@@ -1,11 +1,15 @@
 #include "db/Apertura.h"
 
+#include "db/CierreLimpio.h"
 #include "db/Esquema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -172,6 +176,8 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
     BloqueoExclusivo bloqueo;
     if (bloqueo.tomar(path) == BloqueoExclusivo::Resultado::EnUso)
         RechazoEnUso();
+    // Read before anything here changes the file's times (making it private does).
+    const bool cierreLimpio = CierreLimpioVigente(path);
     HagoPrivada(path);
     HagoPrivada(path + QStringLiteral("-journal"));
     Database db;
@@ -185,8 +191,9 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
             *aviso = e.message();
         return created;
     }
-    // The whole file is read once per start (a fraction of a second for a large
-    // declaration): a damaged page must be found before a run writes beside it.
+    // A damaged page must be found before a run writes beside it. The whole file is read
+    // (about 2 s for a declaration of a million subjects) unless the last run closed it
+    // cleanly and nothing touched it since (CierreLimpio.h).
     const QString descripcion = DescripcionLocal(path);
     try {
         ControloTablas(db, TablasNecesariasLocal(), Exigencia::Todas, descripcion, kConsejoLocal);
@@ -195,16 +202,131 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
             RechazoEnUso();
         throw;
     }
-    ControloPaginas(db, descripcion, kConsejoLocal);
+    if (!cierreLimpio)
+        ControloPaginas(db, descripcion, kConsejoLocal);
     try {
         ArmoConsultas(db);
+        ArmoIndices(db);
     } catch (const DbError& e) {
         if (e.busy())
             RechazoEnUso();
         if (aviso)
             *aviso = e.message();
     }
+    // Checked sound (now or at its last clean close) and left with no write pending: an
+    // order that only reads (errores) leaves it so for the next start.
+    if (db.cierroLimpia())
+        MarcoCierreLimpio(path);
     return created;
+}
+
+namespace {
+
+// The progress of a check: the pages read so far (the cache's misses) against the file's.
+struct Avance {
+    sqlite3* base;
+    qint64 paginas;
+    const std::function<bool(int)>* informo;
+    int ultimo = -1;
+};
+
+int InformoAvance(void* datos)
+{
+    auto* a = static_cast<Avance*>(datos);
+    int leidas = 0;
+    int maximo = 0;
+    sqlite3_db_status(a->base, SQLITE_DBSTATUS_CACHE_MISS, &leidas, &maximo, 0);
+    const int milesimos =
+        int(std::min<qint64>(999, qint64(leidas) * 1000 / std::max<qint64>(1, a->paginas)));
+    if (milesimos == a->ultimo)
+        return 0;
+    a->ultimo = milesimos;
+    return (*a->informo)(milesimos) ? 1 : 0;
+}
+
+}  // namespace
+
+ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clave,
+                                        const std::function<bool(int)>& avance)
+{
+    using Estado = ResultadoVerificacion::Estado;
+    const QString descripcion = DescripcionLocal(ruta);
+    const QString nombre = QDir::toNativeSeparators(ruta);
+    if (!QFileInfo(ruta).isFile()) {
+        return {Estado::Falla, QStringLiteral("No se encuentra la base de datos %1.").arg(nombre)};
+    }
+    Database db;
+    try {
+        db = Database::open(ruta, clave, Database::Mode::ReadOnly);
+    } catch (const DbError& e) {
+        if (e.busy())
+            return {Estado::Falla, kMensajeEnUso};
+        if (e.code() == DbError::kWrongPassword) {
+            // The file may be sound and the password of the settings wrong: nothing to
+            // restore until that is ruled out.
+            return {Estado::Falla,
+                    QStringLiteral("No se pudo verificar la base de datos %1: la clave de la "
+                                   "base de datos no es correcta o el archivo no es una base de "
+                                   "datos. Verifique la clave de Quelnor.ini; si es la correcta, "
+                                   "restáurela desde su copia de respaldo.")
+                        .arg(nombre)};
+        }
+        if (e.damaged()) {
+            return {Estado::Daniada,
+                    QStringLiteral("%1 está dañada. %2").arg(descripcion, kConsejoLocal)};
+        }
+        return {Estado::Falla, QStringLiteral("No se pudo verificar la base de datos %1. %2")
+                                   .arg(nombre, e.message())};
+    }
+    try {
+        ControloTablas(db, TablasNecesariasLocal(), Exigencia::Todas, descripcion, kConsejoLocal);
+        const qint64 paginas = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        Avance a{db.handle(), paginas, &avance};
+        if (avance) {
+            avance(0);
+            sqlite3_progress_handler(db.handle(), 2000, InformoAvance, &a);
+        }
+        // Every problem the engine finds, up to a hundred, though the user is told only
+        // whether there was one: each line names internal pages, not records.
+        Statement st = db.prepare(QStringLiteral("PRAGMA quick_check(100)"));
+        const QString veredicto = st.next() ? st.text(0) : QString();
+        st = Statement();
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+        if (veredicto != u"ok") {
+            AvisoDanio();  // this run's close is not a clean one
+            return {Estado::Daniada,
+                    QStringLiteral("%1 está dañada. %2").arg(descripcion, kConsejoLocal)};
+        }
+    } catch (const DbError& e) {
+        if ((e.code() & 0xff) == SQLITE_INTERRUPT)
+            return {Estado::Cancelada, QStringLiteral("La verificación fue cancelada.")};
+        if (e.busy())
+            return {Estado::Falla, kMensajeEnUso};
+        if (e.code() == DbError::kDamaged || e.damaged()) {
+            return {Estado::Daniada,
+                    e.code() == DbError::kDamaged
+                        ? e.message()
+                        : QStringLiteral("%1 está dañada. %2").arg(descripcion, kConsejoLocal)};
+        }
+        return {Estado::Falla, QStringLiteral("No se pudo verificar la base de datos %1. %2")
+                                   .arg(nombre, e.message())};
+    }
+    if (avance)
+        avance(1000);
+    return {Estado::Sana, QStringLiteral("La verificación ha finalizado: la base de datos %1 "
+                                         "está en buen estado.")
+                              .arg(nombre)};
+}
+
+Bases::~Bases()
+{
+    if (!bloqueo.tomado() || !local.isOpen())
+        return;  // moved from, or never opened
+    const QString ruta = local.path();
+    tablas.close();
+    // Every transaction finished and no damage met: the next start may skip the full check.
+    if (local.cierroLimpia())
+        MarcoCierreLimpio(ruta);
 }
 
 Bases AbroBases(const QString& carpetaPrograma, const QString& clave)
@@ -214,6 +336,8 @@ Bases AbroBases(const QString& carpetaPrograma, const QString& clave)
     int error = 0;
     switch (bases.bloqueo.tomar(local, &error)) {
     case BloqueoExclusivo::Resultado::Tomado:
+        // This run writes: a kill from here on must leave no mark of a clean close.
+        QuitoCierreLimpio(local);
         break;
     case BloqueoExclusivo::Resultado::EnUso:
         throw DbError(kEnUso, kMensajeEnUso);

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quelnor::db {
 
 inline constexpr const char* kArchivoLocal = "Quelnor.MDB";
@@ -28,7 +30,15 @@ inline const QString kMensajeEnUso = QStringLiteral(
     "El sistema no puede abrir la base de datos. Verifique si el sistema ya está abierto u "
     "otro proceso tiene bloqueada la base de datos.");
 
+// The databases of a run. When it goes with Quelnor.MDB still open, no transaction pending
+// and no damage met, it closes the file and marks the close as clean (CierreLimpio.h) before
+// the exclusive use ends.
 struct Bases {
+    Bases() = default;
+    Bases(Bases&&) noexcept = default;
+    Bases& operator=(Bases&&) noexcept = default;
+    ~Bases();
+
     BloqueoExclusivo bloqueo;  // held for the whole run
     Database tablas;           // SI010000.MDB, look-ups only
     Database local;            // Quelnor.MDB
@@ -50,6 +60,19 @@ QString RutaTablas(const QString& carpetaPrograma);
 // is returned in *aviso (the existing queries stay; AbroBases refuses a file that does not
 // open).
 bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QString* aviso = nullptr);
+
+// The check on demand of Quelnor.MDB (menu "Verificar base de datos", the batch order
+// verificar): the tables a run needs and every page of the file, read through the key, as a
+// start checks them after an unclean close. Only reads. avance, when given, is told the share
+// done in thousandths (0 to 1000) now and then, from the calling thread, and stops the check
+// by answering true.
+struct ResultadoVerificacion {
+    enum class Estado { Sana, Daniada, Falla, Cancelada };
+    Estado estado = Estado::Falla;
+    QString mensaje;  // what the user is told, in Spanish, whatever the outcome
+};
+ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clave,
+                                        const std::function<bool(int)>& avance = {});
 
 // The opening steps, in order: exclusive use of Quelnor.MDB, BaseTablas (which must hold
 // every code table and the import layout, with no damaged page), BaseLocal (which must hold

@@ -1,5 +1,6 @@
 #include "db/Compactacion.h"
 
+#include "db/CierreLimpio.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -149,14 +150,23 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
         Database::create(copia, clave).close();
         Database source = Database::open(rutaBase, clave);
         source.exec(QStringLiteral("ATTACH DATABASE ? AS compactada KEY ?"), {copia, clave});
+        // One transaction for the whole copy: the export runs a statement per table and per
+        // index, and without it each would be a transaction of its own, so a copy killed after
+        // the first would leave a journal that does not say "empty before" (EsCopiaPropia).
+        // One commit is also one flush instead of one per statement.
+        source.exec(QStringLiteral("BEGIN"));
         source.exec(QStringLiteral("SELECT sqlcipher_export('compactada')"));
+        source.exec(QStringLiteral("COMMIT"));
         source.exec(QStringLiteral("DETACH DATABASE compactada"));
         source.close();
 
         // The copy must open with the password and be sound before it may replace the
-        // original.
+        // original: every page is read back from the disk and checked against the key, and
+        // every table and index checked whole. The check of each index against its table's
+        // rows is left out: the engine built those indexes from the rows just now, and it
+        // would read the file a second time (more than half the compaction's time again).
         Database check = Database::open(copia, clave, Database::Mode::ReadOnly);
-        const QString verdict = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        const QString verdict = check.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         check.close();
         if (verdict != QStringLiteral("ok"))
             throw DbError(0, QStringLiteral("La copia compactada no es íntegra (%1).").arg(verdict));
@@ -177,6 +187,8 @@ ResultadoCompactacion CompactoBase(const QString& rutaBase, const QString& clave
                                    .arg(QDir::toNativeSeparators(rutaBase)))};
     }
     syncPath(info.absolutePath(), true);
+    // The new file was checked whole just now: the next start need not read it again.
+    MarcoCierreLimpio(rutaBase);
     return {true, {}};
 }
 

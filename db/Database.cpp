@@ -1,5 +1,7 @@
 #include "db/Database.h"
 
+#include "db/CierreLimpio.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -108,6 +110,8 @@ bool DbError::damaged() const
 DbError::DbError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), code_(code), message_(message)
 {
+    if (damaged())
+        AvisoDanio();
 }
 
 DbError::DbError(int code, const QString& message, const QString& engineText)
@@ -116,6 +120,8 @@ DbError::DbError(int code, const QString& message, const QString& engineText)
       message_(message),
       engineText_(engineText)
 {
+    if (damaged())
+        AvisoDanio();
 }
 
 // ---------------------------------------------------------------------------- ValueView
@@ -385,6 +391,18 @@ void Database::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+}
+
+bool Database::cierroLimpia()
+{
+    if (!db_)
+        return false;
+    const bool sinTransaccion = sqlite3_get_autocommit(db_) != 0;
+    const bool cerrada = sqlite3_close(db_) == SQLITE_OK;
+    if (!cerrada)
+        sqlite3_close_v2(db_);  // a statement still open: it goes when the statement does
+    db_ = nullptr;
+    return cerrada && sinTransaccion && !DanioDetectado();
 }
 
 Database Database::openWith(const QString& path, const QString& password, int flags)

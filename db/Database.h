@@ -174,6 +174,9 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
     void close();
+    // Closes the connection; true when it closed with no transaction pending, every statement
+    // finished and no damage met in this process (the file is as a finished run leaves it).
+    bool cierroLimpia();
     QString path() const { return path_; }
 
     // Runs one or more statements that take no values (DDL, fixed SQL).

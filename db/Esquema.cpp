@@ -157,6 +157,7 @@ void GeneraMDB(const QString& path, const QString& password)
         for (const TableDef& t : TablasLocales())
             db.exec(CreateTableSql(t));
         tx.commit();
+        ArmoIndices(db);
         db.close();
     } catch (const DbError& e) {
         QFile::remove(partial);
@@ -178,6 +179,20 @@ void ArmoConsultas(Database& db)
         const QString name = QString::fromLatin1(kConsultas[i]);
         db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, consultaSql(i)));
+    }
+    tx.commit();
+}
+
+const char* const kTablasRegistros[3] = {"R2_Sujetos", "R3_Retribuciones", "R4_Colocaciones"};
+
+void ArmoIndices(Database& db)
+{
+    Transaction tx(db);
+    for (const char* tabla : kTablasRegistros) {
+        const QString nombre = QString::fromLatin1(tabla);
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (CUIT, Periodo)")
+                    .arg(quoteIdentifier(nombre + QStringLiteral("_Declaracion")),
+                         quoteIdentifier(nombre)));
     }
     tx.commit();
 }

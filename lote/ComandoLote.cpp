@@ -1,5 +1,7 @@
 #include "lote/ComandoLote.h"
 
+#include "lote/OrdenVerificar.h"
+
 #include "base/Arranque.h"
 #include "base/LineaOpciones.h"
 #include "base/ContextoEjecucion.h"
@@ -138,6 +140,15 @@ const std::vector<Orden>& Ordenes()
                          "«Compactar base de datos»;"),
           QStringLiteral("si falla, la base queda como estaba y el estado de salida es 1.")},
          {}},
+        {QStringLiteral("verificar"),
+         {},
+         {},
+         {QStringLiteral("Verifica todas las páginas de la base de datos del programa "
+                         "(Quelnor.MDB), como el menú «Verificar base de datos», sin "
+                         "modificarla;"),
+          QStringLiteral("estado de salida 0 si está en buen estado, 1 si está dañada, 2 si no "
+                         "se pudo verificar.")},
+         {}},
     };
     return ordenes;
 }
@@ -243,7 +254,9 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
     if (!linea.tiene("--cuit"))
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty())
-        return QStringLiteral("Falta la orden (declarar, importar, generar, errores o compactar).");
+        return QStringLiteral(
+            "Falta la orden (declarar, importar, generar, errores, compactar o "
+            "verificar).");
     const Orden& orden = *BuscoOrden(linea.orden);
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -737,6 +750,15 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         salida << Ayuda(linea.orden);
         salida.flush();
         return kHecho;
+    }
+    // The check of the database runs before the start sequence, which refuses a damaged file.
+    if (linea.orden == QStringLiteral("verificar")) {
+        const int estado =
+            OrdenVerificar(linea.tiene("--carpeta") ? linea.valor("--carpeta") : carpetaPorDefecto,
+                           salida, errores);
+        salida.flush();
+        errores.flush();
+        return estado;
     }
     std::optional<Entorno> entorno = Arranco(linea, carpetaPorDefecto, errores);
     if (!entorno)

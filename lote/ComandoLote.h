@@ -13,6 +13,7 @@
 //             [--sin-colocaciones]
 //     errores
 //     compactar
+//     verificar            (lote/OrdenVerificar.h)
 //   quelnor-lote [ORDEN] --ayuda
 //
 // --carpeta is the program folder (by default the executable's); the informant is looked up

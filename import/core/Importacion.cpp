@@ -11,9 +11,11 @@
 #include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <exception>
@@ -130,6 +132,7 @@ private:
     std::optional<QString> ControloDisenio() const;
     std::optional<FallaLectura> LeoArchivo(QFile& archivo, bool& cancelado);
     void ProcesoLinea(const QString& linea);
+    void BorroAnteriores();
     void Descarto();
     void GraboFalla(const QString& mensaje);
 
@@ -154,6 +157,13 @@ private:
     // target had before has a lower one.
     qint64 primerNuevo_ = 0;
     bool hayNuevos_ = false;
+    // Replacing records the declaration holds: they are deleted before the first new one is
+    // written (BorroAnteriores), under the savepoint "reemplazo" inside the import's
+    // transaction, so the new records take the pages the old ones leave and the file does not
+    // grow by the size of the declaration; a file that is not imported rolls back to it.
+    bool reemplazo_ = false;
+    bool borrados_ = false;
+    std::optional<db::DbError> fallaBorrado_;  // set on the writer's thread
 
     Campos f_;  // the current line's fields, as cut, for the checks
     EscritorImportacion* escritor_ = nullptr;
@@ -225,6 +235,7 @@ Resultado Importador::Corro()
         hay.bindAll(contexto_.ParametrosDeclaracion());
         const bool hayRegistros = hay.next();
         hay = db::Statement();
+        reemplazo_ = hayRegistros;
         if (hayRegistros &&
             !(pedido_.confirmo && pedido_.confirmo(PreguntaReemplazo(pedido_.tipo))))
             return Termino(Estado::NoConfirmada);
@@ -261,6 +272,8 @@ Resultado Importador::Corro()
         // Everything below lands at once, or not at all: the transaction rolls back when it
         // goes out of scope uncommitted.
         db::Transaction transaccion(local_);
+        if (reemplazo_)
+            local_.exec(QStringLiteral("SAVEPOINT reemplazo"));
         primerNuevo_ =
             local_.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM ") + destino_)
                 .toLongLong();
@@ -273,8 +286,18 @@ Resultado Importador::Corro()
         std::optional<FallaLectura> falla;
         {
             // Declared after the transaction, so the writer has ended before it does.
-            EscritorImportacion escritor(
-                [this](const QString& linea) { grabacion_->Agrego(linea); });
+            // The old records go on the writer's thread, while the first lines are checked.
+            EscritorImportacion escritor([this](const QString& linea) {
+                if (reemplazo_ && !borrados_) {
+                    try {
+                        BorroAnteriores();
+                    } catch (const db::DbError& e) {
+                        fallaBorrado_ = e;  // a failure of the command, not of a record
+                        throw;
+                    }
+                }
+                grabacion_->Agrego(linea);
+            });
             escritor_ = &escritor;
             try {
                 falla = LeoArchivo(archivo, cancelado);
@@ -293,6 +316,8 @@ Resultado Importador::Corro()
             }
             escritor_ = nullptr;
         }
+        if (fallaBorrado_)
+            throw *fallaBorrado_;
         // The writer has ended: what it staged is known, and the insert is no longer needed.
         hayNuevos_ = grabacion_->HayNuevos();
         posiblesRepetidos_ = grabacion_->PosiblesRepetidos();
@@ -323,7 +348,13 @@ Resultado Importador::Corro()
                 const qint64 errores =
                     local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
                 if (errores == 0) {
-                    GrabaDetalle(local_, destino_, contexto_, primerNuevo_);
+                    if (!reemplazo_) {
+                        GrabaDetalle(local_, destino_, contexto_, primerNuevo_);
+                    } else {
+                        if (!borrados_)
+                            BorroAnteriores();  // a file with no record empties the period
+                        local_.exec(QStringLiteral("RELEASE reemplazo"));
+                    }
                     if (pedido_.tipo == Tipo::Sujetos)
                         huerfanos_ =
                             TratoHuerfanos(local_, contexto_, pedido_.eliminoHuerfanos);
@@ -438,9 +469,63 @@ void Importador::Fila(const QString& mensaje)
     hayError_ = true;
 }
 
-// The file will not be imported: the records staged so far go (the stored ones stay).
+// The declaration's records before this import go, and the new ones will be written from
+// the rowid after the highest left. Runs inside the savepoint "reemplazo".
+void Importador::BorroAnteriores()
+{
+    local_
+        .prepare(QStringLiteral("DELETE FROM ") + destino_ +
+                 QStringLiteral(" WHERE CUIT = ? AND Periodo = ?"))
+        .bindAll(contexto_.ParametrosDeclaracion())
+        .exec();
+    primerNuevo_ =
+        local_.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM ") + destino_)
+            .toLongLong();
+    borrados_ = true;
+}
+
+// The file will not be imported: the records staged so far go and the stored ones stay.
+// When the old records were already deleted, the import rolls back to the savepoint made
+// before; the error rows written since are kept aside in a temporary file (there may be as
+// many as lines) and written again after it.
 void Importador::Descarto()
 {
+    if (reemplazo_) {
+        QTemporaryFile aparte;
+        qint64 filas = 0;
+        {
+            if (!aparte.open())
+                throw db::DbError(0, QStringLiteral("No se pudo crear un archivo temporal para "
+                                                    "la lista de errores."));
+            QDataStream escritura(&aparte);
+            db::Statement st = local_.prepare(
+                QStringLiteral("SELECT NREG_ERR, DESC_ERR FROM TblErrores ORDER BY rowid"));
+            while (st.next()) {
+                escritura << st.number(0) << st.text(1);
+                ++filas;
+            }
+            if (escritura.status() != QDataStream::Ok || !aparte.flush())
+                throw db::DbError(0, QStringLiteral("No se pudo escribir la lista de errores "
+                                                    "en un archivo temporal."));
+        }
+        local_.exec(QStringLiteral("ROLLBACK TO reemplazo"));
+        local_.exec(QStringLiteral("RELEASE reemplazo"));
+        aparte.seek(0);
+        QDataStream lectura(&aparte);
+        db::Statement inserto = local_.prepare(
+            QStringLiteral("INSERT INTO TblErrores (NREG_ERR, DESC_ERR) VALUES (?, ?)"));
+        for (qint64 i = 0; i < filas; ++i) {
+            double registro = 0;
+            QString texto;
+            lectura >> registro >> texto;
+            inserto.bindDouble(1, registro).bind(2, texto).exec();
+            inserto.reset();
+        }
+        reemplazo_ = false;
+        borrados_ = false;
+        hayNuevos_ = false;
+        return;
+    }
     if (!hayNuevos_)
         return;
     local_.exec(QStringLiteral("DELETE FROM ") + destino_ + QStringLiteral(" WHERE rowid >= ?"),

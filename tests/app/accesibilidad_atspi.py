@@ -23,7 +23,7 @@ CUIT = "30-71234567-1"
 
 # (role, name) pairs that must be found in the program's tree.
 MENU = [
-    "Archivo", "Mantenimiento", "Compactar base de datos", "Salir",
+    "Archivo", "Mantenimiento", "Compactar base de datos", "Verificar base de datos", "Salir",
     "Declaración Jurada", "Sujetos No Residentes", "Importación",
     "Retribuciones, Ganancias y Enriquecimientos Pagados",
     "Colocaciones, Inversiones o Tenencias", "Listar las operaciones del período",

@@ -486,6 +486,51 @@ TEST_F(VentanaTest, CompactionAnsweredYesLeavesACompactedDatabaseAndEnds)
     EXPECT_TRUE(siguiente.Cargo());
 }
 
+// "Verificar base de datos": the verdict in a box, with the period screen hidden meanwhile, and
+// the file never written to; a sound file is said to be so, damaged pages are told with the
+// advice to restore a copy.
+TEST_F(VentanaTest, VerificationTellsTheVerdictAndWritesNothing)
+{
+    ZEFAmnu& w = cargo();
+    InteraccionEspia espia(guion);
+    espia.periodoVisible = [this] { return periodoVisible(); };
+    QSignalSpy fin(&w, &ZEFAmnu::finPrograma);
+    const QString local = db::RutaLocal(programa);
+    const QString estado = w.panelEstado()->text();
+
+    for (const bool daniada : {false, true}) {
+        SCOPED_TRACE(daniada ? "dañada" : "sana");
+        guion.mensajes.clear();
+        espia.visibleAlMostrar.clear();
+        if (daniada) {
+            QFile f(local);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(f.size() / 2));
+            f.write(QByteArray(4096, '\xAA'));
+        }
+        const QByteArray antes = huella(local);
+        accion("mVer")->trigger();
+
+        ASSERT_EQ(guion.mensajes.size(), 1u);
+        const MensajeMostrado& m = guion.mensajes[0];
+        EXPECT_EQ(m.botones, Botones::Aceptar);
+        if (daniada) {
+            EXPECT_EQ(m.icono, Icono::Error);
+            EXPECT_TRUE(m.texto.contains(s("está dañada. El sistema no la modificó: restáurela "
+                                           "desde su copia de respaldo.")))
+                << m.texto.toStdString();
+        } else {
+            EXPECT_EQ(m.icono, Icono::Informacion);
+            EXPECT_TRUE(m.texto.contains(s("está en buen estado"))) << m.texto.toStdString();
+        }
+        EXPECT_EQ(espia.visibleAlMostrar, std::vector<bool>{false});
+        EXPECT_TRUE(periodoVisible());
+        EXPECT_EQ(huella(local), antes);
+        EXPECT_EQ(w.panelEstado()->text(), estado);
+        EXPECT_EQ(fin.count(), 0);
+    }
+}
+
 TEST_F(VentanaTest, FailedCompactionKeepsTheDatabaseAndEnds)
 {
     ZEFAmnu& w = cargo();
