@@ -19,20 +19,46 @@ QString Pliego(QStringView texto)
     return r;
 }
 
+namespace {
+
+// The folded form of U+00C0..U+00FF (the second byte of their UTF-8 form, after 0xC3, minus
+// 0x80): a capital without marks, one or two bytes. What Pliego gives for each, so both paths
+// agree: a letter with a mark loses it, the others only change to capitals.
+const char* const kLatin1[64] = {
+    "A",        "A", "A", "A", "A", "A", "\xC3\x86", "C",         // ÀÁÂÃÄÅÆÇ
+    "E",        "E", "E", "E", "I", "I", "I",        "I",         // ÈÉÊËÌÍÎÏ
+    "\xC3\x90", "N", "O", "O", "O", "O", "O",        "\xC3\x97",  // ÐÑÒÓÔÕÖ×
+    "\xC3\x98", "U", "U", "U", "U", "Y", "\xC3\x9E", "\xC3\x9F",  // ØÙÚÛÜÝÞß
+    "A",        "A", "A", "A", "A", "A", "\xC3\x86", "C",         // àáâãäåæç
+    "E",        "E", "E", "E", "I", "I", "I",        "I",         // èéêëìíîï
+    "\xC3\x90", "N", "O", "O", "O", "O", "O",        "\xC3\xB7",  // ðñòóôõö÷
+    "\xC3\x98", "U", "U", "U", "U", "Y", "\xC3\x9E", "Y",         // øùúûüýþÿ
+};
+
+}  // namespace
+
 void PliegoUtf8(std::string_view texto, std::string& destino)
 {
-    for (const char c : texto) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            destino +=
-                Pliego(QString::fromUtf8(texto.data(), qsizetype(texto.size()))).toStdString();
-            return;
-        }
-    }
+    // ASCII and the accented letters of Western European languages are folded byte by byte;
+    // any other character sends the whole text through Unicode decomposition.
     const std::size_t inicio = destino.size();
-    destino.append(texto);
-    for (std::size_t i = inicio; i < destino.size(); ++i) {
-        if (destino[i] >= 'a' && destino[i] <= 'z')
-            destino[i] = char(destino[i] - 'a' + 'A');
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            destino += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : char(c);
+            continue;
+        }
+        if (c == 0xC3 && i + 1 < texto.size()) {
+            const auto d = static_cast<unsigned char>(texto[i + 1]);
+            if (d >= 0x80 && d <= 0xBF) {
+                destino += kLatin1[d - 0x80];
+                ++i;
+                continue;
+            }
+        }
+        destino.resize(inicio);
+        destino += Pliego(QString::fromUtf8(texto.data(), qsizetype(texto.size()))).toStdString();
+        return;
     }
 }
 

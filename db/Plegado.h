@@ -5,8 +5,9 @@
 // SQL function plegado(texto) of every connection (registered by Database::open), so a search
 // text folded here matches the stored texts folded by the engine. NULL folds to NULL.
 //
-// A text of plain ASCII, the common case of stored names and keys, is folded byte by byte
-// without leaving UTF-8; any other goes through Unicode decomposition.
+// A text of ASCII and the accented letters of Western European languages (U+00C0..U+00FF), the
+// common case of stored names and keys, is folded byte by byte without leaving UTF-8; any other
+// goes through Unicode decomposition.
 //
 // Error contract: pure; never throws.
 

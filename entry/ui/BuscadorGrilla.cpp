@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quelnor {
 
 namespace {
@@ -114,9 +116,10 @@ int BuscadorGrilla::Busco(qint64 numero)
 {
     if (numero < 0)
         return -1;
-    for (int fila = 0;; ++fila) {
+    const int hasta = std::max(kLimiteBusqueda, modelo_->rowCount() + ModeloConsulta::kLote);
+    for (int fila = 0; fila < hasta; ++fila) {
         if (fila >= modelo_->rowCount()) {
-            if (fila >= kLimiteBusqueda || !modelo_->canFetchMore({}))
+            if (!modelo_->canFetchMore({}))
                 return -1;
             modelo_->fetchMore({});
             if (fila >= modelo_->rowCount())
@@ -125,6 +128,7 @@ int BuscadorGrilla::Busco(qint64 numero)
         if (Numero(fila) == numero)
             return fila;
     }
+    return -1;
 }
 
 void BuscadorGrilla::Fijo(int fila)
@@ -220,7 +224,13 @@ void BuscadorGrilla::cuento(bool total)
         // The whole count only when the rows changed: a keystroke counts the rows found.
         if (total || total_ < 0)
             total_ = cuenta(registros::Vista());
-        mostrados_ = vista_.busca() ? cuenta(vista_) : total_;
+        // Rows the grid has read whole need no count of their own.
+        if (!vista_.busca())
+            mostrados_ = total_;
+        else if (!modelo_->canFetchMore({}))
+            mostrados_ = modelo_->rowCount();
+        else
+            mostrados_ = cuenta(vista_);
     } catch (const db::DbError&) {
         total_ = mostrados_ = -1;
     }

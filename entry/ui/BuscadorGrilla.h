@@ -7,9 +7,11 @@
 // the grid's model runs the filtered and sorted query and fetches its rows in batches as ever.
 //
 // The record that was current stays current when the search or the order changes, if it is
-// still shown and among the first kLimiteBusqueda rows (the rows are not all read to find
-// it); otherwise the first row is. A record added while a search is on, and one the screen
-// marks with Fijo (the one being modified), stays in sight until the search text changes.
+// still shown and among the rows the grid has read or the next batch (further rows are not
+// read to find it: with a million rows that would be a read of the whole table per
+// keystroke); otherwise the first row is. The rows found are counted by the database only
+// when the grid has not read them all already. A record added while a search is on, and one the
+// screen marks with Fijo (the one being modified), stays in sight until the search text changes.
 // Escape in the box clears it; with the box empty it is left to the screen (which leaves).
 // The box and the titles follow the grid: disabled while the grid is (adding, modifying).
 //
@@ -42,7 +44,8 @@ namespace quelnor {
 class BuscadorGrilla : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kLimiteBusqueda = 20000;
+    // How far Busco reads the grid to find a record: the rows read, plus one batch.
+    static constexpr int kLimiteBusqueda = ModeloConsulta::kLote * 2;
     static constexpr int kPausaMs = 150;
 
     BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloConsulta* modelo,
@@ -62,8 +65,8 @@ public:
     // Lets go of the records kept in sight, as a new search does (after a copy of many
     // subjects, which are not the user's typing); the grid is not read again.
     void Suelto();
-    // The grid row of the record with that row number, reading further batches up to
-    // kLimiteBusqueda rows; -1 when it is not among them.
+    // The grid row of the record with that row number, among the rows read or, reading one
+    // more batch, the first kLimiteBusqueda; -1 when it is not among them.
     int Busco(qint64 numero);
     // The row number of a grid row; -1 when none.
     qint64 Numero(int fila) const;

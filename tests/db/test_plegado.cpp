@@ -41,6 +41,16 @@ TEST(Plegado, FoldsCaseAndAccentsAlikeInCodeAndInTheEngine)
     }
     EXPECT_FALSE(base.scalar(s("SELECT plegado(NULL)")).isValid());
 
+    // Every character of U+00C0..U+00FF, alone and beside a character outside that range:
+    // the byte-wise path and the decomposition agree.
+    for (char16_t c = 0xC0; c <= 0xFF; ++c) {
+        const QString solo = QString(QChar(c)) + QStringLiteral("x");
+        SCOPED_TRACE(solo.toStdString());
+        const QString conOtro = solo + QStringLiteral("\u0101");  // ā, decomposed
+        EXPECT_EQ(base.scalar(s("SELECT plegado(?)"), {solo}).toString(), db::Pliego(solo));
+        EXPECT_EQ(base.scalar(s("SELECT plegado(?)"), {conOtro}).toString(), db::Pliego(conOtro));
+    }
+
     base.exec(s("CREATE TABLE t (x TEXT)"));
     for (const char* x : {"50% OFF", "5000 OFF", "A_B", "AXB", "O'HARA"})
         base.exec(s("INSERT INTO t VALUES (?)"), {s(x)});
