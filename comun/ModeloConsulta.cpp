@@ -53,6 +53,12 @@ void ModeloConsulta::cambioConsulta(QString sql, std::vector<QVariant> parametro
     refrescar();
 }
 
+void ModeloConsulta::detengoLectura()
+{
+    cursor_ = db::Statement();
+    more_ = false;
+}
+
 void ModeloConsulta::setColumnasOcultas(int n)
 {
     beginResetModel();

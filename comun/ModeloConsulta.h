@@ -30,6 +30,9 @@ public:
     void refrescar(std::vector<QVariant> parametros);
     // Another query (the grid's search or order changed), run from the start.
     void cambioConsulta(QString sql, std::vector<QVariant> parametros);
+    // Stops reading: the query's cursor is closed (the rows read stay, no more are fetched),
+    // so the tables it reads can be changed or dropped before the model runs a query again.
+    void detengoLectura();
     // The last `n` columns of the query are read but not shown (a row number, say): the
     // view's columns are the others; valor() reads them all.
     void setColumnasOcultas(int n);

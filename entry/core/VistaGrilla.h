@@ -21,9 +21,14 @@
 // Every query built here ends with one more column, FilaGrilla (kColumnaFila): the row's
 // rowid, which the grid keeps hidden and uses to find the current record again.
 //
+// With a search index (Vista::indice, IndiceBusqueda) the search reads the index's rows in
+// rowid order and only the rows found are read from the record table; the index holds the
+// grid's rows only, so such a query takes the search's parameters alone.
+//
 // Error contract: only text is built here; nothing throws.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <vector>
@@ -58,6 +63,9 @@ struct Vista {
     bool descendente = false;
     qint64 desdeFila = -1;  // rows above this rowid are kept whatever the text
     std::vector<qint64> fijadas;
+    // The temporary table of the folded search texts of the grid's rows (IndiceBusqueda),
+    // searched instead of the record table when given; empty: none.
+    QString indice;
 
     bool busca() const { return !texto.trimmed().isEmpty(); }
 };
@@ -72,5 +80,16 @@ QString Conteo(const PartesGrilla& partes, const Vista& vista);
 std::vector<QVariant> Parametros(std::vector<QVariant> parametros, const Vista& vista);
 // SELECT max(rowid) of the table (NULL when empty): where rows added from now on begin.
 QString UltimaFila(const PartesGrilla& partes);
+
+// The search index of a grid: a temporary table `nombre` (Fila, the row's rowid, and Texto,
+// its searchable text folded) of the rows the grid's filter selects, made with the filter's
+// own parameters. A search then reads this table, a few tens of bytes a row kept in memory
+// by the engine, instead of every page of the record table, which the engine must decrypt:
+// at a million subjects, a fraction of a second against seconds. It is built again whenever
+// the grid's rows change (the screen reads its grid again), so it never misses a row. The
+// statements, in order.
+QStringList IndiceBusqueda(const PartesGrilla& partes, const QString& nombre);
+// Removes it.
+QString SueltoIndice(const QString& nombre);
 
 }  // namespace quelnor::registros

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
@@ -39,6 +40,8 @@ BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloC
       separadorMiles_(separadorMiles)
 {
     setObjectName(QStringLiteral("BuscadorGrilla"));
+    static int indices = 0;
+    nombreIndice_ = QStringLiteral("IndiceBusqueda%1").arg(++indices);
     auto* etiqueta = new QLabel(QStringLiteral("&Buscar:"), this);
     txtBuscar = new QLineEdit(this);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
@@ -78,7 +81,14 @@ BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloC
 
 // The grid may go first (the screen's children go in the order they were made); the event
 // filter it holds on this object is dropped by Qt when this one goes.
-BuscadorGrilla::~BuscadorGrilla() = default;
+BuscadorGrilla::~BuscadorGrilla()
+{
+    try {
+        base_.exec(registros::SueltoIndice(nombreIndice_));
+    } catch (const db::DbError&) {
+        // The connection is closing or busy: the temporary table goes with it.
+    }
+}
 
 bool BuscadorGrilla::eventFilter(QObject* objeto, QEvent* evento)
 {
@@ -147,11 +157,39 @@ void BuscadorGrilla::Reinicio()
     }
     textoAplicado_.clear();
     vista_ = registros::Vista();
+    indiceVigente_ = false;
     planilla_->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void BuscadorGrilla::preparoIndice()
+{
+    if (!vista_.busca()) {
+        vista_.indice.clear();
+        return;
+    }
+    if (!indiceVigente_) {
+        // The grid's cursor may be reading the old index: it is closed first.
+        modelo_->detengoLectura();
+        try {
+            const QStringList sentencias = registros::IndiceBusqueda(partes_, nombreIndice_);
+            for (int i = 0; i + 1 < sentencias.size(); ++i)
+                base_.exec(sentencias[i]);
+            db::Statement st = base_.prepare(sentencias.back());
+            st.bindAll(parametros_());
+            st.exec();
+            indiceVigente_ = true;
+        } catch (const db::DbError&) {
+            // Without its index the search reads the record table itself.
+            indiceVigente_ = false;
+        }
+    }
+    vista_.indice = indiceVigente_ ? nombreIndice_ : QString();
 }
 
 void BuscadorGrilla::Refresco()
 {
+    indiceVigente_ = false;
+    preparoIndice();
     modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
                             registros::Parametros(parametros_(), vista_));
     cuento(true);
@@ -183,6 +221,7 @@ void BuscadorGrilla::aplico()
     }
     const QModelIndex actual = planilla_->currentIndex();
     const qint64 numero = actual.isValid() ? Numero(actual.row()) : -1;
+    preparoIndice();
     modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
                             registros::Parametros(parametros_(), vista_));
     if (modelo_->rowCount() > 0) {

@@ -15,6 +15,10 @@
 // Escape in the box clears it; with the box empty it is left to the screen (which leaves).
 // The box and the titles follow the grid: disabled while the grid is (adding, modifying).
 //
+// The search reads a temporary table of the grid's rows' folded search texts, made when a
+// search starts and again when the rows change (registros::IndiceBusqueda), rather than the
+// whole record table at every keystroke; without a search there is none.
+//
 // Use: the screen builds it over its grid and model once the model exists, places it above
 // the grid, and from then on re-reads the grid with Refresco (not the model's own refrescar),
 // which keeps the search and the order. VistaCambiada is emitted after the grid was read
@@ -84,6 +88,9 @@ protected:
 
 private:
     void aplico();
+    // With a search, the search index of the grid's rows made (again when the rows changed)
+    // and named in the view; without one, none.
+    void preparoIndice();
     void ordeno(int columna);
     void cuento(bool total);
     void muestroCuenta();
@@ -95,6 +102,8 @@ private:
     std::function<std::vector<QVariant>()> parametros_;
     QChar separadorMiles_;
     registros::Vista vista_;
+    QString nombreIndice_;        // this grid's temporary table of search texts
+    bool indiceVigente_ = false;  // made since the grid's rows last changed
     QString textoAplicado_;
     QTimer* pausa_ = nullptr;
     qint64 total_ = -1;
