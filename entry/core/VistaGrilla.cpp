@@ -21,8 +21,9 @@ QString Filtro(const PartesGrilla& partes, const Vista& vista)
 {
     if (!vista.busca())
         return partes.filtro;
-    QString condicion =
-        QStringLiteral("instr(plegado(%1), ?) > 0 OR rowid > ?").arg(partes.buscable);
+    QString condicion = QStringLiteral("instr(plegado(%1), ?) > 0").arg(partes.buscable);
+    if (vista.desdeFila >= 0)
+        condicion += QStringLiteral(" OR rowid > ?");
     if (!vista.fijadas.empty()) {
         QStringList marcas;
         for (std::size_t i = 0; i < vista.fijadas.size(); ++i)
@@ -35,7 +36,9 @@ QString Filtro(const PartesGrilla& partes, const Vista& vista)
 // The search's condition over the index `b` (its rows are the grid's rows already).
 QString CondicionIndice(const Vista& vista)
 {
-    QString condicion = QStringLiteral("(instr(b.Texto, ?) > 0 OR b.Fila > ?");
+    QString condicion = QStringLiteral("(instr(b.Texto, ?) > 0");
+    if (vista.desdeFila >= 0)
+        condicion += QStringLiteral(" OR b.Fila > ?");
     if (!vista.fijadas.empty()) {
         QStringList marcas;
         for (std::size_t i = 0; i < vista.fijadas.size(); ++i)
@@ -119,7 +122,8 @@ std::vector<QVariant> Parametros(std::vector<QVariant> parametros, const Vista& 
     if (ConIndice(vista))
         parametros.clear();  // the index holds the grid's rows only
     parametros.emplace_back(db::Pliego(vista.texto.trimmed()));
-    parametros.emplace_back(vista.desdeFila);
+    if (vista.desdeFila >= 0)
+        parametros.emplace_back(vista.desdeFila);
     for (qint64 fila : vista.fijadas)
         parametros.emplace_back(fila);
     return parametros;

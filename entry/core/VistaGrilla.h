@@ -61,7 +61,7 @@ struct Vista {
     QString texto;     // as typed; empty (or blanks only): no search
     int columna = -1;  // the column sorted by; -1: the stored order
     bool descendente = false;
-    qint64 desdeFila = -1;  // rows above this rowid are kept whatever the text
+    qint64 desdeFila = -1;  // rows above this rowid are kept whatever the text; -1 none
     std::vector<qint64> fijadas;
     // The temporary table of the folded search texts of the grid's rows (IndiceBusqueda),
     // searched instead of the record table when given; empty: none.
