@@ -152,6 +152,11 @@ void ZEFAmnu::conectoMenu()
 
     AsignoComando(QStringLiteral("mPP"), [this] {
         FrmCgaSujetos frm(sesion_, this);
+        // After a copy of subjects with refusals, the error list as the import shows it.
+        frm.pListoErrores = [this, &frm] {
+            reportes::ListadoErrores(sesion_, QStringLiteral("Errores de la copia de sujetos"),
+                                     &frm);
+        };
         frm.Inicializo();
     });
     AsignoComando(QStringLiteral("mLstPry"), [this] { reportes::ListoSujetos(sesion_, this); });

@@ -1,5 +1,7 @@
 #include "comun/ModeloConsulta.h"
 
+#include <algorithm>
+
 namespace quelnor {
 
 ModeloConsulta::ModeloConsulta(db::Database& base, QString sql, std::vector<QVariant> parametros,
@@ -42,6 +44,26 @@ void ModeloConsulta::refrescar(std::vector<QVariant> parametros)
 {
     params_ = std::move(parametros);
     refrescar();
+}
+
+void ModeloConsulta::cambioConsulta(QString sql, std::vector<QVariant> parametros)
+{
+    sql_ = std::move(sql);
+    params_ = std::move(parametros);
+    refrescar();
+}
+
+void ModeloConsulta::detengoLectura()
+{
+    cursor_ = db::Statement();
+    more_ = false;
+}
+
+void ModeloConsulta::setColumnasOcultas(int n)
+{
+    beginResetModel();
+    ocultas_ = n;
+    endResetModel();
 }
 
 void ModeloConsulta::setFormato(const QString& formato)
@@ -89,7 +111,7 @@ int ModeloConsulta::rowCount(const QModelIndex& parent) const
 
 int ModeloConsulta::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(names_.size());
+    return parent.isValid() ? 0 : std::max(0, int(names_.size()) - ocultas_);
 }
 
 QString ModeloConsulta::display(int column, const QVariant& value) const
@@ -107,7 +129,7 @@ QString ModeloConsulta::display(int column, const QVariant& value) const
 
 QVariant ModeloConsulta::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(rows_.size()))
+    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= columnCount())
         return {};
     const QVariant& v = rows_[index.row()][index.column()];
     switch (role) {

@@ -28,6 +28,14 @@ public:
     void refrescar();
     // Same query text with other values.
     void refrescar(std::vector<QVariant> parametros);
+    // Another query (the grid's search or order changed), run from the start.
+    void cambioConsulta(QString sql, std::vector<QVariant> parametros);
+    // Stops reading: the query's cursor is closed (the rows read stay, no more are fetched),
+    // so the tables it reads can be changed or dropped before the model runs a query again.
+    void detengoLectura();
+    // The last `n` columns of the query are read but not shown (a row number, say): the
+    // view's columns are the others; valor() reads them all.
+    void setColumnasOcultas(int n);
 
     // Titles and alignments from a header format string; its first column is the grid's
     // fixed row-selector column and is not a data column.
@@ -66,6 +74,7 @@ private:
     std::vector<ColumnaGrilla> columnas_;
     std::function<QString(int, const QVariant&)> formateador_;
     QString error_;
+    int ocultas_ = 0;
 };
 
 }  // namespace quelnor

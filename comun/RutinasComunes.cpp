@@ -49,6 +49,9 @@ void forEachEntry(QWidget* pantalla, F&& f)
         // The line edit inside a combo box belongs to the combo.
         if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
             continue;
+        // A control that is not a field of the record (a grid's search box) is left alone.
+        if (w->property("quelnorNoEsCampo").toBool())
+            continue;
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w) ||
             qobject_cast<QComboBox*>(w) || w->property("quelnorEntrada").toBool())
             f(w);

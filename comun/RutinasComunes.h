@@ -36,7 +36,8 @@ void MuestroControl(QWidget* control, bool mostrar);
 
 // Entry controls of the screen (line edits, CUIT and date entries, check boxes, combos):
 // LimpioFormulario empties them (combos lose their selection), HabilitoFormulario enables
-// or disables them. Other controls are untouched.
+// or disables them. Other controls are untouched, and so is a control marked with the
+// property quelnorNoEsCampo (a grid's search box, which is not a field of the record).
 void LimpioFormulario(QWidget* pantalla);
 void HabilitoFormulario(QWidget* pantalla, bool habilitar);
 

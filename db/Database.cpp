@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/CierreLimpio.h"
+#include "db/Plegado.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -447,6 +448,7 @@ Database Database::openWith(const QString& path, const QString& password, int fl
     if (rc != SQLITE_OK)
         throwEngine(handle, rc, QStringLiteral("Archivo: %1.").arg(path));
     registerCaseFunctions(handle);
+    RegistroPlegado(handle);
     return db;
 }
 

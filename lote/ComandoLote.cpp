@@ -15,6 +15,7 @@
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
+#include "lote/OrdenCopiarSujetos.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/core/Formulario4500.h"
@@ -61,6 +62,11 @@ const std::vector<OpcionLote>& Opciones()
                         "en una segunda línea.")},
         {QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf"),
          QStringLiteral("produce el formulario F.4500 de la presentación en ese archivo PDF.")},
+        {QStringLiteral("--desde"), QStringLiteral("AAAAMM"),
+         QStringLiteral("el período de la declaración de la que se copian los sujetos.")},
+        {QStringLiteral("--secuencia-desde"), QStringLiteral("NN"),
+         QStringLiteral("la secuencia de esa declaración; por omisión, la que tiene el "
+                        "período.")},
         {QStringLiteral("--sin-movimientos"), QString(),
          QStringLiteral("declara el período sin movimientos (sin ella, con movimientos).")},
         {QStringLiteral("--eliminar-datos"), QString(),
@@ -127,6 +133,15 @@ const std::vector<Orden>& Ordenes()
                          "salida.")},
          {QStringLiteral("--destino"), QStringLiteral("--formulario"),
           QStringLiteral("--sin-colocaciones")}},
+        {QStringLiteral("copiar-sujetos"),
+         {QStringLiteral("--periodo"), QStringLiteral("--desde"),
+          QStringLiteral("--secuencia-desde")},
+         {QStringLiteral("--periodo"), QStringLiteral("--desde")},
+         {QStringLiteral("Copia a la declaración del período los sujetos de la de --desde (sin "
+                         "retribuciones ni colocaciones); omite los que"),
+          QStringLiteral("ya están, deja en la lista de errores los que no pasan los controles y "
+                         "escribe \"copiados N, existentes N, rechazados N\".")},
+         {}},
         {QStringLiteral("errores"),
          {},
          {},
@@ -689,6 +704,20 @@ int Compacto(Entorno& entorno, QTextStream& errores)
     return kHecho;
 }
 
+// copiar-sujetos (lote/OrdenCopiarSujetos.h), on the opened databases.
+int CopioSujetos(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
+{
+    PedidoCopiarSujetos pedido{linea.valor("--periodo"), linea.valor("--desde"),
+                               linea.valor("--secuencia-desde"), linea.tiene("--secuencia-desde")};
+    if (const QString falla = ControloCopiarSujetos(pedido); !falla.isEmpty()) {
+        errores << falla << Qt::endl;
+        return kFalla;
+    }
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+    return CopioSujetosLote(pedido, entorno.contexto, entorno.bases, salida, errores);
+}
+
 }  // namespace
 
 QString Uso()
@@ -771,6 +800,8 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = Importo(linea, *entorno, errores);
     else if (linea.orden == QStringLiteral("generar"))
         estado = Genero(linea, *entorno, salida, errores);
+    else if (linea.orden == QStringLiteral("copiar-sujetos"))
+        estado = CopioSujetos(linea, *entorno, salida, errores);
     else if (linea.orden == QStringLiteral("compactar"))
         estado = Compacto(*entorno, errores);
     else

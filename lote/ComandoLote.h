@@ -11,6 +11,8 @@
 //              [--eliminar-huerfanos]
 //     generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf]
 //             [--sin-colocaciones]
+//     copiar-sujetos --periodo AAAAMM --desde AAAAMM [--secuencia-desde NN]
+//                    (lote/OrdenCopiarSujetos.h)
 //     errores
 //     compactar
 //     verificar            (lote/OrdenVerificar.h)

@@ -43,14 +43,34 @@ const QString kFormatoGrilla =
     QStringLiteral(" |<Clave de Identificación de la Inversión |>Valor Final |>Valor Renta ") +
     QStringLiteral(" |>Valor Dividendos|>Valor Otras Rentas ");
 
+registros::PartesGrilla PartesGrilla()
+{
+    auto campo = [](const QString& expresion, const char* alias = nullptr) {
+        return registros::CampoGrilla{expresion, alias ? QString::fromLatin1(alias) : QString(),
+                                      {}};
+    };
+    registros::PartesGrilla p;
+    p.campos = {campo(DosDigitos("TipoInversion"), "Tinv"),
+                campo(DosDigitos("DescripcionTenencia"), "DescT"),
+                campo(QStringLiteral("DetalleOtrosActivos")),
+                campo(QStringLiteral("ClaveIdentificacionInversion")),
+                {QStringLiteral("ValorFinal"), {}, {}, true},
+                {QStringLiteral("ValorRenta"), {}, {}, true},
+                {QStringLiteral("ValorDividendos"), {}, {}, true},
+                {QStringLiteral("ValorOtrasRentas"), {}, {}, true}};
+    p.tabla = QStringLiteral("R4_Colocaciones");
+    p.filtro = registros::FiltroSujeto();
+    // The kind and the description as the grid shows them (two digits), the detail and the key.
+    p.buscable = DosDigitos("TipoInversion") + QStringLiteral(" || char(10) || ") +
+                 DosDigitos("DescripcionTenencia") +
+                 QStringLiteral(" || char(10) || DetalleOtrosActivos || char(10) || "
+                                "ClaveIdentificacionInversion");
+    return p;
+}
+
 QString ConsultaGrilla()
 {
-    return QStringLiteral("SELECT ") + DosDigitos("TipoInversion") + QStringLiteral(" AS Tinv, ") +
-           DosDigitos("DescripcionTenencia") +
-           QStringLiteral(
-               " AS DescT, DetalleOtrosActivos, ClaveIdentificacionInversion, ValorFinal, "
-               "ValorRenta, ValorDividendos, ValorOtrasRentas FROM R4_Colocaciones") +
-           registros::FiltroSujeto() + QStringLiteral(" ORDER BY rowid");
+    return registros::ConsultaSimple(PartesGrilla());
 }
 
 QString ConsultaTipos()

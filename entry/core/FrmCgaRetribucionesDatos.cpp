@@ -80,14 +80,40 @@ const QString kFormatoGrilla =
     QStringLiteral(" |<Tipo de Cuenta ") + QString(30, u' ') +
     QStringLiteral(" |<Número de Cuenta ") + QString(30, u' ');
 
+registros::PartesGrilla PartesGrilla()
+{
+    const QString fecha = QStringLiteral(
+        "substr(FechaPago, -2, 2) || '/' || substr(FechaPago, 5, 2) || '/' || "
+        "substr(FechaPago, 1, 4)");
+    auto campo = [](const char* expresion) {
+        return registros::CampoGrilla{QString::fromLatin1(expresion), {}, {}};
+    };
+    auto numero = [](const char* expresion) {
+        return registros::CampoGrilla{QString::fromLatin1(expresion), {}, {}, true};
+    };
+    registros::PartesGrilla p;
+    p.campos = {campo("TipoRetribucion"),
+                {fecha, QStringLiteral("Fec1"), QStringLiteral("FechaPago")},
+                numero("MontoPesos"),
+                campo("TipoMoneda"),
+                numero("MontoMonedaOriginal"),
+                numero("ImpuestoRetenido"),
+                campo("PaisDestino"),
+                campo("DenominacionEntidad"),
+                campo("TipoCuenta"),
+                campo("NumeroCuenta")};
+    p.tabla = QStringLiteral("R3_Retribuciones");
+    p.filtro = registros::FiltroSujeto();
+    // The type, the date as the grid shows it, the currency, the bank and the account.
+    p.buscable = QStringLiteral("TipoRetribucion || char(10) || ") + fecha +
+                 QStringLiteral(" || char(10) || TipoMoneda || char(10) || DenominacionEntidad "
+                                "|| char(10) || TipoCuenta || char(10) || NumeroCuenta");
+    return p;
+}
+
 QString ConsultaGrilla()
 {
-    return QStringLiteral(
-               "SELECT TipoRetribucion, substr(FechaPago, -2, 2) || '/' || "
-               "substr(FechaPago, 5, 2) || '/' || substr(FechaPago, 1, 4) AS Fec1, "
-               "MontoPesos, TipoMoneda, MontoMonedaOriginal, ImpuestoRetenido, PaisDestino, "
-               "DenominacionEntidad, TipoCuenta, NumeroCuenta FROM R3_Retribuciones") +
-           registros::FiltroSujeto() + QStringLiteral(" ORDER BY rowid");
+    return registros::ConsultaSimple(PartesGrilla());
 }
 
 QString ConsultaTipos()

@@ -19,6 +19,7 @@
 #include "base/ContextoEjecucion.h"
 #include "db/Database.h"
 #include "entry/core/Resultado.h"
+#include "entry/core/VistaGrilla.h"
 
 #include <QString>
 
@@ -46,6 +47,9 @@ enum Columna {
 // The grid's query over the subject's retributions, in the order they were stored; its
 // parameters are registros::ParametrosSujeto (the declaration's values, then the NIF).
 QString ConsultaGrilla();
+// The same query taken apart for the grid's search (type, date, currency, bank and account)
+// and sort (registros::Consulta); the date sorts as stored (yyyymmdd).
+registros::PartesGrilla PartesGrilla();
 
 // The code tables' queries (over SI010000.MDB) for the screen's combos: code, description.
 QString ConsultaTipos();

@@ -101,25 +101,50 @@ const QString kFormatoGrilla =
     QStringLiteral(" |^Residencia Tributaria |^Clave de Identificación (CDI) ") +
     QStringLiteral(" |^CUIT del Representante Legal |Apellido y Nombre del Representante Legal ");
 
+registros::PartesGrilla PartesGrilla()
+{
+    const QString fecha = QStringLiteral(
+        "substr(FechaNacimiento_Constitucion, -2, 2) || '/' || "
+        "substr(FechaNacimiento_Constitucion, 5, 2) || '/' || "
+        "substr(FechaNacimiento_Constitucion, 1, 4)");
+    auto campo = [](const char* expresion) {
+        return registros::CampoGrilla{QString::fromLatin1(expresion), {}, {}};
+    };
+    auto numero = [](const char* expresion, const char* alias = nullptr) {
+        return registros::CampoGrilla{QString::fromLatin1(expresion),
+                                      alias ? QString::fromLatin1(alias) : QString(), {}, true};
+    };
+    registros::PartesGrilla p;
+    p.campos = {numero("TipoPersona"),
+                campo("NIF"),
+                campo("ApynRsoc"),
+                campo("TipoDoc_Ent"),
+                campo("NroDoc_Descripcion"),
+                campo("PaisExpidio"),
+                campo("Nacionalidad"),
+                campo("LugarNacimiento_Constitucion"),
+                {fecha, QStringLiteral("Fec1"), QStringLiteral("FechaNacimiento_Constitucion")},
+                campo("PaisResidencia"),
+                campo("EstadoProvincia"),
+                campo("CiudadLocalidad"),
+                campo("Direccion"),
+                campo("ResidenciaTributaria"),
+                // A zero CDI or representative's CUIT means "none": an empty cell, as the
+                // entry fields show it (an imported CDI comes as "00000000000", a typed one
+                // as "0").
+                {QStringLiteral("CASE WHEN trim(CDI, ' 0') = '' THEN NULL ELSE CDI END"),
+                 QStringLiteral("CDI"), {}},
+                numero("NULLIF(CUITRepresentante, 0)", "CUITRepresentante"),
+                campo("ApynRepresentante")};
+    p.tabla = QStringLiteral("R2_Sujetos");
+    p.filtro = Filtro();
+    p.buscable = QStringLiteral("NIF || char(10) || ApynRsoc");
+    return p;
+}
+
 QString ConsultaGrilla()
 {
-    return QStringLiteral(
-               "SELECT TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
-               "Nacionalidad, LugarNacimiento_Constitucion, ") +
-           QStringLiteral(
-               "substr(FechaNacimiento_Constitucion, -2, 2) || '/' || "
-               "substr(FechaNacimiento_Constitucion, 5, 2) || '/' || "
-               "substr(FechaNacimiento_Constitucion, 1, 4) AS Fec1, ") +
-           QStringLiteral(
-               "PaisResidencia, EstadoProvincia, CiudadLocalidad, Direccion, "
-               "ResidenciaTributaria, ") +
-           // A zero CDI or representative's CUIT means "none": an empty cell, as the entry
-           // fields show it (an imported CDI comes as "00000000000", a typed one as "0").
-           QStringLiteral(
-               "CASE WHEN trim(CDI, ' 0') = '' THEN NULL ELSE CDI END AS CDI, "
-               "NULLIF(CUITRepresentante, 0) AS CUITRepresentante, ") +
-           QStringLiteral("ApynRepresentante ") + QStringLiteral(" FROM ") +
-           QStringLiteral("R2_Sujetos") + Filtro() + QStringLiteral(" ORDER BY rowid");
+    return registros::ConsultaSimple(PartesGrilla());
 }
 
 QString ClaveNif(const QString& nif)

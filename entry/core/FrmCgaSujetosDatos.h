@@ -18,6 +18,7 @@
 #include "base/ContextoEjecucion.h"
 #include "db/Database.h"
 #include "entry/core/Resultado.h"
+#include "entry/core/VistaGrilla.h"
 
 #include <QString>
 
@@ -31,6 +32,9 @@ extern const QString kFormatoGrilla;
 // and representative's CUIT) are null when they hold zero. Rows come in the order they were
 // stored, so a modified subject keeps its place.
 QString ConsultaGrilla();
+// The same query taken apart for the grid's search (NIF and name) and sort
+// (registros::Consulta); the birth or constitution date sorts as stored (yyyymmdd).
+registros::PartesGrilla PartesGrilla();
 
 // A subject as the screen writes it (columns of R2_Sujetos but CUIT and Periodo, which
 // come from the run context).

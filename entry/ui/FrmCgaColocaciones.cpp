@@ -56,7 +56,7 @@ FrmCgaColocaciones::FrmCgaColocaciones(Sesion& sesion, QWidget* parent)
     : FrmDetalleSujeto(sesion, QStringLiteral("FrmCgaColocaciones"), kTitulo, parent)
 {
     armoPantalla();
-    creoModelo(ConsultaGrilla(), kFormatoGrilla, [this](int columna, const QVariant& valor) {
+    creoModelo(PartesGrilla(), kFormatoGrilla, [this](int columna, const QVariant& valor) {
         if (columna >= kColFinal && !valor.isNull())
             return FormatoImporte(valor.toDouble(), separadores_);
         return valor.toString();

@@ -44,7 +44,7 @@ FrmCgaRetribuciones::FrmCgaRetribuciones(Sesion& sesion, QWidget* parent)
     : FrmDetalleSujeto(sesion, QStringLiteral("FrmCgaRetribuciones"), kTitulo, parent)
 {
     armoPantalla();
-    creoModelo(ConsultaGrilla(), kFormatoGrilla, [this](int columna, const QVariant& valor) {
+    creoModelo(PartesGrilla(), kFormatoGrilla, [this](int columna, const QVariant& valor) {
         switch (columna) {
         case kColMonto:
         case kColMonedaOriginal:

@@ -7,6 +7,7 @@
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
 #include "base/Rutinas.h"
+#include "entry/ui/BuscadorGrilla.h"
 #include "entry/ui/CambioDeFoco.h"
 #include "entry/ui/CamposEntrada.h"
 #include "entry/ui/CombosCodigo.h"
@@ -14,8 +15,11 @@
 #include "entry/ui/FechaEdit.h"
 #include "entry/ui/FrmCgaColocaciones.h"
 #include "entry/ui/FrmCgaRetribuciones.h"
+#include "entry/ui/FrmCopiaSujetos.h"
 #include "entry/core/FrmCgaSujetosDatos.h"
 #include "entry/ui/InformoError.h"
+#include "periods/core/Cabeceras.h"
+#include "periods/core/CopiaSujetos.h"
 #include "validation/MotorValidacion.h"
 
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,6 +57,7 @@ const QString kPreguntaEliminar =
 const QString kPreguntaEliminarTodos =
     QStringLiteral("¿Confirma la eliminación de todos los registros?");
 const QString kEntidadOtras = QStringLiteral("99");
+const QString kCopiar = QStringLiteral("Copiar sujetos de otro período");
 
 const QString kConsultaTipoPersona =
     QStringLiteral("SELECT Codigo, upper(Descripcion) AS Deno FROM tblTipoPersona ORDER BY Codigo");
@@ -337,6 +343,8 @@ void FrmCgaSujetos::armoPantalla()
     btnDetallar2 = boton("btnDetallar2", QStringLiteral("Detallar"));
     btnDetallar->setProperty("tag", QStringLiteral("detallar"));
     btnDetallar2->setProperty("tag", QStringLiteral("detallar colocaciones"));
+    BtnCopiar = boton("BtnCopiar", kCopiar);
+    BtnCopiar->setProperty("tag", QStringLiteral("Copiar"));
     BtnSi = boton("BtnSi", QStringLiteral("Aceptar"));
     BtnNo = boton("BtnNo", QStringLiteral("Cancelar"));
     BtnSalir = boton("BtnSalir", QStringLiteral("Salir"));
@@ -350,6 +358,7 @@ void FrmCgaSujetos::armoPantalla()
     connect(BtnTodos, &QPushButton::clicked, this, [this] { BtnEliminar_Click(true); });
     connect(btnDetallar, &QPushButton::clicked, this, [this] { BtnDetallar_Click(false); });
     connect(btnDetallar2, &QPushButton::clicked, this, [this] { BtnDetallar_Click(true); });
+    connect(BtnCopiar, &QPushButton::clicked, this, [this] { BtnCopiar_Click(); });
     connect(BtnSi, &QPushButton::clicked, this, [this] { BtnSi_Click(); });
     connect(BtnNo, &QPushButton::clicked, this, [this] { BtnNo_Click(); });
     connect(BtnSalir, &QPushButton::clicked, this, [this] { accept(); });
@@ -358,13 +367,14 @@ void FrmCgaSujetos::armoPantalla()
 
     auto* panel = new QVBoxLayout;
     for (QPushButton* b : {BtnAgregar, BtnModificar, BtnEliminar, BtnTodos, btnDetallar,
-                           btnDetallar2})
+                           btnDetallar2, BtnCopiar})
         panel->addWidget(b);
     panel->addStretch(1);
     for (QPushButton* b : {BtnSi, BtnNo, BtnSalir})
         panel->addWidget(b);
 
     auto* campos = new QVBoxLayout;
+    zonaGrilla_ = campos;  // the search box goes above the grid once the grid has its model
     campos->addWidget(Planilla, 1);
     campos->addSpacing(4);
     campos->addLayout(cabeza);
@@ -384,7 +394,7 @@ void FrmCgaSujetos::armoPantalla()
         txtDeno,      cmbEntidad,     txtDescripcion, cmbPaisConstitucion, FechaConstitucion,
         txtDireccion, txtEstado,      txtCiudad,      cmbPaisResidencia, cmbResidenciaTributaria,
         txtCDI,       CUIT1,          txtApynRL,      BtnAgregar,     BtnModificar,
-        BtnEliminar,  BtnTodos,       btnDetallar,    btnDetallar2,   BtnSi,
+        BtnEliminar,  BtnTodos,       btnDetallar,    btnDetallar2,   BtnCopiar,      BtnSi,
         BtnNo,        BtnSalir};
     for (int i = 1; i < orden.size(); ++i)
         setTabOrder(orden[i - 1], orden[i]);
@@ -430,13 +440,24 @@ void FrmCgaSujetos::Cargo()
     } catch (...) {
         InformoErrorInicio(ErrorActual(), this);
     }
-    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, sujetos::ConsultaGrilla(),
+    modelo_ = new ModeloConsulta(*sesion_.BaseLocal,
+                                 registros::Consulta(sujetos::PartesGrilla(), {}),
                                  sesion_.contexto.ParametrosDeclaracion(), this);
     modelo_->setFormato(sujetos::kFormatoGrilla);
     Planilla->setModel(modelo_);
     connect(Planilla->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!silencio_ && Planilla->isEnabled())
             MuevoDatos();
+    });
+    buscador_ = new BuscadorGrilla(
+        *sesion_.BaseLocal, Planilla, modelo_, sujetos::PartesGrilla(),
+        [this] { return sesion_.contexto.ParametrosDeclaracion(); },
+        sesion_.contexto.SeparadorMiles, this);
+    zonaGrilla_->insertWidget(0, buscador_);
+    setTabOrder(buscador_->txtBuscar, Planilla);
+    connect(buscador_, &BuscadorGrilla::VistaCambiada, this, [this] {
+        muestroBotonesDeFila();
+        MuevoDatos();
     });
 
     LimpioFormulario(this);
@@ -516,9 +537,9 @@ void FrmCgaSujetos::ModoConsulta(int filaPreferida, bool informo)
     MuestroControl(BtnAgregar, true);
     MuestroControl(BtnSalir, true);
 
-    // The grid's rows again; the current row is the one asked for when it is still there,
-    // else the first.
-    modelo_->refrescar();
+    // The grid's rows again (with the search and the order kept); the current row is the one
+    // asked for when it is still there, else the first.
+    buscador_->Refresco();
     if (informo && !modelo_->ultimoError().isEmpty())
         MensajeError(modelo_->ultimoError(), this);
     while (filaPreferida >= modelo_->rowCount() && modelo_->canFetchMore({}))
@@ -535,12 +556,19 @@ void FrmCgaSujetos::ModoConsulta(int filaPreferida, bool informo)
     modelo_->setFormato(sujetos::kFormatoGrilla);
     AplicoFormatoGrilla(Planilla, sujetos::kFormatoGrilla);
 
-    for (QPushButton* b : {BtnModificar, BtnEliminar, BtnTodos, btnDetallar})
-        MuestroControl(b, haySujetos);
+    muestroBotonesDeFila();
+    MuestroControl(BtnCopiar, true);
+    BtnCopiar->setEnabled(AdmiteCopia());
     MuestroControl(BtnSi, false);
     MuestroControl(BtnNo, false);
     HabilitoFormulario(this, false);
+}
 
+void FrmCgaSujetos::muestroBotonesDeFila()
+{
+    const bool haySujetos = modelo_->rowCount() > 0;
+    for (QPushButton* b : {BtnModificar, BtnEliminar, BtnTodos, btnDetallar})
+        MuestroControl(b, haySujetos);
     btnDetallar->setToolTip(kDetallarRetribuciones);
     btnDetallar->setAccessibleName(kDetallarRetribuciones);
     const bool colocaciones = haySujetos && sesion_.contexto.FebreroPosterior2013();
@@ -549,6 +577,94 @@ void FrmCgaSujetos::ModoConsulta(int filaPreferida, bool informo)
         btnDetallar2->setToolTip(kDetallarColocaciones);
         btnDetallar2->setAccessibleName(kDetallarColocaciones);
     }
+}
+
+bool FrmCgaSujetos::AdmiteCopia()
+{
+    try {
+        const auto cabecera = periodos::LeoCabecera(
+            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, sesion_.contexto.PeriodoActivo);
+        return cabecera && !cabecera->generada() &&
+               cabecera->sinMovimientos.trimmed().compare(QStringLiteral("S"),
+                                                          Qt::CaseInsensitive) != 0;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+void FrmCgaSujetos::BtnCopiar_Click()
+{
+    if (modo_ != Modo::Consulta || !AdmiteCopia())
+        return;
+    const int fila = filaActual();
+    std::vector<periodos::DeclaracionOrigen> lista;
+    try {
+        lista = periodos::OtrasDeclaraciones(*sesion_.BaseLocal,
+                                             sesion_.contexto.CuitContribuyente,
+                                             sesion_.contexto.PeriodoActivo);
+    } catch (...) {
+        InformoError(ErrorActual(), sesion_.contexto.SeparadorMiles, this);
+        return;
+    }
+    if (lista.empty()) {
+        MensajeInformacion(QStringLiteral("El informante no tiene otras declaraciones de las que "
+                                          "copiar sujetos."),
+                           QStringLiteral("A"), this);
+        return;
+    }
+    FrmCopiaSujetos dialogo(std::move(lista), this);
+    dialogo.exec();
+    const auto elegida = dialogo.Elegida();
+    if (!elegida)
+        return;
+
+    // A long copy shows its progress; it cannot be cut short halfway (one transaction).
+    QProgressDialog progreso(QStringLiteral("Copiando sujetos ..."), QString(), 0, 100, this);
+    progreso.setObjectName(QStringLiteral("prgCopia"));
+    progreso.setWindowTitle(kCopiar);
+    progreso.setWindowModality(Qt::WindowModal);
+    progreso.setMinimumDuration(500);
+    progreso.setAutoClose(false);
+    progreso.setValue(0);
+    periodos::PedidoCopia pedido;
+    pedido.periodoOrigen = elegida->periodo;
+    pedido.secuenciaOrigen = elegida->secuencia;
+    pedido.progreso = [&progreso](qint64 leidos, qint64 total) {
+        progreso.setValue(total > 0 ? int(leidos * 100 / total) : 100);
+    };
+    EstadoBarra(sesion_, 1);
+    const periodos::ResultadoCopia r =
+        periodos::CopioSujetos(*sesion_.BaseLocal, sesion_.contexto, *motor_, pedido);
+    EstadoBarra(sesion_, 2);
+    progreso.close();
+
+    using Estado = periodos::ResultadoCopia::Estado;
+    if (r.estado != Estado::Hecha) {
+        MensajeError(r.mensaje, this);
+        return;
+    }
+    // The copied subjects are shown as the search finds them, not kept in sight as a typed one.
+    buscador_->Suelto();
+    LimpioFormulario(this);
+    ModoConsulta(fila);
+    vuelvoALaGrilla(filaActual());
+    const QString resumen =
+        QStringLiteral("Sujetos copiados de la declaración %1: %2.")
+            .arg(FormatoPeriodo(elegida->periodo), r.Resumen());
+    if (r.rechazados == 0) {
+        MensajeInformacion(resumen, QStringLiteral("I"), this);
+        return;
+    }
+    const QString rechazos =
+        resumen + QStringLiteral("\nLos sujetos rechazados no pasaron los controles del "
+                                 "período y figuran en la lista de errores.");
+    if (!pListoErrores) {
+        MensajeAdvertencia(rechazos, this);
+        return;
+    }
+    if (Pregunto(QStringLiteral("ADVERTENCIA"), rechazos + QStringLiteral(" ¿Desea verla?"),
+                 Icono::Advertencia, this))
+        pListoErrores();
 }
 
 void FrmCgaSujetos::vuelvoALaGrilla(int fila)
@@ -661,7 +777,7 @@ void FrmCgaSujetos::cmbEntidad_Click()
 void FrmCgaSujetos::ocultoBotonesSalvo(QPushButton* boton)
 {
     for (QPushButton* b : {BtnSalir, BtnAgregar, BtnModificar, BtnEliminar, BtnTodos, btnDetallar,
-                           btnDetallar2}) {
+                           btnDetallar2, BtnCopiar}) {
         if (b != boton)
             b->hide();
     }
@@ -861,6 +977,14 @@ void FrmCgaSujetos::BtnSi_Click()
     s.cuitRepresentante = CUIT1->text().isEmpty() ? 0.0 : CUIT1->text().toDouble();
     s.apynRepresentante = mayusculas(txtApynRL);
 
+    // The record being modified stays in sight while the search lasts, even if it no longer
+    // matches it.
+    qint64 numero = -1;
+    if (modo_ == Modo::Modificacion && filaGuardada_ >= 0) {
+        buscador_->Fijo(filaGuardada_);
+        numero = buscador_->Numero(filaGuardada_);
+    }
+
     // One transaction: the subject and the NIF carried over land together or not at all.
     int paso = 0;
     ErrorEjecucion error;
@@ -886,7 +1010,9 @@ void FrmCgaSujetos::BtnSi_Click()
     const int fila = filaGuardada_;
     LimpioFormulario(this);
     ModoConsulta(fila);
-    vuelvoALaGrilla(filaActual());
+    // A modified record is current again wherever the order puts it now.
+    const int donde = buscador_->Busco(numero);
+    vuelvoALaGrilla(donde >= 0 ? donde : filaActual());
 }
 
 void FrmCgaSujetos::BtnNo_Click()

@@ -3,7 +3,11 @@
 // The subjects screen frmCgaSujetos: the non-resident subjects (record 02) of the active
 // declaration in a grid, the adding, changing and deleting of one subject or of all, and
 // the opening of the selected subject's retributions and, in a February declaration of a
-// year after 2013, of its placements.
+// year after 2013, of its placements. Above the grid, the search box and the count of the
+// rows shown; a click on a column title sorts by it (entry/ui/BuscadorGrilla.h). The button
+// "Copiar sujetos de otro período" (browse mode of a declaration with movements not yet
+// generated) copies another declaration's subjects into this one (periods/core/
+// CopiaSujetos.h), after the user chooses it in FrmCopiaSujetos, and tells what came of it.
 //
 // Use: construct it over the session and call Inicializo, which returns when the user leaves
 // with Salir or Escape. A modal dialog without window buttons and of fixed size, hidden while
@@ -36,9 +40,11 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace quelnor {
 
+class BuscadorGrilla;
 class CuitEdit;
 class ExcepcionesCuit;
 class FechaEdit;
@@ -56,6 +62,8 @@ public:
     // modally while this one is hidden.
     std::function<void(const QString& nif)> pAbroRetribuciones;
     std::function<void(const QString& nif)> pAbroColocaciones;
+    // Shows the error list, offered after a copy that refused some subjects; unset: not offered.
+    std::function<void()> pListoErrores;
 
     // Gives the buttons their pictures, runs the start-up on first use and shows the screen
     // modally; returns when the screen is closed.
@@ -70,6 +78,7 @@ public:
 
     Modo modo() const { return modo_; }
     ModeloConsulta* modelo() const { return modelo_; }
+    BuscadorGrilla* buscador() const { return buscador_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -94,6 +103,11 @@ private:
     void BtnSi_Click();
     void BtnNo_Click();
     void BtnDetallar_Click(bool colocaciones);
+    void BtnCopiar_Click();
+    // Whether the active declaration takes copied subjects: with movements, not generated.
+    bool AdmiteCopia();
+    // The buttons that act on the current row, shown when the grid has rows.
+    void muestroBotonesDeFila();
     bool ValidoCampos();
     bool rechazo(const QString& mensaje, QWidget* foco);
     int filaActual() const;
@@ -102,6 +116,8 @@ private:
     std::unique_ptr<ExcepcionesCuit> excepciones_;
     std::unique_ptr<MotorValidacion> motor_;
     ModeloConsulta* modelo_ = nullptr;
+    BuscadorGrilla* buscador_ = nullptr;
+    QVBoxLayout* zonaGrilla_ = nullptr;
     bool cargada_ = false;
     bool silencio_ = false;  // the screen moves the grid itself: not the user's choice
     Modo modo_ = Modo::Consulta;
@@ -140,6 +156,7 @@ private:
     QPushButton* BtnTodos = nullptr;
     QPushButton* btnDetallar = nullptr;
     QPushButton* btnDetallar2 = nullptr;
+    QPushButton* BtnCopiar = nullptr;
     QPushButton* BtnSi = nullptr;
     QPushButton* BtnNo = nullptr;
     QPushButton* BtnSalir = nullptr;

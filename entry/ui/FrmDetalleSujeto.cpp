@@ -1,5 +1,7 @@
 #include "entry/ui/FrmDetalleSujeto.h"
 
+#include "entry/ui/BuscadorGrilla.h"
+
 #include "base/Reloj.h"
 #include "comun/BarraTitulo.h"
 #include "comun/FormatoGrilla.h"
@@ -156,11 +158,30 @@ void FrmDetalleSujeto::completoPantalla(QVBoxLayout* izquierda,
     BtnNo->hide();
 }
 
-void FrmDetalleSujeto::creoModelo(const QString& consulta, const QString& formato,
+namespace {
+
+// The box layout, among `layout` and those it holds, that holds `w`; null when none does.
+QBoxLayout* CajaDe(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    if (auto* caja = qobject_cast<QBoxLayout*>(layout); caja && caja->indexOf(w) >= 0)
+        return caja;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* c = CajaDe(layout->itemAt(i)->layout(), w))
+            return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void FrmDetalleSujeto::creoModelo(const registros::PartesGrilla& partes, const QString& formato,
                                   std::function<QString(int, const QVariant&)> formateador)
 {
-    consulta_ = consulta;
-    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, consulta, parametrosSujeto(), this);
+    consulta_ = registros::ConsultaSimple(partes);
+    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, registros::Consulta(partes, {}),
+                                 parametrosSujeto(), this);
     modelo_->setFormato(formato);
     modelo_->setFormateador(std::move(formateador));
     Planilla->setModel(modelo_);
@@ -168,6 +189,18 @@ void FrmDetalleSujeto::creoModelo(const QString& consulta, const QString& format
     connect(Planilla->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!silencio_ && Planilla->isEnabled())
             MuevoDatos();
+    });
+
+    // The search box above the grid.
+    buscador_ = new BuscadorGrilla(
+        *sesion_.BaseLocal, Planilla, modelo_, partes, [this] { return parametrosSujeto(); },
+        separadores_.miles, this);
+    if (QBoxLayout* caja = CajaDe(layout(), Planilla))
+        caja->insertWidget(caja->indexOf(Planilla), buscador_);
+    setTabOrder(buscador_->txtBuscar, Planilla);
+    connect(buscador_, &BuscadorGrilla::VistaCambiada, this, [this] {
+        muestroBotonesDeConsulta(modelo_->rowCount() > 0);
+        MuevoDatos();
     });
 }
 
@@ -192,6 +225,8 @@ void FrmDetalleSujeto::Preparo()
     setWindowTitle(titulo_);
     lblNIF->setText(kEtiquetaNIF + pNIF);
     RotulosExtra();
+    // Each subject's records are shown from scratch: no search, the stored order.
+    buscador_->Reinicio();
     // Activation: browse mode and the grid's first row in the fields.
     ModoConsulta();
     vuelvoALaGrilla();
@@ -240,7 +275,7 @@ void FrmDetalleSujeto::ModoConsulta()
     MuestroControl(BtnSi, false);
     MuestroControl(BtnNo, false);
 
-    modelo_->refrescar(parametrosSujeto());
+    buscador_->Refresco();
     muestroBotonesDeConsulta(modelo_->rowCount() > 0);
 
     Planilla->setEnabled(true);
@@ -366,6 +401,12 @@ void FrmDetalleSujeto::BtnSi_Click()
     if (!Valido())
         return;
 
+    // The record being modified stays in sight while the search lasts, and current.
+    qint64 numero = -1;
+    if (modo_ == Modo::Modificacion && Planilla->currentIndex().isValid()) {
+        buscador_->Fijo(Planilla->currentIndex().row());
+        numero = buscador_->Numero(Planilla->currentIndex().row());
+    }
     registros::Resultado r;
     try {
         r = Grabo();
@@ -385,6 +426,15 @@ void FrmDetalleSujeto::BtnSi_Click()
         return;
     case registros::Resultado::Grabado:
         termino();
+        if (const int fila = buscador_->Busco(numero); fila >= 0) {
+            {
+                const Silencio silencio(silencio_);
+                Planilla->selectionModel()->setCurrentIndex(
+                    modelo_->index(fila, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            MuevoDatos();
+        }
         return;
     }
 }

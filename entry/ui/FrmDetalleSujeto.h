@@ -31,6 +31,7 @@
 #include "comun/ModeloConsulta.h"
 #include "comun/Sesion.h"
 #include "entry/core/Resultado.h"
+#include "entry/core/VistaGrilla.h"
 #include "entry/ui/CamposEntrada.h"
 #include "entry/ui/Modo.h"
 #include "validation/MotorValidacion.h"
@@ -51,6 +52,8 @@ class QVBoxLayout;
 
 namespace quelnor {
 
+class BuscadorGrilla;
+
 class FrmDetalleSujeto : public QDialog {
     Q_OBJECT
 public:
@@ -68,6 +71,7 @@ public:
     virtual void MuevoDatos() = 0;
 
     ModeloConsulta* modelo() const { return modelo_; }
+    BuscadorGrilla* buscador() const { return buscador_; }
 
 protected:
     // `nombre` is the screen's object name, `titulo` its caption.
@@ -88,9 +92,10 @@ protected:
     // The picture buttons beside `izquierda` (the labels, the grid and the fields), the
     // screen's layout and the tab order: the grid, `campos`, then the buttons.
     void completoPantalla(QVBoxLayout* izquierda, std::initializer_list<QWidget*> campos);
-    // The grid's model over the subject's records: `consulta` with the declaration's values,
-    // then pNIF (registros::ParametrosSujeto).
-    void creoModelo(const QString& consulta, const QString& formato,
+    // The grid's model over the subject's records: the query of `partes` with the
+    // declaration's values, then pNIF (registros::ParametrosSujeto); and the search box above
+    // the grid, which searches and sorts it (BuscadorGrilla).
+    void creoModelo(const registros::PartesGrilla& partes, const QString& formato,
                     std::function<QString(int columna, const QVariant& valor)> formateador);
 
     // -- What each screen supplies.
@@ -131,6 +136,7 @@ protected:
     Separadores separadores_;
     MotorValidacion motor_;
     ModeloConsulta* modelo_ = nullptr;
+    BuscadorGrilla* buscador_ = nullptr;
     Modo modo_ = Modo::Consulta;
     bool silencio_ = false;  // the screen changes its own state: no grid or field news
 

@@ -1,0 +1,95 @@
+#pragma once
+
+// The find and sort of the entry screens' grids, done by the database: a grid's query with a
+// search text and a sort column becomes one statement that filters and orders the rows, so a
+// declaration of a million subjects is never loaded to be searched or sorted, and the count
+// of the rows shown ("N de M registros").
+//
+// The search keeps the rows whose searchable text (an SQL expression of each grid, such as
+// NIF and name) contains the text typed, ignoring letter case and accents on both sides (the
+// engine's function plegado, db/Plegado.h); the text is bound, never spliced. Rows added
+// after the search began (rowid above desdeFila) and the rows named in `fijadas` are kept
+// whatever the text, so a record the user has just added or changed stays in sight until
+// the search changes.
+//
+// The order is the stored one (rowid) or a column's, ascending or descending, with the stored
+// order among equal values. A sorted query first orders the row numbers alone and then reads
+// each row by its number: the engine's sort holds a key and a number per row rather than
+// whole rows, which keeps its memory small (its temporary data never goes to disk, where
+// it would not be encrypted).
+//
+// Every query built here ends with one more column, FilaGrilla (kColumnaFila): the row's
+// rowid, which the grid keeps hidden and uses to find the current record again.
+//
+// With a search index (Vista::indice, IndiceBusqueda) the search reads the index's rows in
+// rowid order and only the rows found are read from the record table; the index holds the
+// grid's rows only, so such a query takes the search's parameters alone.
+//
+// Error contract: only text is built here; nothing throws.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace quelnor::registros {
+
+inline const QString kColumnaFila = QStringLiteral("FilaGrilla");
+
+// One column of a grid's query: its SQL expression and, when it has one, its name.
+struct CampoGrilla {
+    QString expresion;
+    QString alias;
+    // What the column sorts by, when not its folded text (a date shown as dd/mm/yyyy sorts by
+    // the stored yyyymmdd).
+    QString orden;
+    // A number: sorts by its value. Any other column sorts by its text ignoring letter case
+    // and accents, as the search compares it ("PÉREZ" beside "PEREZ").
+    bool numerico = false;
+};
+
+// A grid's query taken apart: SELECT <campos> FROM <tabla> <filtro> ORDER BY rowid.
+struct PartesGrilla {
+    std::vector<CampoGrilla> campos;
+    QString tabla;
+    QString filtro;    // " WHERE ..." with its own parameters, given apart
+    QString buscable;  // the SQL expression searched
+};
+
+struct Vista {
+    QString texto;     // as typed; empty (or blanks only): no search
+    int columna = -1;  // the column sorted by; -1: the stored order
+    bool descendente = false;
+    qint64 desdeFila = -1;  // rows above this rowid are kept whatever the text; -1 none
+    std::vector<qint64> fijadas;
+    // The temporary table of the folded search texts of the grid's rows (IndiceBusqueda),
+    // searched instead of the record table when given; empty: none.
+    QString indice;
+
+    bool busca() const { return !texto.trimmed().isEmpty(); }
+};
+
+// The query as it always read, without the row number: the grid's plain query.
+QString ConsultaSimple(const PartesGrilla& partes);
+// The query with the search and the order, ending with FilaGrilla.
+QString Consulta(const PartesGrilla& partes, const Vista& vista);
+// SELECT count(*) of the rows the search keeps (all of them without a search).
+QString Conteo(const PartesGrilla& partes, const Vista& vista);
+// The filter's own parameters followed by those of the search.
+std::vector<QVariant> Parametros(std::vector<QVariant> parametros, const Vista& vista);
+// SELECT max(rowid) of the table (NULL when empty): where rows added from now on begin.
+QString UltimaFila(const PartesGrilla& partes);
+
+// The search index of a grid: a temporary table `nombre` (Fila, the row's rowid, and Texto,
+// its searchable text folded) of the rows the grid's filter selects, made with the filter's
+// own parameters. A search then reads this table, a few tens of bytes a row kept in memory
+// by the engine, instead of every page of the record table, which the engine must decrypt:
+// at a million subjects, a fraction of a second against seconds. It is built again whenever
+// the grid's rows change (the screen reads its grid again), so it never misses a row. The
+// statements, in order.
+QStringList IndiceBusqueda(const PartesGrilla& partes, const QString& nombre);
+// Removes it.
+QString SueltoIndice(const QString& nombre);
+
+}  // namespace quelnor::registros

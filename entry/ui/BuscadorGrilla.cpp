@@ -1,0 +1,290 @@
+#include "entry/ui/BuscadorGrilla.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quelnor {
+
+namespace {
+
+// 1234567 -> "1.234.567" with the informant's thousands separator.
+QString ConMiles(qint64 n, QChar separador)
+{
+    QString digitos = QString::number(n);
+    for (qsizetype i = digitos.size() - 3; i > 0 && digitos[i - 1] != u'-'; i -= 3)
+        digitos.insert(i, separador);
+    return digitos;
+}
+
+}  // namespace
+
+BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloConsulta* modelo,
+                               registros::PartesGrilla partes,
+                               std::function<std::vector<QVariant>()> parametros,
+                               QChar separadorMiles, QWidget* parent)
+    : QWidget(parent),
+      base_(base),
+      planilla_(planilla),
+      modelo_(modelo),
+      partes_(std::move(partes)),
+      parametros_(std::move(parametros)),
+      separadorMiles_(separadorMiles)
+{
+    setObjectName(QStringLiteral("BuscadorGrilla"));
+    static int indices = 0;
+    nombreIndice_ = QStringLiteral("IndiceBusqueda%1").arg(++indices);
+    auto* etiqueta = new QLabel(QStringLiteral("&Buscar:"), this);
+    txtBuscar = new QLineEdit(this);
+    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    txtBuscar->setAccessibleName(QStringLiteral("Buscar"));
+    txtBuscar->setPlaceholderText(QStringLiteral("NIF, nombre, código o fecha"));
+    // Not a field of the record: the screens' clearing and enabling of fields leave it.
+    txtBuscar->setProperty("quelnorNoEsCampo", true);
+    txtBuscar->setMaxLength(60);
+    etiqueta->setBuddy(txtBuscar);
+    lblRegistros = new QLabel(this);
+    lblRegistros->setObjectName(QStringLiteral("lblRegistros"));
+    lblRegistros->setAccessibleName(QStringLiteral("Registros mostrados"));
+
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(etiqueta);
+    fila->addWidget(txtBuscar, 1);
+    fila->addSpacing(12);
+    fila->addWidget(lblRegistros);
+
+    pausa_ = new QTimer(this);
+    pausa_->setSingleShot(true);
+    pausa_->setInterval(kPausaMs);
+    connect(pausa_, &QTimer::timeout, this, [this] { aplico(); });
+    connect(txtBuscar, &QLineEdit::textChanged, this, [this] { pausa_->start(); });
+    txtBuscar->installEventFilter(this);
+
+    modelo_->setColumnasOcultas(1);
+    QHeaderView* titulos = planilla_->horizontalHeader();
+    titulos->setSectionsClickable(true);
+    titulos->setSortIndicatorShown(false);
+    connect(titulos, &QHeaderView::sectionClicked, this, [this](int c) { ordeno(c); });
+    // The box follows the grid: no search while a record is being added or modified.
+    planilla_->installEventFilter(this);
+    setEnabled(planilla_->isEnabled());
+}
+
+// The grid may go first (the screen's children go in the order they were made); the event
+// filter it holds on this object is dropped by Qt when this one goes.
+BuscadorGrilla::~BuscadorGrilla()
+{
+    try {
+        base_.exec(registros::SueltoIndice(nombreIndice_));
+    } catch (const db::DbError&) {
+        // The connection is closing or busy: the temporary table goes with it.
+    }
+}
+
+bool BuscadorGrilla::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == planilla_ && evento->type() == QEvent::EnabledChange)
+        setEnabled(planilla_->isEnabled());
+    if (objeto == txtBuscar && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Escape && !txtBuscar->text().isEmpty()) {
+            txtBuscar->clear();
+            AplicoYa();
+            return true;
+        }
+        // Down goes to the rows found.
+        if (tecla->key() == Qt::Key_Down && modelo_->rowCount() > 0) {
+            planilla_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void BuscadorGrilla::AplicoYa()
+{
+    pausa_->stop();
+    aplico();
+}
+
+qint64 BuscadorGrilla::Numero(int fila) const
+{
+    const QVariant v = modelo_->valor(fila, registros::kColumnaFila);
+    return v.isValid() ? v.toLongLong() : -1;
+}
+
+int BuscadorGrilla::Busco(qint64 numero)
+{
+    if (numero < 0)
+        return -1;
+    const int hasta = std::max(kLimiteBusqueda, modelo_->rowCount() + ModeloConsulta::kLote);
+    for (int fila = 0; fila < hasta; ++fila) {
+        if (fila >= modelo_->rowCount()) {
+            if (!modelo_->canFetchMore({}))
+                return -1;
+            modelo_->fetchMore({});
+            if (fila >= modelo_->rowCount())
+                return -1;
+        }
+        if (Numero(fila) == numero)
+            return fila;
+    }
+    return -1;
+}
+
+void BuscadorGrilla::Fijo(int fila)
+{
+    const qint64 numero = Numero(fila);
+    if (numero >= 0)
+        vista_.fijadas.push_back(numero);
+}
+
+void BuscadorGrilla::Reinicio()
+{
+    pausa_->stop();
+    {
+        const QSignalBlocker bloqueo(txtBuscar);
+        txtBuscar->clear();
+    }
+    textoAplicado_.clear();
+    vista_ = registros::Vista();
+    indiceVigente_ = false;
+    planilla_->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void BuscadorGrilla::preparoIndice()
+{
+    if (!vista_.busca()) {
+        vista_.indice.clear();
+        return;
+    }
+    if (!indiceVigente_) {
+        // The grid's cursor may be reading the old index: it is closed first.
+        modelo_->detengoLectura();
+        try {
+            const QStringList sentencias = registros::IndiceBusqueda(partes_, nombreIndice_);
+            for (int i = 0; i + 1 < sentencias.size(); ++i)
+                base_.exec(sentencias[i]);
+            db::Statement st = base_.prepare(sentencias.back());
+            st.bindAll(parametros_());
+            st.exec();
+            indiceVigente_ = true;
+        } catch (const db::DbError&) {
+            // Without its index the search reads the record table itself.
+            indiceVigente_ = false;
+        }
+    }
+    vista_.indice = indiceVigente_ ? nombreIndice_ : QString();
+}
+
+void BuscadorGrilla::Refresco()
+{
+    indiceVigente_ = false;
+    preparoIndice();
+    modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
+                            registros::Parametros(parametros_(), vista_));
+    cuento(true);
+}
+
+void BuscadorGrilla::Suelto()
+{
+    vista_.fijadas.clear();
+    vista_.desdeFila = -1;
+    if (vista_.busca()) {
+        try {
+            const QVariant ultima = base_.scalar(registros::UltimaFila(partes_));
+            vista_.desdeFila = ultima.isValid() ? ultima.toLongLong() : 0;
+        } catch (const db::DbError&) {
+            vista_.desdeFila = 0;
+        }
+    }
+}
+
+void BuscadorGrilla::aplico()
+{
+    const QString texto = txtBuscar->text();
+    if (texto != textoAplicado_) {
+        // A new search: the records kept in sight for the old one are not any more, and the
+        // records added from now on will be.
+        textoAplicado_ = texto;
+        vista_.texto = texto;
+        Suelto();
+    }
+    const QModelIndex actual = planilla_->currentIndex();
+    const qint64 numero = actual.isValid() ? Numero(actual.row()) : -1;
+    preparoIndice();
+    modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
+                            registros::Parametros(parametros_(), vista_));
+    if (modelo_->rowCount() > 0) {
+        const int fila = Busco(numero);
+        planilla_->selectionModel()->setCurrentIndex(
+            modelo_->index(fila >= 0 ? fila : 0, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        planilla_->scrollTo(planilla_->currentIndex());
+    }
+    cuento(total_ < 0);
+    Q_EMIT VistaCambiada();
+}
+
+void BuscadorGrilla::ordeno(int columna)
+{
+    if (!planilla_->isEnabled())
+        return;
+    if (vista_.columna == columna) {
+        vista_.descendente = !vista_.descendente;
+    } else {
+        vista_.columna = columna;
+        vista_.descendente = false;
+    }
+    QHeaderView* titulos = planilla_->horizontalHeader();
+    titulos->setSortIndicatorShown(true);
+    titulos->setSortIndicator(columna,
+                              vista_.descendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    AplicoYa();
+}
+
+void BuscadorGrilla::cuento(bool total)
+{
+    auto cuenta = [this](const registros::Vista& vista) {
+        db::Statement st = base_.prepare(registros::Conteo(partes_, vista));
+        st.bindAll(registros::Parametros(parametros_(), vista));
+        return st.next() ? qint64(st.number(0)) : qint64(0);
+    };
+    try {
+        // The whole count only when the rows changed: a keystroke counts the rows found.
+        if (total || total_ < 0)
+            total_ = cuenta(registros::Vista());
+        // Rows the grid has read whole need no count of their own.
+        if (!vista_.busca())
+            mostrados_ = total_;
+        else if (!modelo_->canFetchMore({}))
+            mostrados_ = modelo_->rowCount();
+        else
+            mostrados_ = cuenta(vista_);
+    } catch (const db::DbError&) {
+        total_ = mostrados_ = -1;
+    }
+    muestroCuenta();
+}
+
+void BuscadorGrilla::muestroCuenta()
+{
+    if (total_ < 0 || mostrados_ < 0) {
+        lblRegistros->clear();
+        return;
+    }
+    lblRegistros->setText(
+        QStringLiteral("%1 de %2 registros")
+            .arg(ConMiles(mostrados_, separadorMiles_), ConMiles(total_, separadorMiles_)));
+}
+
+}  // namespace quelnor
