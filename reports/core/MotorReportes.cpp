@@ -116,6 +116,16 @@ int MotorReportes::imprimir()
     return status;
 }
 
+std::unique_ptr<FuentePaginas> MotorReportes::abro()
+{
+    soloArmo_ = true;
+    const int status = imprimir();
+    soloArmo_ = false;
+    if (status != estado::kCorrecto)
+        return nullptr;
+    return std::make_unique<PaginasDocumento>(*documento_);
+}
+
 int MotorReportes::renderizo()
 {
     if (destino_ < 0 || destino_ > 2)
@@ -169,6 +179,8 @@ int MotorReportes::renderizo()
     }
     doc->titulo = plantilla->descripcion.isEmpty() ? info.completeBaseName() : plantilla->descripcion;
     documento_ = doc;
+    if (soloArmo_)
+        return estado::kCorrecto;
 
     switch (destino_) {
     case 0:

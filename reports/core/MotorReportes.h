@@ -28,6 +28,7 @@
 // Error contract: imprimir() never throws.
 
 #include "reports/core/Documento.h"
+#include "reports/core/FuentePaginas.h"
 
 #include <QObject>
 #include <QString>
@@ -80,6 +81,9 @@ public:
     void setAvance(std::function<void(qint64 filas)> avance) { avance_ = std::move(avance); }
 
     int imprimir();
+    // Renders with the current settings without delivering the document anywhere: its pages,
+    // or nullptr with ultimoError() set.
+    std::unique_ptr<FuentePaginas> abro();
     bool imprimiendo() const { return imprimiendo_; }
 
     int ultimoError() const { return ultimoError_; }
@@ -120,6 +124,7 @@ private:
     QChar separadorMiles_ = u'.';
     std::function<void(qint64)> avance_;
 
+    bool soloArmo_ = false;
     bool imprimiendo_ = false;
     int ultimoError_ = 0;
     QString ultimoErrorTexto_;
