@@ -1,5 +1,7 @@
 #include "reports/core/Documento.h"
 
+#include "reports/core/FuentePaginas.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -56,7 +58,8 @@ void pintoTexto(QPainter& p, const Texto& t, const Documento& doc, double kx, do
         for (double prueba = t.puntos; prueba >= t.puntos * 0.75 - 1e-9; prueba -= 0.25) {
             puntos = prueba;
             lineas = PartoEnLineas(limpio, puntos, t.negrita, ancho);
-            if (lineas.size() <= t.lineas && (t.alto <= 0 || lineas.size() * AltoSolido(puntos) <= t.alto))
+            if (lineas.size() <= t.lineas &&
+                (t.alto <= 0 || lineas.size() * AltoSolido(puntos) <= t.alto))
                 break;
         }
         if (lineas.size() > t.lineas) {
@@ -198,30 +201,53 @@ void PintoPagina(QPainter& p, const Pagina& pagina, const Documento& doc)
 
 bool PintoDocumento(const Documento& documento, QPagedPaintDevice& dispositivo, QString* error)
 {
+    PaginasDocumento fuente(documento);
+    return PintoPaginas(fuente, dispositivo, error);
+}
+
+bool PintoPaginas(FuentePaginas& fuente, QPagedPaintDevice& dispositivo, QString* error,
+                  const std::function<bool(int, int)>& avance, bool* cancelado)
+{
+    const Documento& documento = fuente.hoja();
     const QPageLayout hoja = documento.hoja();
     if (!dispositivo.pageLayout().isEquivalentTo(hoja))
         dispositivo.setPageLayout(hoja);
+    const int total = fuente.paginas();
     QPainter pintor;
     if (!pintor.begin(&dispositivo)) {
         if (error)
             *error = QStringLiteral("No se pudo iniciar la impresión.");
         return false;
     }
-    for (size_t i = 0; i < documento.paginas.size(); ++i) {
+    bool ok = true;
+    bool parado = false;
+    const bool completo = fuente.recorro([&](int i, Pagina&& pagina) {
         if (i > 0 && !dispositivo.newPage()) {
             if (error)
                 *error = QStringLiteral("No se pudo agregar una página a la impresión.");
-            pintor.end();
+            ok = false;
             return false;
         }
-        PintoPagina(pintor, documento.paginas[i], documento);
+        PintoPagina(pintor, pagina, documento);
+        if (avance && !avance(i + 1, total)) {
+            parado = true;
+            return false;
+        }
+        return true;
+    });
+    if (!completo && ok && !parado) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("No se pudieron leer las páginas. ") + fuente.error();
     }
-    if (!pintor.end()) {
+    if (cancelado)
+        *cancelado = parado;
+    if (!pintor.end() && ok && !parado) {
         if (error)
             *error = QStringLiteral("No se pudo terminar la impresión.");
         return false;
     }
-    return true;
+    return ok && !parado;
 }
 
 }  // namespace quelnor::reportes

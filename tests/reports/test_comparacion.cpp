@@ -110,17 +110,11 @@ protected:
                               .filePath(QStringLiteral("%1-%2.png").arg(nombre).arg(total + 1))));
     }
 
-    void listado(const QString& nombre, const QString& plantilla, const QString& titulo)
+    // A listing filled as the listing screen fills it.
+    void listado(const QString& nombre, const PedidoListado& pedido)
     {
         MotorReportes m;
-        m.setArchivoReporte(QDir(programa()).filePath(plantilla));
-        m.setArchivoDatos(0, QDir(programa()).filePath(s("Quelnor.MDB")));
-        m.setClave(test::kClavePrueba);
-        m.setSeparadores(u',', u'.');
-        m.setFormula(0, MotorReportes::Formula(s("NombreSistema"), test::kTituloPrueba));
-        m.setFormula(
-            1, MotorReportes::Formula(s("TituloReporte"),
-                                      titulo + s("02/2014 - CUIT INFORMANTE: 30-71234567-1")));
+        CargoListado(m, sesion.contexto, pedido, test::kTituloPrueba);
         auto fuente = m.abro();
         ASSERT_TRUE(fuente) << m.detalleError().toStdString();
         comparo(nombre, *fuente);
@@ -170,16 +164,13 @@ TEST_F(Comparacion, CadaDocumentoSeVeComoSeGrabo)
                       .arg(i)
                       .arg(900 + i));
     }
-    for (auto tipo : {TipoListado::Sujetos, TipoListado::Retribuciones, TipoListado::Colocaciones})
-        ArmoTablaTrabajo(base(), sesion.contexto, tipo);
-    listado(s("sujetos"), s("Sujetos.rpt"), s("DETALLE DE LOS SUJETOS NO RESIDENTES "));
-    listado(s("retribuciones"), s("Retribuciones.rpt"),
-            s("DETALLE DE RETRIBUCIONES, GANANCIAS Y ENRIQUECIMIENTOS PAGADOS DEL PERIODO "));
-    listado(s("colocaciones"), s("Colocaciones.rpt"),
-            s("DETALLE DE COLOCACIONES, INVERSIONES O TENENCIAS DEL PERIODO "));
+    listado(s("sujetos"), PedidoDe(TipoListado::Sujetos));
+    listado(s("retribuciones"), PedidoDe(TipoListado::Retribuciones));
+    listado(s("colocaciones"), PedidoDe(TipoListado::Colocaciones));
     listado(
-        s("errores"), s("reporteerrores.rpt"),
-        s("Errores detectados en la importación del archivo: /home/usuario/datos/sujetos.txt "));
+        s("errores"),
+        PedidoErrores(s(
+            "Errores detectados en la importación del archivo: /home/usuario/datos/sujetos.txt")));
 
     // The country table as the tables screen prints it.
     std::vector<QStringList> filas;
