@@ -13,6 +13,7 @@
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
+#include "lote/OrdenListar.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/core/Formulario4500.h"
@@ -73,6 +74,12 @@ const std::vector<OpcionLote>& Opciones()
         {QStringLiteral("--sin-colocaciones"), QString(),
          QStringLiteral("responde Sí a la pregunta de continuar sin colocaciones en un febrero "
                         "(sin ella, No).")},
+        {QStringLiteral("--listado"), lote::kListados,
+         QStringLiteral("el listado a producir: los sujetos, las retribuciones o las colocaciones "
+                        "de la declaración, o la lista de errores.")},
+        {QStringLiteral("--pdf"), QStringLiteral("ARCHIVO"),
+         QStringLiteral("el archivo PDF a producir (el mismo que «Guardar como PDF» de la "
+                        "pantalla del listado).")},
     };
     return opciones;
 }
@@ -125,6 +132,13 @@ const std::vector<Orden>& Ordenes()
                          "salida.")},
          {QStringLiteral("--destino"), QStringLiteral("--formulario"),
           QStringLiteral("--sin-colocaciones")}},
+        {QStringLiteral("listar"),
+         {QStringLiteral("--periodo"), QStringLiteral("--listado"), QStringLiteral("--pdf")},
+         {QStringLiteral("--periodo"), QStringLiteral("--listado"), QStringLiteral("--pdf")},
+         {QStringLiteral("Escribe en un PDF el listado de la declaración del período (o la lista "
+                         "de errores)"),
+          QStringLiteral("y la ruta completa del archivo en la salida.")},
+         {}},
         {QStringLiteral("errores"),
          {},
          {},
@@ -243,7 +257,7 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
     if (!linea.tiene("--cuit"))
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty())
-        return QStringLiteral("Falta la orden (declarar, importar, generar, errores o compactar).");
+        return QStringLiteral("Falta la orden (declarar, importar, generar, listar, errores o compactar).");
     const Orden& orden = *BuscoOrden(linea.orden);
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -736,6 +750,9 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = Genero(linea, *entorno, salida, errores);
     else if (linea.orden == QStringLiteral("compactar"))
         estado = Compacto(*entorno, errores);
+    else if (linea.orden == QStringLiteral("listar"))
+        estado = OrdenListar(entorno->contexto, linea.valor("--periodo"), linea.valor("--listado"),
+                             linea.valor("--pdf"), salida, errores);
     else
         estado = ListoErrores(*entorno, salida, errores);
     salida.flush();

@@ -11,6 +11,7 @@
 //              [--eliminar-huerfanos]
 //     generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf]
 //             [--sin-colocaciones]
+//     listar --periodo AAAAMM --listado sujetos|retribuciones|colocaciones|errores --pdf ARCHIVO
 //     errores
 //     compactar
 //   quelnor-lote [ORDEN] --ayuda
@@ -34,6 +35,8 @@
 // to that folder; with --formulario the summary form F.4500 rendered into that PDF file
 // (the executable starts Qt's graphic part, on the offscreen platform unless another is
 // chosen, only for this option).
+//
+// `listar` writes a listing as the listing screen's "Guardar como PDF" does (lote/OrdenListar.h).
 //
 // `compactar` runs what the menu command "Compactar base de datos" runs (db/Compactacion.h):
 // with the exclusive use of Quelnor.MDB taken, the database is compacted into a copy that
