@@ -72,13 +72,13 @@ std::unique_ptr<PaginasListado> PaginasListado::Abro(std::shared_ptr<const Plant
 
 PaginasListado::~PaginasListado() = default;
 
-QString PaginasListado::sql(const QString& columnas, bool desdeFila) const
+QString PaginasListado::sql(const QString& columnas, bool desdeFila, bool ordenado) const
 {
     QString s =
         QStringLiteral("SELECT %1 FROM %2").arg(columnas, db::quoteIdentifier(consulta_.origen));
     if (!consulta_.seleccion.trimmed().isEmpty())
         s += QStringLiteral(" WHERE (") + consulta_.seleccion + u')';
-    if (!consulta_.orden.isEmpty())
+    if (ordenado && !consulta_.orden.isEmpty())
         s += u' ' + consulta_.orden;
     if (desdeFila)
         s += QStringLiteral(" LIMIT -1 OFFSET ?");
@@ -146,7 +146,9 @@ bool PaginasListado::pagino(const std::function<bool(int)>& avance)
         qint64 n = 0;
         if (medidas.empty()) {
             // Every row is one band of fixed height: counting them is enough.
-            db::Statement cuenta = base.prepare(sql(QStringLiteral("count(*)"), false));
+            // Without the order: counting needs none, and an order would make the engine
+            // visit every row instead of counting the index's entries.
+            db::Statement cuenta = base.prepare(sql(QStringLiteral("count(*)"), false, false));
             cuenta.bindAll(consulta_.valores);
             const qint64 total = cuenta.next() ? qint64(cuenta.number(0)) : 0;
             for (; n < total; ++n) {

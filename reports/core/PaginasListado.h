@@ -64,7 +64,7 @@ public:
 
 private:
     PaginasListado() = default;
-    QString sql(const QString& columnas, bool desdeFila) const;
+    QString sql(const QString& columnas, bool desdeFila, bool ordenado = true) const;
     std::vector<int> indices(db::Statement& consulta, const std::vector<int>& cuales) const;
     void fallo(const QString& detalle);
 

@@ -135,6 +135,7 @@ VistaPaginas::VistaPaginas(std::shared_ptr<FuentePaginas> fuente, QWidget* paren
     area_->setAccessibleName(QStringLiteral("Vista previa"));
     area_->setFocusPolicy(Qt::NoFocus);
     area_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    area_->setBackgroundRole(QPalette::Dark);
     lienzo_ = new LienzoPaginas(this);
     area_->setWidget(lienzo_);
     area_->setWidgetResizable(false);
@@ -279,7 +280,8 @@ void VistaPaginas::acomodoLienzo()
     const QSizeF papel = fuente_->hoja().papelPuntos();
     const int ancho = int(std::lround(papel.width() * zoom_)) + 2 * kMargen;
     const int alto = int(std::lround(conocidas_ * altoPagina())) + kMargen;
-    lienzo_->resize(std::max(ancho, area_->viewport()->width()), alto);
+    lienzo_->resize(std::max(ancho, area_->viewport()->width()),
+                    std::max(alto, area_->viewport()->height()));
     lienzo_->update();
 }
 
