@@ -232,6 +232,12 @@ TEST_F(Listados, LaPantallaUbicaLaVistaYLosBotonesEImprimeSinImpresoraEnUnPdf)
     const bool abrio = test::ConListado(
         [&] { ListoSujetos(sesion, nullptr); },
         [&](FrmListado& frm) {
+            // With QUELNOR_CAPTURA set to a folder, the screen is left there as an image to be
+            // looked at.
+            if (const QString captura = qEnvironmentVariable("QUELNOR_CAPTURA"); !captura.isEmpty()) {
+                QTest::qWait(500);
+                frm.grab().save(QDir(captura).filePath(s("FrmListado.png")));
+            }
             const int w = frm.width();
             const int h = frm.height();
             VistaPaginas* vista = frm.motor().vista();
