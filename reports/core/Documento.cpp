@@ -7,6 +7,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <map>
+#include <tuple>
+
 namespace quelnor::reportes {
 
 namespace {
@@ -42,6 +45,22 @@ QString sinBlancosFinales(const QString& s)
     return s.left(n);
 }
 
+// The document font and its metrics on a device, made once for each size, weight and
+// resolution: a listing paints thousands of texts in a handful of fonts.
+const std::pair<QFont, QFontMetricsF>& fuenteEnDispositivo(double puntos, bool negrita,
+                                                         QPaintDevice& dispositivo)
+{
+    using Clave = std::tuple<double, bool, int, int>;
+    thread_local std::map<Clave, std::pair<QFont, QFontMetricsF>> hechas;
+    const Clave clave{puntos, negrita, dispositivo.logicalDpiX(), dispositivo.logicalDpiY()};
+    auto it = hechas.find(clave);
+    if (it == hechas.end()) {
+        const QFont fuente = FuenteDocumento(puntos, negrita);
+        it = hechas.emplace(clave, std::make_pair(fuente, QFontMetricsF(fuente, &dispositivo))).first;
+    }
+    return it->second;
+}
+
 void pintoTexto(QPainter& p, const Texto& t, const Documento& doc, double kx, double ky)
 {
     const QSizeF papel = doc.papelPuntos();
@@ -69,9 +88,8 @@ void pintoTexto(QPainter& p, const Texto& t, const Documento& doc, double kx, do
             lineas << resto.join(u' ');
         }
     }
-    const QFont fuente = FuenteDocumento(puntos, t.negrita);
+    const auto& [fuente, fm] = fuenteEnDispositivo(puntos, t.negrita, *p.device());
     p.setFont(fuente);
-    const QFontMetricsF fm(fuente, p.device());
 
     const double disponible = ancho * kx;
     double y = t.pos.y() * ky;
