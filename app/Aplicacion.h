@@ -9,6 +9,7 @@
 // and is reported by the return value only.
 
 #include "base/Version.h"
+#include "reports/core/Listados.h"
 
 #include <QString>
 
@@ -17,10 +18,9 @@ class QCoreApplication;
 
 namespace quelnor {
 
-// The maker's name followed by the regime's title, in capitals: the splash screen shows it
-// and it opens the main window's caption.
-inline const QString kTituloAplicacion =
-    QStringLiteral("KAVREL - RÉGIMEN DE INFORMACIÓN DE PAGOS A SUJETOS NO RESIDENTES");
+// The maker's name followed by the regime's title, in capitals: the splash screen shows it,
+// it opens the main window's caption and heads every listing (the batch command's too).
+inline const QString kTituloAplicacion = reportes::kTituloSistema;
 // The short title of the regime, the heading of the splash screen.
 inline const QString kTituloCorto = QStringLiteral("SUJETOS NO RESIDENTES");
 inline const QString kNombreSistema = QStringLiteral("Sujetos No Residentes");

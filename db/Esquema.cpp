@@ -55,7 +55,9 @@ std::vector<TableDef> makeTables()
 }
 
 // The stored queries turn yyyymmdd dates into dd/mm/yyyy and 11-digit keys into the
-// dashed form, for the listing templates.
+// dashed form, for the listing templates. They read the record tables themselves, with the
+// declaration's columns (CUIT, Periodo) and the row's place (Fila) for the listing's
+// condition and order: a listing copies nothing.
 QString dashed(const QString& digits)
 {
     return QStringLiteral("substr(%1, 1, 2) || '-' || substr(%1, 3, 8) || '-' || substr(%1, 11, 1)")
@@ -72,25 +74,25 @@ QString consultaSql(int i)
     switch (i) {
     case 0:
         return QStringLiteral(
-                   "SELECT TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
+                   "SELECT rowid AS Fila, CUIT, Periodo, TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
                    "Nacionalidad, LugarNacimiento_Constitucion, %1 AS Fec1, PaisResidencia, "
                    "EstadoProvincia, CiudadLocalidad, Direccion, ResidenciaTributaria, "
                    "CASE WHEN trim(CDI) = '' THEN '' ELSE %2 END AS Clave, %3 AS CuitR, "
-                   "ApynRepresentante FROM tmpR2_Sujetos")
+                   "ApynRepresentante FROM R2_Sujetos")
             .arg(slashedDate(QStringLiteral("FechaNacimiento_Constitucion")),
                  dashed(QStringLiteral("substr('00000000000' || trim(CDI), -11, 11)")),
                  dashed(QStringLiteral("printf('%011d', CAST(CUITRepresentante AS INTEGER))")));
     case 1:
         return QStringLiteral(
-                   "SELECT TipoRetribucion, NIF, MontoPesos, TipoMoneda, MontoMonedaOriginal, "
+                   "SELECT rowid AS Fila, CUIT, Periodo, TipoRetribucion, NIF, MontoPesos, TipoMoneda, MontoMonedaOriginal, "
                    "ImpuestoRetenido, %1 AS Fec1, PaisDestino, DenominacionEntidad, TipoCuenta, "
-                   "NumeroCuenta FROM tmpR3_Retribuciones")
+                   "NumeroCuenta FROM R3_Retribuciones")
             .arg(slashedDate(QStringLiteral("FechaPago")));
     default:
         return QStringLiteral(
-            "SELECT TipoInversion, NIF, DescripcionTenencia, DetalleOtrosActivos, "
+            "SELECT rowid AS Fila, CUIT, Periodo, TipoInversion, NIF, DescripcionTenencia, DetalleOtrosActivos, "
             "ClaveIdentificacionInversion, ValorFinal, ValorRenta, ValorDividendos, "
-            "ValorOtrasRentas FROM tmpR4_Colocaciones");
+            "ValorOtrasRentas FROM R4_Colocaciones");
     }
 }
 
@@ -180,6 +182,18 @@ void ArmoConsultas(Database& db)
         db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, consultaSql(i)));
     }
+    // The listings' order, served by an index so that a page is found without sorting the
+    // declaration's rows: texts as the engine compares them (letter case and trailing
+    // blanks ignored), then the row's place.
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoSujetos ON R2_Sujetos "
+                           "(CUIT, Periodo, TipoPersona, upper(rtrim(NIF)))"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoRetribuciones ON R3_Retribuciones "
+                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoColocaciones ON R4_Colocaciones "
+                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
+    // Work tables earlier versions copied each listing into and left behind.
+    for (const char* vieja : {"tmpR2_Sujetos", "tmpR3_Retribuciones", "tmpR4_Colocaciones"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(vieja)));
     tx.commit();
 }
 

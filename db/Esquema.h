@@ -49,7 +49,8 @@ QString CreateTableSql(const TableDef& table);
 void GeneraMDB(const QString& path, const QString& password);
 
 // Rebuilds the stored queries ConsultaSujetos, ConsultaRetribuciones and
-// ConsultaColocaciones as views over the listing work tables.
+// ConsultaColocaciones as views over the record tables, makes the indexes that serve the
+// listings' order when missing, and drops the listing work tables earlier versions left.
 void ArmoConsultas(Database& db);
 extern const char* const kConsultas[3];
 

@@ -16,6 +16,7 @@
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
 #include "lote/OrdenCopiarSujetos.h"
+#include "lote/OrdenListar.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/core/Formulario4500.h"
@@ -81,6 +82,12 @@ const std::vector<OpcionLote>& Opciones()
         {QStringLiteral("--sin-colocaciones"), QString(),
          QStringLiteral("responde Sí a la pregunta de continuar sin colocaciones en un febrero "
                         "(sin ella, No).")},
+        {QStringLiteral("--listado"), lote::kListados,
+         QStringLiteral("el listado a producir: los sujetos, las retribuciones o las colocaciones "
+                        "de la declaración, o la lista de errores.")},
+        {QStringLiteral("--pdf"), QStringLiteral("ARCHIVO"),
+         QStringLiteral("el archivo PDF a producir (el mismo que «Guardar como PDF» de la "
+                        "pantalla del listado).")},
     };
     return opciones;
 }
@@ -141,6 +148,13 @@ const std::vector<Orden>& Ordenes()
                          "retribuciones ni colocaciones); omite los que"),
           QStringLiteral("ya están, deja en la lista de errores los que no pasan los controles y "
                          "escribe \"copiados N, existentes N, rechazados N\".")},
+         {}},
+        {QStringLiteral("listar"),
+         {QStringLiteral("--periodo"), QStringLiteral("--listado"), QStringLiteral("--pdf")},
+         {QStringLiteral("--periodo"), QStringLiteral("--listado"), QStringLiteral("--pdf")},
+         {QStringLiteral("Escribe en un PDF el listado de la declaración del período (o la lista "
+                         "de errores)"),
+          QStringLiteral("y la ruta completa del archivo en la salida.")},
          {}},
         {QStringLiteral("errores"),
          {},
@@ -270,8 +284,8 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty())
         return QStringLiteral(
-            "Falta la orden (declarar, importar, generar, errores, compactar o "
-            "verificar).");
+            "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, "
+            "compactar o verificar).");
     const Orden& orden = *BuscoOrden(linea.orden);
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -804,6 +818,9 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = CopioSujetos(linea, *entorno, salida, errores);
     else if (linea.orden == QStringLiteral("compactar"))
         estado = Compacto(*entorno, errores);
+    else if (linea.orden == QStringLiteral("listar"))
+        estado = OrdenListar(entorno->contexto, linea.valor("--periodo"), linea.valor("--listado"),
+                             linea.valor("--pdf"), salida, errores);
     else
         estado = ListoErrores(*entorno, salida, errores);
     salida.flush();

@@ -13,6 +13,7 @@
 //             [--sin-colocaciones]
 //     copiar-sujetos --periodo AAAAMM --desde AAAAMM [--secuencia-desde NN]
 //                    (lote/OrdenCopiarSujetos.h)
+//     listar --periodo AAAAMM --listado sujetos|retribuciones|colocaciones|errores --pdf ARCHIVO
 //     errores
 //     compactar
 //     verificar            (lote/OrdenVerificar.h)
@@ -37,6 +38,8 @@
 // to that folder; with --formulario the summary form F.4500 rendered into that PDF file
 // (the executable starts Qt's graphic part, on the offscreen platform unless another is
 // chosen, only for this option).
+//
+// `listar` writes a listing as the listing screen's "Guardar como PDF" does (lote/OrdenListar.h).
 //
 // `compactar` runs what the menu command "Compactar base de datos" runs (db/Compactacion.h):
 // with the exclusive use of Quelnor.MDB taken, the database is compacted into a copy that

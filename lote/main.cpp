@@ -11,13 +11,14 @@
 
 namespace {
 
-// The summary form is rendered with Qt's graphic part (fonts, the PDF painter); every other
-// order runs on the bare core, so a script's run never needs a display or loads a platform.
+// The summary form and the listings are rendered with Qt's graphic part (fonts, the PDF
+// painter); every other order runs on the bare core, so a script's run never needs a display
+// or loads a platform.
 bool PideFormulario(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--formulario" || arg.startsWith("--formulario="))
+        if (arg == "--formulario" || arg.startsWith("--formulario=") || arg == "listar")
             return true;
     }
     return false;

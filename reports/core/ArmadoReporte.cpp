@@ -8,9 +8,9 @@ namespace quelnor::reportes {
 
 namespace {
 
-constexpr double kRellenoTitulos = 225;   // grey of the column titles' band
-constexpr int kGrisSeparador = 190;       // hairline between rows
-constexpr double kAireFila = 2.0;         // points above and below a row's text
+constexpr double kRellenoTitulos = 225;  // grey of the column titles' band
+constexpr int kGrisSeparador = 190;      // hairline between rows
+constexpr double kAireFila = 2.0;        // points above and below a row's text
 
 QString agrupo(QString digitos, QChar miles)
 {
@@ -82,7 +82,9 @@ void coloco(Pagina& pagina, const std::vector<ElementoPlantilla>& elementos, dou
 QString numeroPagina(QString t, int pagina, int paginas, const ValoresReporte& valores)
 {
     t.replace(QStringLiteral("{Pagina}"), QString::number(pagina), Qt::CaseInsensitive);
-    t.replace(QStringLiteral("{Paginas}"), QString::number(paginas), Qt::CaseInsensitive);
+    // While the pages are still being counted the preview shows an ellipsis.
+    t.replace(QStringLiteral("{Paginas}"), paginas > 0 ? QString::number(paginas) : QString(u'…'),
+              Qt::CaseInsensitive);
     return Sustituyo(t, valores);
 }
 
@@ -148,17 +150,17 @@ QString Sustituyo(const QString& texto, const ValoresReporte& valores)
 
 // ---------------------------------------------------------------------------------------------
 
-ArmadoListado::ArmadoListado(const Plantilla& plantilla, ValoresReporte valores)
-    : p_(plantilla), v_(std::move(valores))
+ArmadoListado::ArmadoListado(const Plantilla& plantilla, ValoresReporte valores, bool sinTextos)
+    : p_(plantilla), v_(std::move(valores)), sinTextos_(sinTextos)
 {
-    doc_.papel = p_.papel;
-    doc_.orientacion = p_.orientacion;
-    const QSizeF papel = doc_.papelPuntos();
+    hoja_.papel = p_.papel;
+    hoja_.orientacion = p_.orientacion;
+    const QSizeF papel = hoja_.papelPuntos();
     izquierda_ = Mm(p_.margenes.left());
     arriba_ = Mm(p_.margenes.top());
     derecha_ = papel.width() - Mm(p_.margenes.right());
     abajo_ = papel.height() - Mm(p_.margenes.bottom());
-    doc_.margenDerecho = Mm(p_.margenes.right());
+    hoja_.margenDerecho = Mm(p_.margenes.right());
     alto_ = AltoLinea(p_.puntosDetalle);
 
     int plano = 0;
@@ -169,23 +171,15 @@ ArmadoListado::ArmadoListado(const Plantilla& plantilla, ValoresReporte valores)
         for (const auto& c : fila) {
             ps.push_back({x, Mm(c.ancho)});
             x += Mm(c.ancho) + Mm(p_.separacion);
+            if (c.total)
+                conTotal_.push_back(plano);
             idx.push_back(plano++);
         }
         pos_.push_back(std::move(ps));
         campoPlano_.push_back(std::move(idx));
     }
     totales_.assign(size_t(plano), 0.0);
-}
 
-void ArmadoListado::paginaNueva()
-{
-    doc_.paginas.emplace_back();
-    propios_.emplace_back();
-    Pagina& pg = doc_.paginas.back();
-    coloco(pg, p_.encabezado, izquierda_, arriba_, v_, &propios_.back());
-
-    // Column titles on a shaded band, each title wrapped inside its column.
-    double y = arriba_ + Mm(p_.altoEncabezado);
     std::vector<std::vector<QStringList>> titulos;
     for (const auto& fila : p_.filas) {
         std::vector<QStringList> f;
@@ -193,13 +187,96 @@ void ArmadoListado::paginaNueva()
             f.push_back(PartoEnLineas(fila[j].titulo, p_.puntosDetalle, true, Mm(fila[j].ancho)));
         titulos.push_back(std::move(f));
     }
-    const double alto = altoFila(titulos);
-    pg.recuadros.push_back({QRectF(izquierda_, y, derecha_ - izquierda_, alto), 0.6, int(kRellenoTitulos)});
+    altoTitulos_ = altoFila(titulos);
+    bool fija = true;
+    for (const auto& fila : p_.filas) {
+        for (const auto& c : fila)
+            fija = fija && c.lineas == 1;
+    }
+    if (fija) {
+        // Summed as altoFila sums, so that both give the very same height.
+        altoFijo_ = 2 * kAireFila;
+        for (size_t i = 0; i < p_.filas.size(); ++i)
+            altoFijo_ += 1 * alto_;
+    }
+}
+
+std::vector<int> ArmadoListado::columnasMedidas() const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < p_.filas.size(); ++i) {
+        for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+            if (p_.filas[i][j].lineas != 1 || p_.filas[i][j].total)
+                out.push_back(campoPlano_[i][j]);
+        }
+    }
+    return out;
+}
+
+bool ArmadoListado::hayTotales() const
+{
+    return !conTotal_.empty();
+}
+
+void ArmadoListado::empiezoEn(int indice, const InicioPagina& inicio, int hasta)
+{
+    indice_ = indice - 1;
+    hasta_ = hasta;
+    terminado_ = false;
+    filas_ = inicio.fila;
+    fase_ = inicio.fase;
+    totales_.assign(totales_.size(), 0.0);
+    for (size_t i = 0; i < conTotal_.size() && i < inicio.totales.size(); ++i)
+        totales_[size_t(conTotal_[i])] = inicio.totales[i];
+    paginaNueva();
+}
+
+void ArmadoListado::entrego()
+{
+    if (indice_ < 0)
+        return;
+    if (!sinTextos_) {
+        for (const Pendiente& pe : propios_)
+            pagina_.textos[size_t(pe.texto)].texto =
+                numeroPagina(pe.elemento->texto, indice_ + 1, paginas_, v_);
+        if (salida_ && !terminado_)
+            salida_(indice_, std::move(pagina_));
+    }
+    if (indice_ == hasta_)
+        terminado_ = true;
+    pagina_ = Pagina();
+    propios_.clear();
+}
+
+void ArmadoListado::paginaNueva()
+{
+    entrego();
+    ++indice_;
+    if (inicios_ && !terminado_) {
+        InicioPagina inicio;
+        inicio.fila = filas_;
+        inicio.fase = fase_;
+        for (int k : conTotal_)
+            inicio.totales.push_back(totales_[size_t(k)]);
+        inicios_(indice_, inicio);
+    }
+    const double y = arriba_ + Mm(p_.altoEncabezado);
+    y_ = y + altoTitulos_ + 1.0;
+    if (sinTextos_ || terminado_)
+        return;
+
+    Pagina& pg = pagina_;
+    coloco(pg, p_.encabezado, izquierda_, arriba_, v_, &propios_);
+
+    // Column titles on a shaded band, each title wrapped inside its column.
+    pg.recuadros.push_back(
+        {QRectF(izquierda_, y, derecha_ - izquierda_, altoTitulos_), 0.6, int(kRellenoTitulos)});
     double yf = y + kAireFila;
     for (size_t i = 0; i < p_.filas.size(); ++i) {
         int maximo = 1;
         for (size_t j = 0; j < p_.filas[i].size(); ++j) {
-            const QStringList& partes = titulos[i][j];
+            const QStringList partes = PartoEnLineas(p_.filas[i][j].titulo, p_.puntosDetalle, true,
+                                                     Mm(p_.filas[i][j].ancho));
             maximo = std::max(maximo, int(partes.size()));
             for (int k = 0; k < partes.size(); ++k)
                 pg.textos.push_back(texto(pos_[i][j].x, yf + k * alto_, pos_[i][j].ancho, partes[k],
@@ -207,7 +284,6 @@ void ArmadoListado::paginaNueva()
         }
         yf += maximo * alto_;
     }
-    y_ = y + alto + 1.0;
 }
 
 double ArmadoListado::altoFila(const std::vector<std::vector<QStringList>>& partes) const
@@ -224,135 +300,170 @@ double ArmadoListado::altoFila(const std::vector<std::vector<QStringList>>& part
 
 void ArmadoListado::agrego(const std::vector<QVariant>& valores)
 {
-    if (doc_.paginas.empty())
-        paginaNueva();
+    if (indice_ < 0)
+        empiezoEn(0, InicioPagina{}, hasta_);
+    if (terminado_)
+        return;
 
-    // The row's texts, each cut into the lines its column allows.
+    // The row's texts, each cut into the lines its column allows (only their number when
+    // paginating: a column of one line needs no text, and a band of such columns has a fixed
+    // height).
     std::vector<std::vector<QStringList>> partes;
-    for (size_t i = 0; i < p_.filas.size(); ++i) {
-        std::vector<QStringList> f;
-        for (size_t j = 0; j < p_.filas[i].size(); ++j) {
-            const ColumnaPlantilla& c = p_.filas[i][j];
-            const int k = campoPlano_[i][j];
-            const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
-            const QString t = FormatoValor(c, v, v_.separadorDecimal, v_.separadorMiles);
-            if (c.total) {
-                bool ok = false;
-                const double d = v.toDouble(&ok);
-                if (ok)
-                    totales_[size_t(k)] += d;
-            }
-            if (c.lineas == 1) {
-                f.push_back({t});
-            } else {
-                QStringList l = PartoEnLineas(t, p_.puntosDetalle, false, Mm(c.ancho));
-                if (c.lineas > 1 && l.size() > c.lineas) {
-                    // The rest joins the last allowed line, which the painter condenses.
-                    const QString resto = l.mid(c.lineas - 1).join(u' ');
-                    l = l.mid(0, c.lineas - 1);
-                    l << resto;
+    double alto = altoFijo_;
+    if (!sinTextos_ || altoFijo_ < 0) {
+        for (size_t i = 0; i < p_.filas.size(); ++i) {
+            std::vector<QStringList> f;
+            for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+                const ColumnaPlantilla& c = p_.filas[i][j];
+                if (sinTextos_ && c.lineas == 1) {
+                    f.push_back({QString()});
+                    continue;
                 }
-                f.push_back(l);
+                const int k = campoPlano_[i][j];
+                const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
+                const QString t = FormatoValor(c, v, v_.separadorDecimal, v_.separadorMiles);
+                if (c.lineas == 1) {
+                    f.push_back({t});
+                } else {
+                    QStringList l = PartoEnLineas(t, p_.puntosDetalle, false, Mm(c.ancho));
+                    if (c.lineas > 1 && l.size() > c.lineas) {
+                        // The rest joins the last allowed line, which the painter condenses.
+                        const QString resto = l.mid(c.lineas - 1).join(u' ');
+                        l = l.mid(0, c.lineas - 1);
+                        l << resto;
+                    }
+                    f.push_back(l);
+                }
             }
+            partes.push_back(std::move(f));
         }
-        partes.push_back(std::move(f));
+        alto = altoFila(partes);
     }
-
-    const double alto = altoFila(partes);
     if (y_ + alto > abajo_)
         paginaNueva();
-    Pagina& pg = doc_.paginas.back();
-    double yf = y_ + kAireFila;
-    for (size_t i = 0; i < p_.filas.size(); ++i) {
-        int maximo = 1;
-        for (size_t j = 0; j < p_.filas[i].size(); ++j) {
-            const QStringList& l = partes[i][j];
-            maximo = std::max(maximo, int(l.size()));
-            for (int k = 0; k < l.size(); ++k) {
-                if (l[k].isEmpty())
-                    continue;  // an empty cell prints nothing: no need to keep it
-                pg.textos.push_back(texto(pos_[i][j].x, yf + k * alto_, pos_[i][j].ancho, l[k],
-                                          p_.puntosDetalle, false, p_.filas[i][j].alineacion));
+    if (terminado_)
+        return;
+    for (int k : conTotal_) {
+        bool ok = false;
+        const double d = k < int(valores.size()) ? valores[size_t(k)].toDouble(&ok) : 0.0;
+        if (ok)
+            totales_[size_t(k)] += d;
+    }
+    if (!sinTextos_) {
+        Pagina& pg = pagina_;
+        double yf = y_ + kAireFila;
+        for (size_t i = 0; i < p_.filas.size(); ++i) {
+            int maximo = 1;
+            for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+                const QStringList& l = partes[i][j];
+                maximo = std::max(maximo, int(l.size()));
+                for (int k = 0; k < l.size(); ++k) {
+                    if (l[k].isEmpty())
+                        continue;  // an empty cell prints nothing: no need to keep it
+                    pg.textos.push_back(texto(pos_[i][j].x, yf + k * alto_, pos_[i][j].ancho, l[k],
+                                              p_.puntosDetalle, false, p_.filas[i][j].alineacion));
+                }
             }
+            yf += maximo * alto_;
         }
-        yf += maximo * alto_;
+        pg.lineas.push_back(
+            {QPointF(izquierda_, y_ + alto), QPointF(derecha_, y_ + alto), 0.3, kGrisSeparador});
     }
     y_ += alto;
-    pg.lineas.push_back({QPointF(izquierda_, y_), QPointF(derecha_, y_), 0.3, kGrisSeparador});
     ++filas_;
 }
 
-Documento ArmadoListado::termino()
+void ArmadoListado::termino()
 {
-    if (doc_.paginas.empty())
-        paginaNueva();
+    if (indice_ < 0)
+        empiezoEn(0, InicioPagina{}, hasta_);
+    if (terminado_)
+        return;
 
     const double renglon = AltoLinea(p_.puntosDetalle + 1) + 2 * kAireFila;
-    auto lugar = [&](double alto) {
+    // A block of the closing that does not fit below begins a new page with it.
+    auto lugar = [&](double alto, InicioPagina::Fase fase) {
+        fase_ = fase;
         if (y_ + alto > abajo_)
             paginaNueva();
     };
+    const bool conTextos = !sinTextos_;
 
     if (filas_ == 0) {
         if (!p_.textoVacio.isEmpty()) {
-            lugar(renglon);
-            doc_.paginas.back().textos.push_back(texto(izquierda_, y_ + kAireFila + 2, 0,
-                                                       Sustituyo(p_.textoVacio, v_),
-                                                       p_.puntosDetalle + 1, true,
-                                                       Alineacion::Izquierda));
+            lugar(renglon, InicioPagina::Fase::Cierre);
+            if (conTextos && !terminado_)
+                pagina_.textos.push_back(texto(izquierda_, y_ + kAireFila + 2, 0,
+                                               Sustituyo(p_.textoVacio, v_), p_.puntosDetalle + 1,
+                                               true, Alineacion::Izquierda));
             y_ += renglon;
         }
     } else {
-        bool hayTotales = false;
-        for (const auto& fila : p_.filas) {
-            for (const auto& c : fila)
-                hayTotales = hayTotales || c.total;
-        }
-        if (hayTotales) {
-            lugar(renglon + 2);
-            Pagina& pg = doc_.paginas.back();
+        if (hayTotales() && fase_ <= InicioPagina::Fase::Totales) {
+            lugar(renglon + 2, InicioPagina::Fase::Totales);
             y_ += 2;
-            pg.lineas.push_back({QPointF(izquierda_, y_), QPointF(derecha_, y_), 0.8, 0});
+            if (conTextos && !terminado_)
+                pagina_.lineas.push_back({QPointF(izquierda_, y_), QPointF(derecha_, y_), 0.8, 0});
             for (size_t i = 0; i < p_.filas.size(); ++i) {
                 bool enEsta = false;
                 for (const auto& c : p_.filas[i])
                     enEsta = enEsta || c.total;
                 if (!enEsta)
                     continue;
-                pg.textos.push_back(texto(pos_[i][0].x, y_ + kAireFila, pos_[i][0].ancho * 3,
-                                          p_.textoTotales, p_.puntosDetalle, true,
-                                          Alineacion::Izquierda));
-                for (size_t j = 0; j < p_.filas[i].size(); ++j) {
-                    const ColumnaPlantilla& c = p_.filas[i][j];
-                    if (!c.total)
-                        continue;
-                    const QString t = FormatoValor(c, totales_[size_t(campoPlano_[i][j])],
-                                                   v_.separadorDecimal, v_.separadorMiles);
-                    pg.textos.push_back(texto(pos_[i][j].x, y_ + kAireFila, pos_[i][j].ancho, t,
-                                              p_.puntosDetalle, true, c.alineacion));
+                if (conTextos && !terminado_) {
+                    Pagina& pg = pagina_;
+                    pg.textos.push_back(texto(pos_[i][0].x, y_ + kAireFila, pos_[i][0].ancho * 3,
+                                              p_.textoTotales, p_.puntosDetalle, true,
+                                              Alineacion::Izquierda));
+                    for (size_t j = 0; j < p_.filas[i].size(); ++j) {
+                        const ColumnaPlantilla& c = p_.filas[i][j];
+                        if (!c.total)
+                            continue;
+                        const QString t = FormatoValor(c, totales_[size_t(campoPlano_[i][j])],
+                                                       v_.separadorDecimal, v_.separadorMiles);
+                        pg.textos.push_back(texto(pos_[i][j].x, y_ + kAireFila, pos_[i][j].ancho, t,
+                                                  p_.puntosDetalle, true, c.alineacion));
+                    }
                 }
                 y_ += alto_ + 2 * kAireFila;
             }
         }
         if (!p_.textoCantidad.isEmpty()) {
-            lugar(renglon);
-            ValoresReporte v = v_;
-            v.fijo(QStringLiteral("Cantidad"), QString::number(filas_));
-            doc_.paginas.back().textos.push_back(texto(izquierda_, y_ + kAireFila + 2, 0,
-                                                       Sustituyo(p_.textoCantidad, v),
-                                                       p_.puntosDetalle + 1, true,
-                                                       Alineacion::Izquierda));
+            lugar(renglon, InicioPagina::Fase::Cierre);
+            if (conTextos && !terminado_) {
+                ValoresReporte v = v_;
+                v.fijo(QStringLiteral("Cantidad"), QString::number(filas_));
+                pagina_.textos.push_back(texto(izquierda_, y_ + kAireFila + 2, 0,
+                                               Sustituyo(p_.textoCantidad, v), p_.puntosDetalle + 1,
+                                               true, Alineacion::Izquierda));
+            }
             y_ += renglon;
         }
     }
+    entrego();
+    terminado_ = true;
+}
 
-    const int total = int(doc_.paginas.size());
-    for (int i = 0; i < total; ++i) {
-        for (const Pendiente& pe : propios_[size_t(i)])
-            doc_.paginas[size_t(i)].textos[size_t(pe.texto)].texto =
-                numeroPagina(pe.elemento->texto, i + 1, total, v_);
-    }
-    return std::move(doc_);
+Documento ArmoListado(const Plantilla& plantilla, const ValoresReporte& valores,
+                      const std::vector<std::vector<QVariant>>& filas)
+{
+    // First the number of pages, then the pages that print it.
+    ArmadoListado cuenta(plantilla, valores, true);
+    for (const auto& f : filas)
+        cuenta.agrego(f);
+    cuenta.termino();
+
+    ArmadoListado armado(plantilla, valores);
+    armado.setPaginas(cuenta.paginasHechas());
+    Documento doc;
+    doc.papel = plantilla.papel;
+    doc.orientacion = plantilla.orientacion;
+    doc.margenDerecho = Mm(plantilla.margenes.right());
+    armado.setSalida([&doc](int, Pagina&& pg) { doc.paginas.push_back(std::move(pg)); });
+    for (const auto& f : filas)
+        armado.agrego(f);
+    armado.termino();
+    return doc;
 }
 
 Documento ArmoFormulario(const Plantilla& plantilla, const ValoresReporte& valores)

@@ -1,9 +1,14 @@
 #include "reports/core/Documento.h"
 
+#include "reports/core/FuentePaginas.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+
+#include <map>
+#include <tuple>
 
 namespace quelnor::reportes {
 
@@ -40,6 +45,22 @@ QString sinBlancosFinales(const QString& s)
     return s.left(n);
 }
 
+// The document font and its metrics on a device, made once for each size, weight and
+// resolution: a listing paints thousands of texts in a handful of fonts.
+const std::pair<QFont, QFontMetricsF>& fuenteEnDispositivo(double puntos, bool negrita,
+                                                         QPaintDevice& dispositivo)
+{
+    using Clave = std::tuple<double, bool, int, int>;
+    thread_local std::map<Clave, std::pair<QFont, QFontMetricsF>> hechas;
+    const Clave clave{puntos, negrita, dispositivo.logicalDpiX(), dispositivo.logicalDpiY()};
+    auto it = hechas.find(clave);
+    if (it == hechas.end()) {
+        const QFont fuente = FuenteDocumento(puntos, negrita);
+        it = hechas.emplace(clave, std::make_pair(fuente, QFontMetricsF(fuente, &dispositivo))).first;
+    }
+    return it->second;
+}
+
 void pintoTexto(QPainter& p, const Texto& t, const Documento& doc, double kx, double ky)
 {
     const QSizeF papel = doc.papelPuntos();
@@ -56,7 +77,8 @@ void pintoTexto(QPainter& p, const Texto& t, const Documento& doc, double kx, do
         for (double prueba = t.puntos; prueba >= t.puntos * 0.75 - 1e-9; prueba -= 0.25) {
             puntos = prueba;
             lineas = PartoEnLineas(limpio, puntos, t.negrita, ancho);
-            if (lineas.size() <= t.lineas && (t.alto <= 0 || lineas.size() * AltoSolido(puntos) <= t.alto))
+            if (lineas.size() <= t.lineas &&
+                (t.alto <= 0 || lineas.size() * AltoSolido(puntos) <= t.alto))
                 break;
         }
         if (lineas.size() > t.lineas) {
@@ -66,9 +88,8 @@ void pintoTexto(QPainter& p, const Texto& t, const Documento& doc, double kx, do
             lineas << resto.join(u' ');
         }
     }
-    const QFont fuente = FuenteDocumento(puntos, t.negrita);
+    const auto& [fuente, fm] = fuenteEnDispositivo(puntos, t.negrita, *p.device());
     p.setFont(fuente);
-    const QFontMetricsF fm(fuente, p.device());
 
     const double disponible = ancho * kx;
     double y = t.pos.y() * ky;
@@ -198,30 +219,53 @@ void PintoPagina(QPainter& p, const Pagina& pagina, const Documento& doc)
 
 bool PintoDocumento(const Documento& documento, QPagedPaintDevice& dispositivo, QString* error)
 {
+    PaginasDocumento fuente(documento);
+    return PintoPaginas(fuente, dispositivo, error);
+}
+
+bool PintoPaginas(FuentePaginas& fuente, QPagedPaintDevice& dispositivo, QString* error,
+                  const std::function<bool(int, int)>& avance, bool* cancelado)
+{
+    const Documento& documento = fuente.hoja();
     const QPageLayout hoja = documento.hoja();
     if (!dispositivo.pageLayout().isEquivalentTo(hoja))
         dispositivo.setPageLayout(hoja);
+    const int total = fuente.paginas();
     QPainter pintor;
     if (!pintor.begin(&dispositivo)) {
         if (error)
             *error = QStringLiteral("No se pudo iniciar la impresión.");
         return false;
     }
-    for (size_t i = 0; i < documento.paginas.size(); ++i) {
+    bool ok = true;
+    bool parado = false;
+    const bool completo = fuente.recorro([&](int i, Pagina&& pagina) {
         if (i > 0 && !dispositivo.newPage()) {
             if (error)
                 *error = QStringLiteral("No se pudo agregar una página a la impresión.");
-            pintor.end();
+            ok = false;
             return false;
         }
-        PintoPagina(pintor, documento.paginas[i], documento);
+        PintoPagina(pintor, pagina, documento);
+        if (avance && !avance(i + 1, total)) {
+            parado = true;
+            return false;
+        }
+        return true;
+    });
+    if (!completo && ok && !parado) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("No se pudieron leer las páginas. ") + fuente.error();
     }
-    if (!pintor.end()) {
+    if (cancelado)
+        *cancelado = parado;
+    if (!pintor.end() && ok && !parado) {
         if (error)
             *error = QStringLiteral("No se pudo terminar la impresión.");
         return false;
     }
-    return true;
+    return ok && !parado;
 }
 
 }  // namespace quelnor::reportes

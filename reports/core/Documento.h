@@ -1,10 +1,11 @@
 #pragma once
 
-// The page model every printed document of the program is built into before it is painted:
-// the listings and the summary form rendered from templates, and the direct prints of the
-// code tables and of the import layout. Builders produce a Documento; the painter only
-// draws it, on any paged device: a PDF file (reports/core/DocumentoPdf.h), a printer or the
-// preview (reports/ui). The page model needs no widgets.
+// The page model every printed document of the program is painted from: the listings and
+// the summary form rendered from templates, and the direct prints of the code tables and of
+// the import layout. Builders produce pages (a whole Documento for the short prints, one page
+// at a time for a listing: FuentePaginas.h); one painter, PintoPagina, draws each page, on any
+// paged device: a PDF file (reports/core/DocumentoPdf.h), a printer or the preview (reports/ui).
+// The page model needs no widgets.
 //
 // Coordinates are points (1/72 inch) from the top-left corner of the paper. A text lies in a
 // box that starts at `pos` and is `ancho` wide (0: up to the right margin of the page); a
@@ -31,27 +32,27 @@ namespace quelnor::reportes {
 enum class Alineacion { Izquierda, Centro, Derecha };
 
 struct Texto {
-    QPointF pos;                 // top-left corner of the box
-    double ancho = 0;            // box width; 0 = up to the page's right margin
+    QPointF pos;       // top-left corner of the box
+    double ancho = 0;  // box width; 0 = up to the page's right margin
     QString texto;
-    double puntos = 8;           // font size
+    double puntos = 8;  // font size
     bool negrita = false;
     Alineacion alineacion = Alineacion::Izquierda;
-    int lineas = 1;              // wrapped on at most this many lines
-    double alto = 0;             // height the lines must fit in (set smaller if need be); 0 = free
+    int lineas = 1;   // wrapped on at most this many lines
+    double alto = 0;  // height the lines must fit in (set smaller if need be); 0 = free
 };
 
 struct Linea {
     QPointF desde;
     QPointF hasta;
     double grosor = 0.5;
-    int gris = 0;                // 0 black .. 255 white
+    int gris = 0;  // 0 black .. 255 white
 };
 
 struct Recuadro {
     QRectF rect;
-    double grosor = 0.5;         // 0: no border
-    int relleno = -1;            // grey level of the fill, -1 none
+    double grosor = 0.5;  // 0: no border
+    int relleno = -1;     // grey level of the fill, -1 none
 };
 
 struct Pagina {
@@ -64,14 +65,14 @@ struct Pagina {
 };
 
 struct Documento {
-    QString titulo;                                   // the print job's name
+    QString titulo;  // the print job's name
     QPageSize::PageSizeId papel = QPageSize::A4;
     QPageLayout::Orientation orientacion = QPageLayout::Portrait;
-    double margenDerecho = 28;                        // points; bounds the boxes without width
+    double margenDerecho = 28;  // points; bounds the boxes without width
     std::vector<Pagina> paginas;
 
-    QPageLayout hoja() const;                          // paper and orientation, no margins
-    QSizeF papelPuntos() const;                        // the paper's size as laid out
+    QPageLayout hoja() const;    // paper and orientation, no margins
+    QSizeF papelPuntos() const;  // the paper's size as laid out
 };
 
 // The font the documents are printed in: a plain sans serif (Arial where there is one).
@@ -92,7 +93,7 @@ void PintoPagina(QPainter& pintor, const Pagina& pagina, const Documento& docume
 
 // Paints every page of the document on a paged device (a PDF writer, or a printer with its
 // job already set up: PintoEnImpresora in reports/ui/Impresion.h). The device's page layout
-// is set from the document.
+// is set from the document. Pages handed out one at a time: PintoPaginas (FuentePaginas.h).
 bool PintoDocumento(const Documento& documento, QPagedPaintDevice& dispositivo, QString* error);
 
 }  // namespace quelnor::reportes

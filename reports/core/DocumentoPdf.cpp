@@ -10,6 +10,14 @@ namespace quelnor::reportes {
 
 ResultadoImpresion GuardoPdf(const Documento& documento, const QString& ruta)
 {
+    PaginasDocumento fuente(documento);
+    return GuardoPdf(fuente, ruta);
+}
+
+ResultadoImpresion GuardoPdf(FuentePaginas& fuente, const QString& ruta,
+                             const std::function<bool(int, int)>& avance)
+{
+    const Documento& documento = fuente.hoja();
     ResultadoImpresion r;
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
@@ -23,8 +31,10 @@ ResultadoImpresion GuardoPdf(const Documento& documento, const QString& ruta)
         pdf.setResolution(1200);
         pdf.setTitle(documento.titulo);
         pdf.setCreator(QStringLiteral("Quelnor"));
-        if (!PintoDocumento(documento, pdf, &r.error))
+        if (!PintoPaginas(fuente, pdf, &r.error, avance, &r.cancelado)) {
+            archivo.cancelWriting();
             return r;
+        }
     }
     if (!archivo.commit()) {
         r.error = QStringLiteral("No se pudo escribir el archivo %1: %2")

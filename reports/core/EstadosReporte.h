@@ -28,6 +28,7 @@ inline constexpr int kErrorArchivo = 20530;         // the output file could not
 inline constexpr int kClaveIncorrecta = 20531;
 inline constexpr int kBaseDatosDaniada = 20533;     // any other failure reading the data
 inline constexpr int kTablaInexistente = 20537;
+inline constexpr int kCancelado = 20545;            // stopped by the user (no message)
 }  // namespace estado
 
 inline bool EstadoCorrecto(int status)

@@ -1,10 +1,10 @@
 #include "reports/core/MotorReportes.h"
 
 #include "base/Reloj.h"
-#include "db/Database.h"
 #include "reports/core/ArmadoReporte.h"
 #include "reports/core/DocumentoPdf.h"
 #include "reports/core/EstadosReporte.h"
+#include "reports/core/PaginasListado.h"
 #include "reports/core/Plantilla.h"
 
 #include <QDir>
@@ -16,22 +16,16 @@ namespace quelnor::reportes {
 
 namespace {
 
-constexpr int kFilasPorAvance = 250;
-
 // The password of a connect text ";PWD=secret" (other parts are ignored).
 QString claveDeConexion(const QString& conexion)
 {
     for (const QString& parte : conexion.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype igual = parte.indexOf(u'=');
-        if (igual > 0 && parte.left(igual).trimmed().compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+        if (igual > 0 &&
+            parte.left(igual).trimmed().compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
             return parte.mid(igual + 1);
     }
     return {};
-}
-
-bool faltaTabla(const db::DbError& e)
-{
-    return e.message().contains(QLatin1String("no such table"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -78,7 +72,8 @@ QString MotorReportes::Formula(const QString& nombre, const QString& valor)
 void MotorReportes::setSeleccion(const QString& condicion, std::vector<QVariant> valores)
 {
     seleccion_ = condicion;
-    valoresSeleccion_ = condicion.trimmed().isEmpty() ? std::vector<QVariant>{} : std::move(valores);
+    valoresSeleccion_ =
+        condicion.trimmed().isEmpty() ? std::vector<QVariant>{} : std::move(valores);
 }
 
 void MotorReportes::setSeparadores(QChar decimal, QChar miles)
@@ -116,12 +111,31 @@ int MotorReportes::imprimir()
     return status;
 }
 
-int MotorReportes::renderizo()
+std::shared_ptr<FuentePaginas> MotorReportes::abro()
 {
-    if (destino_ < 0 || destino_ > 2)
-        return falla(estado::kDestinoInvalido, QStringLiteral("Destino %1.").arg(destino_));
+    if (imprimiendo_) {
+        falla(estado::kTrabajoIniciado, QStringLiteral("Ya hay un reporte en preparación."));
+        return nullptr;
+    }
+    imprimiendo_ = true;
+    int status = estado::kErrorInterno;
+    try {
+        status = armo(QFileInfo(archivoReporte_));
+    } catch (const std::exception& e) {
+        status = falla(estado::kErrorInterno, QString::fromLocal8Bit(e.what()));
+    }
+    imprimiendo_ = false;
+    if (status != estado::kCorrecto)
+        return nullptr;
+    ultimoError_ = 0;
+    ultimoErrorTexto_.clear();
+    detalleError_.clear();
+    return fuente_;
+}
 
-    const QFileInfo info(archivoReporte_);
+int MotorReportes::armo(const QFileInfo& info)
+{
+    fuente_.reset();
     if (archivoReporte_.isEmpty() || !info.isFile())
         return falla(estado::kInformeInexistente,
                      QStringLiteral("No existe el reporte %1.").arg(archivoReporte_));
@@ -130,9 +144,11 @@ int MotorReportes::renderizo()
         return falla(estado::kErrorAbrirInforme,
                      QStringLiteral("%1: %2").arg(info.fileName(), archivo.errorString()));
     QString motivo;
-    const std::optional<Plantilla> plantilla = LeoPlantilla(archivo.readAll(), &motivo);
-    if (!plantilla)
-        return falla(estado::kErrorAbrirInforme, QStringLiteral("%1: %2").arg(info.fileName(), motivo));
+    std::optional<Plantilla> leida = LeoPlantilla(archivo.readAll(), &motivo);
+    if (!leida)
+        return falla(estado::kErrorAbrirInforme,
+                     QStringLiteral("%1: %2").arg(info.fileName(), motivo));
+    const auto plantilla = std::make_shared<const Plantilla>(std::move(*leida));
 
     // Formula slots: each  Name = 'value' . The value runs to the last apostrophe, so a
     // value that holds apostrophes of its own (a name such as O'Brien) arrives whole.
@@ -148,8 +164,9 @@ int MotorReportes::renderizo()
             continue;
         const auto m = forma.match(formulas_[i]);
         if (!m.hasMatch())
-            return falla(estado::kFormulaMalEscrita,
-                         QStringLiteral("La fórmula %1 no tiene la forma Nombre = 'valor'.").arg(i));
+            return falla(
+                estado::kFormulaMalEscrita,
+                QStringLiteral("La fórmula %1 no tiene la forma Nombre = 'valor'.").arg(i));
         if (!plantilla->declara(m.captured(1)))
             return falla(estado::kFormulaInexistente,
                          QStringLiteral("El reporte %1 no tiene la fórmula %2.")
@@ -157,86 +174,81 @@ int MotorReportes::renderizo()
         valores.fijo(m.captured(1), m.captured(2));
     }
 
-    std::shared_ptr<Documento> doc;
+    const QString titulo =
+        plantilla->descripcion.isEmpty() ? info.completeBaseName() : plantilla->descripcion;
     if (plantilla->tipo == Plantilla::Tipo::Formulario) {
-        doc = std::make_shared<Documento>(ArmoFormulario(*plantilla, valores));
-    } else {
-        ArmadoListado armado(*plantilla, valores);
-        const int status = leoDatos(*plantilla, armado);
-        if (status != estado::kCorrecto)
-            return status;
-        doc = std::make_shared<Documento>(armado.termino());
+        Documento doc = ArmoFormulario(*plantilla, valores);
+        doc.titulo = titulo;
+        fuente_ = std::make_shared<PaginasDocumento>(std::move(doc));
+        return estado::kCorrecto;
     }
-    doc->titulo = plantilla->descripcion.isEmpty() ? info.completeBaseName() : plantilla->descripcion;
-    documento_ = doc;
+
+    if (indiceDatosInvalido_)
+        return falla(estado::kArchivoDatosFueraDeRango,
+                     QStringLiteral("Sólo existe el archivo de datos 0."));
+    Documento hoja;
+    hoja.titulo = titulo;
+    hoja.papel = plantilla->papel;
+    hoja.orientacion = plantilla->orientacion;
+    hoja.margenDerecho = Mm(plantilla->margenes.right());
+    ConsultaListado consulta;
+    consulta.base = archivoDatos_;
+    consulta.clave = clave_.isEmpty() ? claveDeConexion(conexion_) : clave_;
+    consulta.origen = plantilla->origen;
+    consulta.seleccion = seleccion_;
+    consulta.valores = valoresSeleccion_;
+    consulta.orden = orden_;
+    int status = estado::kErrorInterno;
+    QString detalle;
+    std::shared_ptr<PaginasListado> listado = PaginasListado::Abro(
+        plantilla, valores, std::move(hoja), std::move(consulta), &status, &detalle);
+    if (!listado)
+        return falla(status, detalle);
+    fuente_ = listado;
+    return estado::kCorrecto;
+}
+
+int MotorReportes::renderizo()
+{
+    if (destino_ < 0 || destino_ > 2)
+        return falla(estado::kDestinoInvalido, QStringLiteral("Destino %1.").arg(destino_));
+    const QFileInfo info(archivoReporte_);
+    const int status = armo(info);
+    if (status != estado::kCorrecto)
+        return status;
+
+    // The preview counts its pages itself, showing the first one meanwhile; the printer and
+    // the PDF need the count before the first page.
+    if (destino_ != 0) {
+        const bool contado = fuente_->pagino([this](int paginas) { return avance(paginas, 0); });
+        if (!contado) {
+            if (!fuente_->error().isEmpty())
+                return falla(estado::kBaseDatosDaniada, fuente_->error());
+            return falla(estado::kCancelado, QStringLiteral("Cancelado por el usuario."));
+        }
+    }
 
     switch (destino_) {
     case 0:
         return muestroVista();
     case 1:
-        return imprimoEnImpresora(*doc, info);
+        return imprimoEnImpresora(*fuente_, info);
     default: {
         if (archivoSalida_.isEmpty())
             return falla(estado::kArchivoIncorrecto, QStringLiteral("Falta el archivo de salida."));
-        const ResultadoImpresion r = GuardoPdf(*doc, archivoSalida_);
+        const ResultadoImpresion r =
+            GuardoPdf(*fuente_, archivoSalida_,
+                      [this](int hechas, int total) { return avance(hechas, total); });
+        if (r.cancelado)
+            return falla(estado::kCancelado, QStringLiteral("Cancelado por el usuario."));
         if (!r.ok)
-            return falla(estado::kErrorArchivo, r.error);
+            return falla(
+                fuente_->error().isEmpty() ? estado::kErrorArchivo : estado::kBaseDatosDaniada,
+                fuente_->error().isEmpty() ? r.error : fuente_->error());
         ultimoPdf_ = r.archivoPdf;
         return estado::kCorrecto;
     }
     }
-}
-
-int MotorReportes::leoDatos(const Plantilla& plantilla, ArmadoListado& armado)
-{
-    if (indiceDatosInvalido_)
-        return falla(estado::kArchivoDatosFueraDeRango, QStringLiteral("Sólo existe el archivo de datos 0."));
-    if (archivoDatos_.isEmpty() || !QFileInfo(archivoDatos_).isFile())
-        return falla(estado::kArchivoIncorrecto,
-                     QStringLiteral("No existe la base de datos %1.").arg(archivoDatos_));
-    const QString clave = clave_.isEmpty() ? claveDeConexion(conexion_) : clave_;
-    db::Database base;
-    try {
-        base = db::Database::open(archivoDatos_, clave, db::Database::Mode::ReadOnly);
-    } catch (const db::DbError& e) {
-        if (e.code() == db::DbError::kWrongPassword)
-            return falla(estado::kClaveIncorrecta, QString());
-        if (e.code() == db::DbError::kMissingFile)
-            return falla(estado::kArchivoIncorrecto, e.message());
-        return falla(estado::kBaseDatosDaniada, e.message());
-    }
-
-    try {
-        if (!base.hasTable(plantilla.origen) && !base.hasView(plantilla.origen))
-            return falla(estado::kTablaInexistente,
-                         QStringLiteral("No existe la tabla %1.").arg(plantilla.origen));
-        QString sql = QStringLiteral("SELECT * FROM ") + db::quoteIdentifier(plantilla.origen);
-        if (!seleccion_.trimmed().isEmpty())
-            sql += QStringLiteral(" WHERE (") + seleccion_ + u')';
-        db::Statement consulta = base.prepare(sql);
-        consulta.bindAll(valoresSeleccion_);
-
-        const auto columnas = ColumnasPlanas(plantilla);
-        std::vector<int> indices;
-        for (const ColumnaPlantilla* c : columnas) {
-            const int k = consulta.columnIndex(c->campo);
-            if (k < 0)
-                return falla(estado::kErrorAbrirInforme,
-                             QStringLiteral("El campo %1 no está en %2.").arg(c->campo, plantilla.origen));
-            indices.push_back(k);
-        }
-        std::vector<QVariant> fila(indices.size());
-        while (consulta.next()) {
-            for (size_t i = 0; i < indices.size(); ++i)
-                fila[i] = consulta.value(indices[i]);
-            armado.agrego(fila);
-            if (avance_ && armado.filas() % kFilasPorAvance == 0)
-                avance_(armado.filas());
-        }
-    } catch (const db::DbError& e) {
-        return falla(faltaTabla(e) ? estado::kTablaInexistente : estado::kBaseDatosDaniada, e.message());
-    }
-    return estado::kCorrecto;
 }
 
 int MotorReportes::muestroVista()
@@ -244,11 +256,14 @@ int MotorReportes::muestroVista()
     return falla(estado::kVentanaInvalida, QStringLiteral("La vista previa no tiene ventana."));
 }
 
-int MotorReportes::imprimoEnImpresora(const Documento& documento, const QFileInfo& plantilla)
+int MotorReportes::imprimoEnImpresora(FuentePaginas& fuente, const QFileInfo& plantilla)
 {
-    const QString ruta =
-        QDir(plantilla.absolutePath()).filePath(plantilla.completeBaseName() + QStringLiteral(".pdf"));
-    const ResultadoImpresion r = GuardoPdf(documento, ruta);
+    const QString ruta = QDir(plantilla.absolutePath())
+                             .filePath(plantilla.completeBaseName() + QStringLiteral(".pdf"));
+    const ResultadoImpresion r =
+        GuardoPdf(fuente, ruta, [this](int hechas, int total) { return avance(hechas, total); });
+    if (r.cancelado)
+        return falla(estado::kCancelado, QStringLiteral("Cancelado por el usuario."));
     if (!r.ok)
         return falla(estado::kErrorArchivo, r.error);
     ultimoPdf_ = r.archivoPdf;

@@ -1,9 +1,12 @@
 #pragma once
 
 // The report engine: renders a template (reports/core/Plantilla.h) with the rows of the
-// program's database and the values of its formula slots into a document (Documento.h),
-// and delivers it to its destination. This part has no widgets: it reads the template and
-// the data, builds the document and writes PDF files; the preview and the printer are the
+// program's database and the values of its formula slots into pages (FuentePaginas.h), and
+// delivers them to their destination. A listing is never held whole: its rows are read from
+// the database as a stream and its pages laid out when they are asked for
+// (PaginasListado.h), so a listing of a million rows takes no more memory than one of ten.
+// This part has no widgets: it reads the template and the data, makes the pages and writes
+// PDF files page by page; the preview and the printer are the
 // screens' (MotorReportesPantalla in reports/ui, which the screens share through its
 // compartido()). What one use sets stays in force for the next: each caller empties the
 // slots it used.
@@ -12,7 +15,8 @@
 // template's source is read from) with its connect text ";PWD=..." and password; the
 // destination (0 preview, 1 printer, 2 PDF file at archivoSalida); formula slots from 0, each
 //  Name = 'value'  or empty; a selection (a condition on the source's rows with its values
-// bound as parameters); the number of copies for the printer (the further integer setting).
+// bound as parameters) and the rows' order; the number of copies for the printer (the
+// further integer setting).
 //
 // imprimir() renders with the current settings and returns a status (EstadosReporte.h):
 // 0 on success; a failure leaves ultimoError() with the status and ultimoErrorTexto() with
@@ -25,9 +29,14 @@
 // With destination 1 and a PDF written instead of printing, ultimoPdf() says where; the
 // caller tells the user.
 //
+// While the pages are counted and while they are written, the progress callback (setAvance)
+// is told how far it got; when it returns false the work stops with estado::kCancelado and
+// a PDF being written is not left behind.
+//
 // Error contract: imprimir() never throws.
 
 #include "reports/core/Documento.h"
+#include "reports/core/FuentePaginas.h"
 
 #include <QObject>
 #include <QString>
@@ -42,7 +51,6 @@ class QFileInfo;
 namespace quelnor::reportes {
 
 struct Plantilla;
-class ArmadoListado;
 
 class MotorReportes : public QObject {
     Q_OBJECT
@@ -70,16 +78,26 @@ public:
     // A condition on the source's rows, its values bound to its "?" in order; "" empties it.
     void setSeleccion(const QString& condicion, std::vector<QVariant> valores = {});
     QString seleccion() const { return seleccion_; }
+    // The rows' order: an "ORDER BY …" clause written by the program (never outside input),
+    // or "" for the source's own order.
+    void setOrden(const QString& orden) { orden_ = orden; }
 
     void setCopias(int copias) { copias_ = copias; }
     int copias() const { return copias_; }
     void setSeparadores(QChar decimal, QChar miles);
 
-    // Called every few hundred rows while a report is being read; the listing screen lets
-    // the window events run there.
-    void setAvance(std::function<void(qint64 filas)> avance) { avance_ = std::move(avance); }
+    // Called now and then while the pages are counted (hechas so far, total 0) and after each
+    // page written or printed (hechas of total); returning false cancels. The listing screen
+    // shows its progress there and lets the window events run.
+    void setAvance(std::function<bool(int hechas, int total)> avance)
+    {
+        avance_ = std::move(avance);
+    }
 
     int imprimir();
+    // Renders with the current settings without delivering the pages anywhere: the pages,
+    // or nullptr with ultimoError() set. The pages of a listing are counted when first asked.
+    std::shared_ptr<FuentePaginas> abro();
     bool imprimiendo() const { return imprimiendo_; }
 
     int ultimoError() const { return ultimoError_; }
@@ -87,23 +105,25 @@ public:
     QString detalleError() const { return detalleError_; }
     QString ultimoPdf() const { return ultimoPdf_; }
 
-    // The document of the last print that got as far as its destination.
-    const Documento* ultimoDocumento() const { return documento_.get(); }
+    // The pages of the last print that got as far as its destination.
+    std::shared_ptr<FuentePaginas> ultimaFuente() const { return fuente_; }
 
 protected:
     // Records a failure (status, its message, the detail) and returns the status.
     int falla(int status, const QString& detalle);
     void setUltimoPdf(const QString& ruta) { ultimoPdf_ = ruta; }
 
-    // Destination 0: shows ultimoDocumento(). Here there is no window to show it in.
+    // Destination 0: shows ultimaFuente(). Here there is no window to show it in.
     virtual int muestroVista();
-    // Destination 1: prints `documento`, copias() copies; `plantilla` is the template file,
+    // Destination 1: prints the pages, copias() copies; `plantilla` is the template file,
     // whose folder and name a PDF written instead takes. Here: that PDF.
-    virtual int imprimoEnImpresora(const Documento& documento, const QFileInfo& plantilla);
+    virtual int imprimoEnImpresora(FuentePaginas& fuente, const QFileInfo& plantilla);
+    // The progress callback (always callable: true when none is set).
+    bool avance(int hechas, int total) const { return !avance_ || avance_(hechas, total); }
 
 private:
     int renderizo();
-    int leoDatos(const Plantilla& plantilla, ArmadoListado& armado);
+    int armo(const QFileInfo& info);
 
     QString archivoReporte_;
     QString archivoDatos_;
@@ -115,17 +135,18 @@ private:
     std::vector<QString> formulas_;
     QString seleccion_;
     std::vector<QVariant> valoresSeleccion_;
+    QString orden_;
     int copias_ = 1;
     QChar separadorDecimal_ = u',';
     QChar separadorMiles_ = u'.';
-    std::function<void(qint64)> avance_;
+    std::function<bool(int, int)> avance_;
 
     bool imprimiendo_ = false;
     int ultimoError_ = 0;
     QString ultimoErrorTexto_;
     QString detalleError_;
     QString ultimoPdf_;
-    std::shared_ptr<const Documento> documento_;
+    std::shared_ptr<FuentePaginas> fuente_;
 };
 
 }  // namespace quelnor::reportes

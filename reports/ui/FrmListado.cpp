@@ -2,16 +2,19 @@
 
 #include "comun/RutinasComunes.h"
 #include "reports/core/EstadosReporte.h"
+#include "reports/core/Listados.h"
 #include "reports/ui/Impresion.h"
 #include "reports/ui/MotorReportesPantalla.h"
 #include "reports/ui/Reportes.h"
+#include "reports/ui/VistaPaginas.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QPrintPreviewWidget>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -21,8 +24,8 @@ namespace quelnor::reportes {
 namespace {
 
 const QString kCaptionInicial = QStringLiteral("Vista previa del reporte");
-const QString kNoPuedeSalir =
-    QStringLiteral("No puede salir de esta pantalla hasta que no se termine de generar el reporte.");
+const QString kNoPuedeSalir = QStringLiteral(
+    "No puede salir de esta pantalla hasta que no se termine de generar el reporte.");
 
 constexpr int kAltoBoton = 44;
 constexpr int kSeparacion = 5;
@@ -58,19 +61,20 @@ FrmListado::FrmListado(Sesion& sesion, QWidget* parent) : QDialog(parent), sesio
     BtnAcercar = boton(Pintura1, "BtnAcercar", QStringLiteral("+"), QStringLiteral("Acercar"));
     BtnAlejar = boton(Pintura1, "BtnAlejar", QString(u'\u2212'), QStringLiteral("Alejar"));
     BtnPdf = boton(Pintura1, "BtnPdf", QStringLiteral("PDF"), QStringLiteral("Guardar como PDF"));
-    BtnImprimir = boton(Pintura1, "BtnImprimir", QStringLiteral("Print"), QStringLiteral("Imprimir"));
+    BtnImprimir =
+        boton(Pintura1, "BtnImprimir", QStringLiteral("Print"), QStringLiteral("Imprimir"));
     BtnSalir = boton(Pintura1, "BtnSalir", QStringLiteral("Exit"), QStringLiteral("Salir"));
 
     connect(BtnSalir, &QPushButton::clicked, this, [this] { close(); });
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { Imprimir(1); });
     connect(BtnPdf, &QPushButton::clicked, this, [this] { GuardoPdf(); });
     connect(BtnAcercar, &QPushButton::clicked, this, [this] {
-        if (QPrintPreviewWidget* v = motor().vista(); v && v->parentWidget() == this)
-            v->zoomIn(1.25);
+        if (VistaPaginas* v = motor().vista(); v && v->parentWidget() == this)
+            v->acerco(1.25);
     });
     connect(BtnAlejar, &QPushButton::clicked, this, [this] {
-        if (QPrintPreviewWidget* v = motor().vista(); v && v->parentWidget() == this)
-            v->zoomOut(1.25);
+        if (VistaPaginas* v = motor().vista(); v && v->parentWidget() == this)
+            v->alejo(1.25);
     });
 }
 
@@ -139,7 +143,7 @@ void FrmListado::acomodo()
     if (!listo_)
         return;
     // The engine's window: the client area left of the button bar.
-    const QPrintPreviewWidget* v = motor().vista();
+    const VistaPaginas* v = motor().vista();
     if (!v || v->parentWidget() == this)
         motor().setVentana(QRect(0, 0, std::max(1, w - kAnchoBarra), std::max(1, h)));
 }
@@ -156,8 +160,8 @@ void FrmListado::showEvent(QShowEvent* e)
     if (!listo_ || vistaHecha_)
         return;
     vistaHecha_ = true;
-    // The screen appears first; the report is read and laid out right after. Later
-    // resizes only move the preview: the pages are already made.
+    // The screen appears first; the preview right after, showing the first page while the
+    // rest are counted.
     QTimer::singleShot(0, this, [this] {
         acomodo();
         estadoVista_ = Imprimir(0);
@@ -173,26 +177,47 @@ int FrmListado::Imprimir(int destino)
     }
     const ContextoEjecucion& c = sesion_.contexto;
     EstadoBarra(sesion_, 1);
-    m.setArchivoDatos(0, QDir(c.CarpetaPrograma).filePath(QStringLiteral("Quelnor.MDB")));
-    m.setConexion(QStringLiteral(";PWD=") + c.ClaveBaseDatos);
-    m.setClave(c.ClaveBaseDatos);
+    CargoListado(m, c, PedidoListado{pReporte, pTituloReporte, pSoloDeclaracion, pOrden},
+                 TituloAplicacion());
     m.setDestino(destino);
-    m.setSeparadores(c.SeparadorDecimal, c.SeparadorMiles);
-    m.vacioFormulas(0, 1);
-    m.setFormula(0, MotorReportes::Formula(QStringLiteral("NombreSistema"), TituloAplicacion()));
-    m.setFormula(1, MotorReportes::Formula(QStringLiteral("TituloReporte"),
-                                           pTituloReporte + FormatoPeriodo(c.PeriodoActivo) +
-                                               QStringLiteral(" - CUIT INFORMANTE: ") +
-                                               FormatoCuit(c.CuitContribuyente)));
-    // While the rows are read the window events run, so the screen repaints and a close
-    // request can be refused.
-    QPointer<FrmListado> yo(this);
-    m.setAvance([yo](qint64) {
-        if (yo)
-            QCoreApplication::processEvents();
+
+    // Printing and saving go page by page under a progress box that can cancel them; the
+    // window events run meanwhile, so the screen repaints and a close request is refused.
+    std::unique_ptr<QProgressDialog> avance;
+    if (destino != 0) {
+        avance = std::make_unique<QProgressDialog>(this);
+        avance->setObjectName(QStringLiteral("AvanceReporte"));
+        avance->setWindowTitle(pTitulo);
+        avance->setAccessibleName(QStringLiteral("Avance del reporte"));
+        avance->setLabelText(QStringLiteral("Contando las páginas…"));
+        avance->setCancelButtonText(QStringLiteral("Cancelar"));
+        avance->setWindowModality(Qt::WindowModal);
+        avance->setMinimumDuration(300);
+        avance->setAutoClose(false);
+        avance->setAutoReset(false);
+        avance->setRange(0, 0);
+    }
+    QPointer<QProgressDialog> caja(avance.get());
+    m.setAvance([caja, destino](int hechas, int total) {
+        if (!caja)
+            return true;
+        if (total == 0) {
+            caja->setLabelText(QStringLiteral("Contando las páginas… (%1)").arg(hechas));
+        } else {
+            if (caja->maximum() != total)
+                caja->setRange(0, total);
+            caja->setLabelText((destino == 1 ? QStringLiteral("Imprimiendo la página %1 de %2")
+                                             : QStringLiteral("Guardando la página %1 de %2"))
+                                   .arg(hechas)
+                                   .arg(total));
+            caja->setValue(hechas);
+        }
+        QCoreApplication::processEvents();
+        return !caja->wasCanceled();
     });
     const int status = m.imprimir();
     m.setAvance({});
+    avance.reset();
     EstadoBarra(sesion_, 2);
 
     if (!EstadoCorrecto(status)) {
@@ -203,15 +228,18 @@ int FrmListado::Imprimir(int destino)
     }
     m.vacioFormulas(0, 1);
     m.setSeleccion(QString());
+    m.setOrden(QString());
     return status;
 }
 
 void FrmListado::GuardoPdf()
 {
-    const QString propuesto = QDir(sesion_.contexto.CarpetaPrograma)
-                                  .filePath(QFileInfo(pReporte).completeBaseName() + QStringLiteral(".pdf"));
-    QString ruta = Interaccion::actual().archivoGuardar(this, QStringLiteral("Guardar como PDF"), propuesto,
-                                                        QStringLiteral("Documentos PDF (*.pdf)"));
+    const QString propuesto =
+        QDir(sesion_.contexto.CarpetaPrograma)
+            .filePath(QFileInfo(pReporte).completeBaseName() + QStringLiteral(".pdf"));
+    QString ruta =
+        Interaccion::actual().archivoGuardar(this, QStringLiteral("Guardar como PDF"), propuesto,
+                                             QStringLiteral("Documentos PDF (*.pdf)"));
     if (ruta.isEmpty())
         return;
     if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

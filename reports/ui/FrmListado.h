@@ -5,15 +5,21 @@
 // period listings and the error report.
 //
 // The caller sets pTitulo (the caption), pTituloReporte (the report's title line, to which
-// the active period and the informant's CUIT are added) and pReporte (the template's file
-// name in the program folder), then calls Inicializo, which returns when the screen closes.
+// the active period and the informant's CUIT are added), pReporte (the template's file
+// name in the program folder) and, for a period listing, pSoloDeclaracion and pOrden (the
+// active declaration's rows in that order: reports/core/Listados.h), then calls Inicializo,
+// which returns when the screen closes.
+//
+// The preview shows the first page at once and counts the rest meanwhile; printing and
+// saving as PDF go page by page under a progress box with a Cancel button ("Cancelar"): a
+// cancelled PDF leaves no file behind.
 //
 // Ownership: the screen owns its widgets; the preview belongs to the shared report engine
 // and lives inside the screen. The session must outlive the screen.
 //
 // Error contract: engine failures are shown with MensajeError in the words of the status
-// table (an unknown status shows nothing); leaving while a report is being rendered is
-// refused with a warning.
+// table (an unknown status, and a cancel, show nothing); leaving while a report is being
+// printed or saved is refused with a warning (the preview never holds the screen).
 
 #include "comun/Sesion.h"
 
@@ -35,6 +41,8 @@ public:
     QString pTitulo;
     QString pTituloReporte;
     QString pReporte;
+    bool pSoloDeclaracion = false;
+    QString pOrden;
 
     // The load warning, the engine's preview set-up, the caption and the modal display.
     void Inicializo();

@@ -12,6 +12,7 @@
 
 #include "reports/core/Documento.h"
 #include "reports/core/DocumentoPdf.h"
+#include "reports/core/FuentePaginas.h"
 
 #include <QPrinterInfo>
 #include <QString>
@@ -28,12 +29,17 @@ namespace quelnor::reportes {
 void FijoImpresoraPredeterminada(std::function<QPrinterInfo()> buscador);
 QPrinterInfo ImpresoraPredeterminada();
 
-// Paints every page of the document on a printer (its job already set up: printer name or
-// PDF file, copies), on the whole paper, under the document's title as the job's name.
-bool PintoEnImpresora(const Documento& documento, QPrinter& impresora, QString* error);
+// Paints every page of the source, one after the other, on a printer (its job already set
+// up: printer name or PDF file, copies), on the whole paper, under the document's title as
+// the job's name. `avance` (pages of total) returns false to cancel: the job is then aborted.
+bool PintoEnImpresora(FuentePaginas& fuente, QPrinter& impresora, QString* error,
+                      const std::function<bool(int, int)>& avance = {}, bool* cancelado = nullptr);
 
-// Prints `copias` copies on the default printer; with no printer, writes
+// Prints `copias` copies on the default printer, page by page; with no printer, writes
 // carpetaPrograma/<nombrePdf>.pdf (replacing an earlier one) instead.
+ResultadoImpresion ImprimoDocumento(FuentePaginas& fuente, const QString& carpetaPrograma,
+                                    const QString& nombrePdf, int copias = 1,
+                                    const std::function<bool(int, int)>& avance = {});
 ResultadoImpresion ImprimoDocumento(const Documento& documento, const QString& carpetaPrograma,
                                     const QString& nombrePdf, int copias = 1);
 

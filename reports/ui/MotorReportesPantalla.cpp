@@ -3,9 +3,9 @@
 #include "reports/core/EstadosReporte.h"
 #include "reports/ui/Impresion.h"
 
+#include "reports/ui/VistaPaginas.h"
+
 #include <QFileInfo>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 
 namespace quelnor::reportes {
 
@@ -13,7 +13,6 @@ MotorReportesPantalla::MotorReportesPantalla() = default;
 
 MotorReportesPantalla::~MotorReportesPantalla()
 {
-    // The preview points at its printer: it goes first.
     delete vista_.data();
 }
 
@@ -39,7 +38,7 @@ void MotorReportesPantalla::setVentana(const QRect& lugar)
         vista_->setGeometry(lugar);
 }
 
-QPrintPreviewWidget* MotorReportesPantalla::vista() const
+VistaPaginas* MotorReportesPantalla::vista() const
 {
     return vista_.data();
 }
@@ -48,41 +47,29 @@ int MotorReportesPantalla::muestroVista()
 {
     if (!padre_)
         return MotorReportes::muestroVista();
-    if (vista_ && vista_->parentWidget() != padre_) {
+    if (vista_ && vista_->parentWidget() != padre_)
         delete vista_.data();
-        impresoraVista_.reset();
-    }
-    if (!vista_) {
-        impresoraVista_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        impresoraVista_->setFullPage(true);
-        impresoraVista_->setPageLayout(ultimoDocumento()->hoja());
-        auto* v = new QPrintPreviewWidget(impresoraVista_.get(), padre_);
-        v->setObjectName(QStringLiteral("VistaPrevia"));
-        connect(v, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* impresora) {
-            if (const Documento* documento = ultimoDocumento())
-                PintoEnImpresora(*documento, *impresora, nullptr);
-        });
-        // The preview goes with its window; its printer is not needed any more then.
-        connect(v, &QObject::destroyed, this, [this] { impresoraVista_.reset(); });
-        vista_ = v;
-    }
+    if (!vista_)
+        vista_ = new VistaPaginas(ultimaFuente(), padre_);
+    else
+        vista_->muestro(ultimaFuente());
     const QString titulo =
         tituloVentana_.isEmpty() ? QStringLiteral("Vista previa") : tituloVentana_;
     vista_->setWindowTitle(titulo);
     vista_->setAccessibleName(titulo);
     vista_->setGeometry(ventana_.isValid() ? ventana_ : padre_->rect());
-    vista_->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    impresoraVista_->setPageLayout(ultimoDocumento()->hoja());
     vista_->show();
-    vista_->updatePreview();
+    vista_->setFocus();
     return estado::kCorrecto;
 }
 
-int MotorReportesPantalla::imprimoEnImpresora(const Documento& documento,
-                                              const QFileInfo& plantilla)
+int MotorReportesPantalla::imprimoEnImpresora(FuentePaginas& fuente, const QFileInfo& plantilla)
 {
-    const ResultadoImpresion r = ImprimoDocumento(documento, plantilla.absolutePath(),
-                                                  plantilla.completeBaseName(), copias());
+    const ResultadoImpresion r =
+        ImprimoDocumento(fuente, plantilla.absolutePath(), plantilla.completeBaseName(), copias(),
+                         [this](int hechas, int total) { return avance(hechas, total); });
+    if (r.cancelado)
+        return falla(estado::kCancelado, QStringLiteral("Cancelado por el usuario."));
     if (!r.ok)
         return falla(
             ImpresoraPredeterminada().isNull() ? estado::kErrorArchivo : estado::kErrorInterno,

@@ -24,7 +24,8 @@ QString& tituloAplicacion()
     return titulo;
 }
 
-// One period listing: its work table made anew, then the listing screen.
+// One period listing: the listing screen over the active declaration's rows, read where
+// they are.
 void Listo(Sesion& sesion, TipoListado tipo, QWidget* parent)
 {
     const DefinicionListado& d = Definicion(tipo);
@@ -33,18 +34,17 @@ void Listo(Sesion& sesion, TipoListado tipo, QWidget* parent)
             MensajeError(d.mensajeVacio, parent);
             return;
         }
-        EstadoBarra(sesion, 9);
-        ArmoTablaTrabajo(*sesion.BaseLocal, sesion.contexto, tipo);
-        EstadoBarra(sesion, 0);
     } catch (const db::DbError& e) {
-        EstadoBarra(sesion, 0);
         MensajeError(QStringLiteral("No se pudo preparar el listado. ") + e.message(), parent);
         return;
     }
+    const PedidoListado pedido = PedidoDe(tipo);
     FrmListado frm(sesion, parent);
     frm.pTitulo = d.pTitulo;
-    frm.pTituloReporte = d.pTituloReporte;
-    frm.pReporte = d.pReporte;
+    frm.pTituloReporte = pedido.tituloReporte;
+    frm.pReporte = pedido.plantilla;
+    frm.pSoloDeclaracion = pedido.soloDeclaracion;
+    frm.pOrden = pedido.orden;
     frm.Inicializo();
 }
 
@@ -79,11 +79,13 @@ void ListoColocaciones(Sesion& sesion, QWidget* parent)
 
 void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent)
 {
+    const PedidoListado pedido = PedidoErrores(titulo);
     FrmListado frm(sesion, parent);
     frm.pTitulo = kTituloListadoErrores;
-    frm.pReporte = kReporteErrores;
-    // The period follows the caller's title: a blank keeps them apart.
-    frm.pTituloReporte = titulo.isEmpty() || titulo.endsWith(u' ') ? titulo : titulo + u' ';
+    frm.pReporte = pedido.plantilla;
+    frm.pTituloReporte = pedido.tituloReporte;
+    frm.pSoloDeclaracion = pedido.soloDeclaracion;
+    frm.pOrden = pedido.orden;
     frm.Inicializo();
 }
 

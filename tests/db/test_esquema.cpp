@@ -145,13 +145,10 @@ TEST_F(EsquemaTest, StoredQueriesFormatDatesAndKeys)
     for (const char* name : kConsultas)
         EXPECT_TRUE(db.hasView(s(name))) << name;
 
-    CopioEstructura(s("R2_Sujetos"), s("tmpR2_Sujetos"), db, db);
-    CopioEstructura(s("R3_Retribuciones"), s("tmpR3_Retribuciones"), db, db);
-    CopioEstructura(s("R4_Colocaciones"), s("tmpR4_Colocaciones"), db, db);
-    db.exec(s("INSERT INTO tmpR2_Sujetos (NIF, FechaNacimiento_Constitucion, CDI, "
+    db.exec(s("INSERT INTO R2_Sujetos (NIF, FechaNacimiento_Constitucion, CDI, "
               "CUITRepresentante) VALUES (?, ?, ?, ?)"),
             {s("A"), s("19801231"), s("20123456786"), 20123456786.0});
-    db.exec(s("INSERT INTO tmpR2_Sujetos (NIF, FechaNacimiento_Constitucion, CDI, "
+    db.exec(s("INSERT INTO R2_Sujetos (NIF, FechaNacimiento_Constitucion, CDI, "
               "CUITRepresentante) VALUES (?, ?, ?, ?)"),
             {s("B"), s("00000000"), s(""), 0.0});
     Statement st = db.prepare(s("SELECT Fec1, Clave, CuitR FROM ConsultaSujetos ORDER BY NIF"));
@@ -164,10 +161,10 @@ TEST_F(EsquemaTest, StoredQueriesFormatDatesAndKeys)
     EXPECT_EQ(st.text(1), s(""));
     EXPECT_EQ(st.text(2), s("00-00000000-0"));
 
-    db.exec(s("INSERT INTO tmpR3_Retribuciones (NIF, FechaPago, MontoPesos) VALUES (?, ?, ?)"),
+    db.exec(s("INSERT INTO R3_Retribuciones (NIF, FechaPago, MontoPesos) VALUES (?, ?, ?)"),
             {s("A"), s("20140215"), 1234.56});
     EXPECT_EQ(db.scalar(s("SELECT Fec1 FROM ConsultaRetribuciones")).toString(), s("15/02/2014"));
-    db.exec(s("INSERT INTO tmpR4_Colocaciones (NIF, ValorFinal) VALUES (?, ?)"), {s("A"), 10.5});
+    db.exec(s("INSERT INTO R4_Colocaciones (NIF, ValorFinal) VALUES (?, ?)"), {s("A"), 10.5});
     EXPECT_EQ(db.scalar(s("SELECT ValorFinal FROM ConsultaColocaciones")).toDouble(), 10.5);
 }
 

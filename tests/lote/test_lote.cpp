@@ -195,7 +195,7 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
     } casos[] = {
         {{}, "Falta la opción --cuit."},
         {{s("--cuit")}, "Falta el valor de la opción --cuit."},
-        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar, errores, compactar o verificar)."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, compactar o verificar)."},
         {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
         {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
         {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},
@@ -267,6 +267,11 @@ TEST_F(Lote, CadaOrdenExplicaQueHaceYSusOpcionesConAyuda)
           {"--destino CARPETA", "lo copia en CARPETA"},
           {"--formulario ARCHIVO.pdf", "F.4500"},
           {"--sin-colocaciones", "sin colocaciones en un febrero"}}},
+        {"listar",
+         "Escribe en un PDF el listado",
+         {{"--periodo AAAAMM", "período"},
+          {"--listado sujetos|retribuciones|colocaciones|errores", "lista de errores"},
+          {"--pdf ARCHIVO", "Guardar como PDF"}}},
         {"errores", "Lista los errores", {}},
         {"compactar", "Compacta la base de datos", {}},
     };

@@ -2,6 +2,7 @@
 
 #include "base/Reloj.h"
 #include "reports/core/Documento.h"
+#include "reports/core/FuentePaginas.h"
 #include "reports/ui/FrmListado.h"
 #include "reports/ui/Impresion.h"
 #include "reports/ui/Reportes.h"
@@ -127,6 +128,16 @@ QString TextoCorrido(const reportes::Documento& documento)
     QStringList todo;
     for (const auto& p : documento.paginas)
         todo << p.todosLosTextos();
+    return todo.join(u' ');
+}
+
+QString TextoCorrido(reportes::FuentePaginas& fuente)
+{
+    QStringList todo;
+    fuente.recorro([&todo](int, reportes::Pagina&& p) {
+        todo << p.todosLosTextos();
+        return true;
+    });
     return todo.join(u' ');
 }
 

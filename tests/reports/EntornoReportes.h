@@ -20,6 +20,7 @@
 namespace quelnor::reportes {
 class FrmListado;
 struct Documento;
+class FuentePaginas;
 }
 
 namespace quelnor::test {
@@ -62,5 +63,6 @@ bool ConListado(const std::function<void()>& accion,
 
 // Every text of every page of a document, joined by blanks (wrapped lines read whole again).
 QString TextoCorrido(const reportes::Documento& documento);
+QString TextoCorrido(reportes::FuentePaginas& fuente);
 
 }  // namespace quelnor::test

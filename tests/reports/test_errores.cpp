@@ -27,12 +27,19 @@ protected:
     // Runs the report and keeps what the screen showed.
     void listo(const QString& titulo)
     {
-        abrio = test::ConListado([&] { ListadoErrores(sesion, titulo, nullptr); }, [&](FrmListado& frm) {
-            caption = frm.windowTitle();
-            estado = frm.estadoVista();
-            if (const Documento* d = frm.motor().ultimoDocumento())
-                documento = *d;
-        });
+        abrio = test::ConListado([&] { ListadoErrores(sesion, titulo, nullptr); },
+                                 [&](FrmListado& frm) {
+                                     caption = frm.windowTitle();
+                                     estado = frm.estadoVista();
+                                     // Every page, as the printer would get them.
+                                     if (auto d = frm.motor().ultimaFuente()) {
+                                         documento = d->hoja();
+                                         d->recorro([this](int, Pagina&& p) {
+                                             documento.paginas.push_back(std::move(p));
+                                             return true;
+                                         });
+                                     }
+                                 });
     }
 
     test::InteraccionGuionada ui;
@@ -48,7 +55,8 @@ TEST_F(ReporteErrores, CadaFilaDeLaListaSaleEnteraEnUnaPagina)
     {
         db::Transaction tx(base());
         for (int i = 1; i <= 130; ++i) {
-            QString d = QStringLiteral("Registro %1: el código de país %2 no existe.").arg(i).arg(900 + i);
+            QString d =
+                QStringLiteral("Registro %1: el código de país %2 no existe.").arg(i).arg(900 + i);
             if (i % 10 == 0) {
                 // As long as the column allows, wrapped over several lines.
                 d = QStringLiteral("Registro %1: ").arg(i);
@@ -60,7 +68,8 @@ TEST_F(ReporteErrores, CadaFilaDeLaListaSaleEnteraEnUnaPagina)
             descripciones << d;
         }
         error(0, s("La declaración no tiene Sujetos No Residentes con Retribuciones de O'Brien."));
-        descripciones << s("La declaración no tiene Sujetos No Residentes con Retribuciones de O'Brien.");
+        descripciones << s(
+            "La declaración no tiene Sujetos No Residentes con Retribuciones de O'Brien.");
         tx.commit();
     }
     listo(s("Errores detectados en la generación"));
@@ -68,14 +77,16 @@ TEST_F(ReporteErrores, CadaFilaDeLaListaSaleEnteraEnUnaPagina)
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(caption, s("Listado de errores de importación"));
     ASSERT_FALSE(ui.mensajes.empty());
-    EXPECT_EQ(ui.mensajes.front().texto, s("Se va proceder a visualizar el reporte Listado de errores de importación"));
+    EXPECT_EQ(ui.mensajes.front().texto,
+              s("Se va proceder a visualizar el reporte Listado de errores de importación"));
 
     const int paginas = int(documento.paginas.size());
     ASSERT_GE(paginas, 3);
     for (int p = 0; p < paginas; ++p) {
         const QString texto = documento.paginas[size_t(p)].todosLosTextos().join(u' ');
         EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas))) << p;
-        EXPECT_TRUE(texto.contains(s("Errores detectados en la generación 02/2014 - CUIT INFORMANTE: 30-71234567-1")))
+        EXPECT_TRUE(texto.contains(
+            s("Errores detectados en la generación 02/2014 - CUIT INFORMANTE: 30-71234567-1")))
             << p;
     }
     // Every description, whole within one page.
@@ -95,8 +106,9 @@ TEST_F(ReporteErrores, UnaListaVaciaLoDice)
     EXPECT_EQ(estado, 0);
     const QString texto = TextoCorrido(documento);
     EXPECT_TRUE(texto.contains(s("No hay errores registrados.")));
-    EXPECT_TRUE(texto.contains(
-        s("Errores detectados en la importación del archivo: /datos/sujetos.txt 02/2014 - CUIT INFORMANTE: ")));
+    EXPECT_TRUE(
+        texto.contains(s("Errores detectados en la importación del archivo: /datos/sujetos.txt "
+                         "02/2014 - CUIT INFORMANTE: ")));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(Formulario, SeImprimeConLaPlantillaYDejaElMotorLimpio)
     m.setFormula(30, s("Resto = 'dejado por otro uso'"));
     ASSERT_EQ(ImprimoFormulario4500(sesion, {0, 0, 0, QDir(programa()).filePath(s("4817F4500.zip"))}, nullptr), 0)
         << m.detalleError().toStdString();
-    const QString texto = TextoCorrido(*m.ultimoDocumento());
+    const QString texto = TextoCorrido(*m.ultimaFuente());
     for (const char* esperado : {"*** SIN MOVIMIENTOS ***", "RECTIFICATIVA 03", "30-71234567-1", "02/2014",
                                  "Apellido y Nombre o Denominación: D'ALESSANDRO, MARÍA INÉS",
                                  "Nombre del archivo generado: 4817F4500.zip", "F. 4500"})

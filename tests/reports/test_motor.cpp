@@ -7,6 +7,7 @@
 #include "reports/core/Formulario4500.h"
 #include "reports/core/Plantilla.h"
 #include "reports/ui/MotorReportesPantalla.h"
+#include "reports/ui/VistaPaginas.h"
 #include "tests/reports/EntornoReportes.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEstado{"origenInexistente",
                    [](Motor& t, MotorReportes&) { t.variante("\"TblErrores\"", "\"tmpNoHay\""); },
                    estado::kTablaInexistente},
-        // The stored query exists, but no listing has made its work table yet.
-        CasoEstado{"consultaSinTablaDeTrabajo",
+        // A listing reads the stored query, over the record tables: nothing to make first.
+        CasoEstado{"consultaDeUnListado",
                    [](Motor& t, MotorReportes& m) { m.setArchivoReporte(t.ruta(QStringLiteral("Sujetos.rpt"))); },
-                   estado::kTablaInexistente},
+                   0},
         CasoEstado{"vistaPreviaSinVentana", [](Motor&, MotorReportes& m) { m.setDestino(0); },
                    estado::kVentanaInvalida}),
     [](const auto& info) { return std::string(info.param.nombre); });
@@ -175,7 +175,7 @@ TEST_F(Motor, SinPantallaLaVistaPreviaFallaYLaImpresionQuedaEnUnPdf)
     motor.setArchivoReporte(ruta(QStringLiteral("reporteerrores.rpt")));
     motor.setDestino(1);
     ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
-    EXPECT_EQ(TextoCorrido(*solo.ultimoDocumento()), TextoCorrido(*motor.ultimoDocumento()));
+    EXPECT_EQ(TextoCorrido(*solo.ultimaFuente()), TextoCorrido(*motor.ultimaFuente()));
 }
 
 TEST_F(Motor, LaVistaPreviaQuedaDentroDeSuVentanaEnElLugarIndicado)
@@ -199,7 +199,7 @@ TEST_F(Motor, ElValorDeUnaFormulaLlegaEnteroAunqueLleveApostrofes)
     motor.setFormula(1, MotorReportes::Formula(QStringLiteral("TituloReporte"),
                                                s("Errores de O'Brien & D'Alessandro = 'ok'")));
     ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
-    EXPECT_TRUE(TextoCorrido(*motor.ultimoDocumento()).contains(s("Errores de O'Brien & D'Alessandro = 'ok'")));
+    EXPECT_TRUE(TextoCorrido(*motor.ultimaFuente()).contains(s("Errores de O'Brien & D'Alessandro = 'ok'")));
 }
 
 TEST_F(Motor, LaSeleccionFiltraConSusValoresComoParametros)
@@ -209,14 +209,14 @@ TEST_F(Motor, LaSeleccionFiltraConSusValoresComoParametros)
     error(3, s("Falta D'Alessandro"));
     motor.setSeleccion(QStringLiteral("DESC_ERR = ?"), {s("Falta D'Alessandro")});
     ASSERT_EQ(motor.imprimir(), 0) << motor.detalleError().toStdString();
-    const QString texto = TextoCorrido(*motor.ultimoDocumento());
+    const QString texto = TextoCorrido(*motor.ultimaFuente());
     EXPECT_EQ(texto.count(s("Falta D'Alessandro")), 2);
     EXPECT_FALSE(texto.contains(s("Falta otro")));
     EXPECT_TRUE(texto.contains(s("Cantidad: 2")));
 
     motor.setSeleccion(QString());
     ASSERT_EQ(motor.imprimir(), 0);
-    EXPECT_TRUE(TextoCorrido(*motor.ultimoDocumento()).contains(s("Cantidad: 3")));
+    EXPECT_TRUE(TextoCorrido(*motor.ultimaFuente()).contains(s("Cantidad: 3")));
 }
 
 TEST(MensajesDeEstado, LosDeLaTablaYNingunoParaLosDemas)

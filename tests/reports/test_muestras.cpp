@@ -68,6 +68,11 @@ protected:
         m.setFormula(0, MotorReportes::Formula(s("NombreSistema"), test::kTituloPrueba));
         m.setFormula(1, MotorReportes::Formula(s("TituloReporte"),
                                                titulo + s("02/2014 - CUIT INFORMANTE: 30-71234567-1")));
+        // The listing's order, as the listing screen gives it.
+        for (auto tipo : {TipoListado::Sujetos, TipoListado::Retribuciones, TipoListado::Colocaciones}) {
+            if (Definicion(tipo).pReporte == plantilla)
+                m.setOrden(Definicion(tipo).orden);
+        }
         const int estado = m.imprimir();
         EXPECT_EQ(estado, 0) << m.detalleError().toStdString();
         return paginasPdf(archivo(nombre));
@@ -113,8 +118,6 @@ TEST_F(Muestras, CadaDocumentoSeImprimeEnPdf)
         retribucion(nif, i % 2 ? s("001") : s("014"), 125000.5 * (i + 1), 43750.18 * (i + 1));
         colocacion(nif, s("04"), 1500000.75 * (i + 1));
     }
-    for (auto tipo : {TipoListado::Sujetos, TipoListado::Retribuciones, TipoListado::Colocaciones})
-        ArmoTablaTrabajo(base(), sesion.contexto, tipo);
     EXPECT_EQ(listado(s("Sujetos.rpt"), s("DETALLE DE LOS SUJETOS NO RESIDENTES "), s("sujetos")), 3);
     EXPECT_EQ(listado(s("Retribuciones.rpt"),
                       s("DETALLE DE RETRIBUCIONES, GANANCIAS Y ENRIQUECIMIENTOS PAGADOS DEL PERIODO "),
