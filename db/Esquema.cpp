@@ -174,21 +174,6 @@ void GeneraMDB(const QString& path, const QString& password)
     }
 }
 
-// The declaration's records, by the key every reader selects them with (CUIT, Periodo) and
-// then in the listings' order, so that a listing page is found without sorting the
-// declaration's rows: texts as the engine compares them (letter case and trailing blanks
-// ignored). One index a table serves the listings, the generation, the entry screens and the
-// replacing import alike.
-static void CreoIndicesDeclaracion(Database& db)
-{
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoSujetos ON R2_Sujetos "
-                           "(CUIT, Periodo, TipoPersona, upper(rtrim(NIF)))"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoRetribuciones ON R3_Retribuciones "
-                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoColocaciones ON R4_Colocaciones "
-                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
-}
-
 void ArmoConsultas(Database& db)
 {
     Transaction tx(db);
@@ -197,7 +182,15 @@ void ArmoConsultas(Database& db)
         db.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(name));
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, consultaSql(i)));
     }
-    CreoIndicesDeclaracion(db);
+    // The listings' order, served by an index so that a page is found without sorting the
+    // declaration's rows: texts as the engine compares them (letter case and trailing
+    // blanks ignored), then the row's place.
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoSujetos ON R2_Sujetos "
+                           "(CUIT, Periodo, TipoPersona, upper(rtrim(NIF)))"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoRetribuciones ON R3_Retribuciones "
+                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoColocaciones ON R4_Colocaciones "
+                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
     // Work tables earlier versions copied each listing into and left behind.
     for (const char* vieja : {"tmpR2_Sujetos", "tmpR3_Retribuciones", "tmpR4_Colocaciones"})
         db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(vieja)));
@@ -209,13 +202,11 @@ const char* const kTablasRegistros[3] = {"R2_Sujetos", "R3_Retribuciones", "R4_C
 void ArmoIndices(Database& db)
 {
     Transaction tx(db);
-    CreoIndicesDeclaracion(db);
-    // Indexes on (CUIT, Periodo) alone, made by an earlier build: the indexes above begin with
-    // the same key, so these would only slow every write.
     for (const char* tabla : kTablasRegistros) {
         const QString nombre = QString::fromLatin1(tabla);
-        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1")
-                    .arg(quoteIdentifier(nombre + QStringLiteral("_Declaracion"))));
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (CUIT, Periodo)")
+                    .arg(quoteIdentifier(nombre + QStringLiteral("_Declaracion")),
+                         quoteIdentifier(nombre)));
     }
     tx.commit();
 }

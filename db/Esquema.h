@@ -54,11 +54,10 @@ void GeneraMDB(const QString& path, const QString& password);
 void ArmoConsultas(Database& db);
 extern const char* const kConsultas[3];
 
-// Makes the indexes that begin with the declaration key (CUIT, Periodo) of the three record
-// tables, in the listings' order, when they are missing: the listings, the generation, the
-// entry screens and the import's replacing all select a declaration's records by it. A file
-// made before they existed gets them at its next start (a second or two for a million
-// records, once).
+// Makes the indexes on the declaration key (CUIT, Periodo) of the three record tables when
+// they are missing: the listings, the generation, the entry screens and the import's
+// replacing all select a declaration's records by it. A file made before they existed gets
+// them at its next start (a second or two for a million records, once).
 void ArmoIndices(Database& db);
 extern const char* const kTablasRegistros[3];
 
