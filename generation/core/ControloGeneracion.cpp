@@ -192,7 +192,8 @@ qint64 RecorroNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucio
     const QString sql = completa ? ConsultaDetalle(tipo)
                                  : QStringLiteral("SELECT NIF FROM ") + QLatin1String(tabla) +
                                        QStringLiteral(" WHERE ") +
-                                       ContextoEjecucion::FiltroDeclaracion();
+                                       ContextoEjecucion::FiltroDeclaracion() +
+                                       QStringLiteral(" ORDER BY rowid");
     const int columna = completa ? ColumnaNifDetalle(tipo) : 0;
     auto falla = [&](const db::DbError& e) {
         throw db::DbError(e.code(), QStringLiteral("Error de la base de datos al leer %1: %2")

@@ -570,9 +570,12 @@ private:
 
 }  // namespace
 
+// The records are written in the order they were stored, whichever index the engine picks
+// to find the declaration's rows: the index on (CUIT, Periodo) gives that order without a sort.
 QString ConsultaDetalle(TipoDetalle tipo)
 {
-    return QString::fromLatin1(registro(tipo).consulta) + ContextoEjecucion::FiltroDeclaracion();
+    return QString::fromLatin1(registro(tipo).consulta) + ContextoEjecucion::FiltroDeclaracion() +
+           QStringLiteral(" ORDER BY rowid");
 }
 
 int ColumnaNifDetalle(TipoDetalle tipo)
