@@ -29,13 +29,6 @@ void ControlCampos::LeoSujetosDeclarados(db::Database& local, const ContextoEjec
         sujetos_->Agrego(ClaveComparable(filas.text(0)));
 }
 
-void ControlCampos::AgregoSujetoDeclarado(QStringView nif)
-{
-    if (!sujetos_)
-        sujetos_.emplace();
-    sujetos_->Agrego(ClaveComparable(nif));
-}
-
 void ControlCampos::Controlo(const Campos& campos)
 {
     actual_ = &campos;
@@ -131,7 +124,8 @@ void ControlCampos::ValidoSujeto(const Campos& f)
 // records of this file.
 void ControlCampos::ValidoSujetoDeclarado(const QString& nif)
 {
-    if (!sujetos_ || !sujetos_->Contiene(ClaveComparable(nif)))
+    const ConjuntoClaves* sujetos = externos_ ? externos_ : (sujetos_ ? &*sujetos_ : nullptr);
+    if (!sujetos || !sujetos->Contiene(ClaveComparable(nif)))
         destino_.Fila(kSujetoInexistente, Indice(nif));
 }
 

@@ -52,9 +52,10 @@ public:
     // placement line is looked for among; before the first line of those types.
     void LeoSujetosDeclarados(db::Database& local, const ContextoEjecucion& contexto);
 
-    // Adds one NIF to the subjects retribution and placement lines are looked for among:
-    // a check of a whole presentation file takes them from its own 02 records.
-    void AgregoSujetoDeclarado(QStringView nif);
+    // Looks the subjects of retribution and placement lines up in `sujetos` (owned by the
+    // caller, who may go on adding to it) instead: a check of a whole presentation file takes
+    // them from its own 02 records.
+    void UsoSujetos(const ConjuntoClaves* sujetos) { externos_ = sujetos; }
 
     // Checks the fields of one line, cut by the layout of the type.
     void Controlo(const Campos& campos);
@@ -75,6 +76,7 @@ private:
     // field the finding is about.
     const Campos* actual_ = nullptr;
     std::optional<ConjuntoClaves> sujetos_;
+    const ConjuntoClaves* externos_ = nullptr;
     QString mensaje_;  // the last finding of the engine
 };
 

@@ -296,7 +296,8 @@ void Verificador::Linea(const QByteArray& bruto, qint64 offset)
 
     const int largo = LargoClase(c);
     const bool corto = l.size() < largo;
-    if (corto || (c != R01 && c != Clase::Cabecera && l.size() != largo)) {
+    // The header, record 01 and record 90 grow by a digit for a count of a million or more.
+    if (corto || (c != R01 && c != Clase::Cabecera && c != R90 && l.size() != largo)) {
         Hallazgo(
             QStringLiteral("LA LONGITUD DEL REGISTRO %1 DEBE SER DE %2 CARACTERES")
                 .arg(QString::fromLatin1(NombreClase(c)))
@@ -364,13 +365,14 @@ void Verificador::Registro90(const QString& l)
 {
     registro90_ = l;
     linea90_ = nro_;
-    Digitos(l, QStringLiteral("Cantidad de registros 02"), 153, 158);
-    Digitos(l, QStringLiteral("Cantidad de registros 03"), 159, 164);
-    Digitos(l, QStringLiteral("Cantidad de registros 04"), 165, 170);
-    const QString fecha = l.mid(190, 8);
+    // The three counts take at least 18 columns from 153 on; the program's date and the
+    // generation date, the last 28.
+    const int finCuentas = int(l.size()) - 28;
+    Digitos(l, QStringLiteral("Cantidades de registros 02, 03 y 04"), 153, finCuentas);
+    const QString fecha = l.right(8);
     if (!FechaValida(fecha.mid(6, 2) + fecha.mid(4, 2) + fecha.left(4)))
         Hallazgo(QStringLiteral("EL CAMPO FECHA DE GENERACIÓN NO ES UNA FECHA VÁLIDA"),
-                 De(QStringLiteral("Fecha de generación"), 191, 198));
+                 De(QStringLiteral("Fecha de generación"), int(l.size()) - 7, int(l.size())));
 }
 
 void Verificador::Detalle(Clase c, const QString& l, qint64 offset)
@@ -386,6 +388,9 @@ void Verificador::Detalle(Clase c, const QString& l, qint64 offset)
         for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones})
             control_[std::size_t(int(t) - 1)] =
                 std::make_unique<importacion::ControlCampos>(t, *motor_, destino);
+        // One set of the file's subjects, for the duplicates and for the other records.
+        control_[1]->UsoSujetos(&nifs_);
+        control_[2]->UsoSujetos(&nifs_);
     }
     disenio_ = &disenios_[i];
     // The fields are views of the record without its type: it must outlive them.
@@ -406,8 +411,6 @@ void Verificador::Detalle(Clase c, const QString& l, qint64 offset)
             Hallazgo(QStringLiteral("EL SUJETO ESTÁ REPETIDO EN EL ARCHIVO"), EvidenciaCampo(1));
         } else {
             nifs_.Agrego(clave);
-            control_[1]->AgregoSujetoDeclarado(f_[1]);
-            control_[2]->AgregoSujetoDeclarado(f_[1]);
         }
     } else {
         const QByteArray clave = KeyDe(c, f_).toUtf8();
@@ -509,14 +512,14 @@ void Verificador::Cuentas()
         int desde = 153;
         for (Clase c : {R02, R03, R04}) {
             const QString esperado = conteo(cantidad_[c]);
-            if (registro90_.mid(desde - 1, 6) != esperado)
+            if (registro90_.mid(desde - 1, esperado.size()) != esperado)
                 Hallazgo(QStringLiteral("LA CANTIDAD DE REGISTROS %1 DEL REGISTRO 90 NO ES LA "
                                         "DEL ARCHIVO (%2)")
                              .arg(QString::fromLatin1(NombreClase(c)), esperado),
                          De(QStringLiteral("Cantidad de registros %1")
                                 .arg(QString::fromLatin1(NombreClase(c))),
-                            desde, desde + 5));
-            desde += 6;
+                            desde, desde + int(esperado.size()) - 1));
+            desde += int(esperado.size());
         }
     }
     nro_ = 0;
