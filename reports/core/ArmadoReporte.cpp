@@ -8,6 +8,18 @@ namespace quelnor::reportes {
 
 namespace {
 
+// Whether every cell of a row has nothing to print.
+bool Vacia(const std::vector<QStringList>& fila)
+{
+    for (const QStringList& c : fila) {
+        for (const QString& t : c) {
+            if (!t.isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
 constexpr double kRellenoTitulos = 225;   // grey of the column titles' band
 constexpr int kGrisSeparador = 190;       // hairline between rows
 constexpr double kAireFila = 2.0;         // points above and below a row's text
@@ -191,12 +203,16 @@ void ArmadoListado::paginaNueva()
         std::vector<QStringList> f;
         for (size_t j = 0; j < fila.size(); ++j)
             f.push_back(PartoEnLineas(fila[j].titulo, p_.puntosDetalle, true, Mm(fila[j].ancho)));
+        if (!titulos.empty() && Vacia(f))
+            f.clear();  // a later row without titles takes no room
         titulos.push_back(std::move(f));
     }
     const double alto = altoFila(titulos);
     pg.recuadros.push_back({QRectF(izquierda_, y, derecha_ - izquierda_, alto), 0.6, int(kRellenoTitulos)});
     double yf = y + kAireFila;
     for (size_t i = 0; i < p_.filas.size(); ++i) {
+        if (titulos[i].empty())
+            continue;
         int maximo = 1;
         for (size_t j = 0; j < p_.filas[i].size(); ++j) {
             const QStringList& partes = titulos[i][j];
@@ -214,6 +230,8 @@ double ArmadoListado::altoFila(const std::vector<std::vector<QStringList>>& part
 {
     double alto = 2 * kAireFila;
     for (const auto& fila : partes) {
+        if (fila.empty())
+            continue;
         int maximo = 1;
         for (const auto& c : fila)
             maximo = std::max(maximo, int(c.size()));
@@ -255,6 +273,8 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
                 f.push_back(l);
             }
         }
+        if (i > 0 && Vacia(f))
+            f.clear();  // a later row with nothing to print (a finding without evidence)
         partes.push_back(std::move(f));
     }
 
@@ -264,6 +284,8 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
     Pagina& pg = doc_.paginas.back();
     double yf = y_ + kAireFila;
     for (size_t i = 0; i < p_.filas.size(); ++i) {
+        if (partes[i].empty())
+            continue;
         int maximo = 1;
         for (size_t j = 0; j < p_.filas[i].size(); ++j) {
             const QStringList& l = partes[i][j];
