@@ -215,9 +215,19 @@ void RenuevoErrores(Database& db)
 {
     Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS TblErrores"));
-    db.exec(QStringLiteral(
-        "CREATE TABLE TblErrores (NREG_ERR DOUBLE, DESC_ERR TEXT(255) CHECK (length(DESC_ERR) <= 255))"));
+    db.exec(CreateErroresSql());
     tx.commit();
+}
+
+QString CreateErroresSql()
+{
+    return QStringLiteral(
+        "CREATE TABLE TblErrores (NREG_ERR DOUBLE, "
+        "DESC_ERR TEXT(255) CHECK (length(DESC_ERR) <= 255), "
+        "CAMPO_ERR TEXT(100) CHECK (length(CAMPO_ERR) <= 100), "
+        "DESDE_ERR INTEGER, HASTA_ERR INTEGER, "
+        "VALOR_ERR TEXT(300) CHECK (length(VALOR_ERR) <= 300), "
+        "EVID_ERR TEXT(500) CHECK (length(EVID_ERR) <= 500))");
 }
 
 void setVersion(Database& db, const QString& version)

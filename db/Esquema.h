@@ -61,8 +61,15 @@ extern const char* const kConsultas[3];
 void ArmoIndices(Database& db);
 extern const char* const kTablasRegistros[3];
 
-// Drops and makes again the error list table, so it starts empty.
+// Drops and makes again the error list table, so it starts empty. Every start does, so a
+// database made by an earlier version gains the evidence columns at its next start.
 void RenuevoErrores(Database& db);
+// The error list table: NREG_ERR and DESC_ERR as always, then the evidence of a row about a
+// field or a line (CAMPO_ERR the field's caption, DESDE_ERR and HASTA_ERR its columns in the
+// line, VALOR_ERR the value as read; empty for a row about the whole file or declaration)
+// and EVID_ERR, the line the error report prints under the message, made from them when the
+// row is written: "Campo: …  Columnas: a–b  Valor leído: «…»".
+QString CreateErroresSql();
 
 // Replaces the single row of verDB_EXE.
 void setVersion(Database& db, const QString& version);

@@ -1,4 +1,5 @@
 #include "lote/ComandoLote.h"
+#include "lote/OrdenVerificarPresentacion.h"
 
 #include "lote/OrdenVerificar.h"
 
@@ -88,6 +89,9 @@ const std::vector<OpcionLote>& Opciones()
         {QStringLiteral("--pdf"), QStringLiteral("ARCHIVO"),
          QStringLiteral("el archivo PDF a producir (el mismo que «Guardar como PDF» de la "
                         "pantalla del listado).")},
+        {QStringLiteral("--detalle"), QString(),
+         QStringLiteral("agrega a cada error, separados por tabulaciones, el campo, sus columnas "
+                        "(desde-hasta) y el valor leído.")},
     };
     return opciones;
 }
@@ -157,10 +161,17 @@ const std::vector<Orden>& Ordenes()
           QStringLiteral("y la ruta completa del archivo en la salida.")},
          {}},
         {QStringLiteral("errores"),
-         {},
+         {QStringLiteral("--detalle")},
          {},
          {QStringLiteral("Lista los errores de la última importación o generación: número de "
                          "registro, tabulación y mensaje.")},
+         {QStringLiteral("--detalle")}},
+        {QStringLiteral("verificar-presentacion"),
+         {QStringLiteral("--archivo")},
+         {QStringLiteral("--archivo")},
+         {QStringLiteral("Verifica un archivo de presentación antes de presentarlo (orden de los "
+                         "registros, longitudes, fin de línea, caracteres, campos, cantidades"),
+          QStringLiteral("y claves repetidas); los errores van a la lista de errores.")},
          {}},
         {QStringLiteral("compactar"),
          {},
@@ -285,7 +296,7 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
     if (linea.orden.isEmpty())
         return QStringLiteral(
             "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, "
-            "compactar o verificar).");
+            "compactar, verificar o verificar-presentacion).");
     const Orden& orden = *BuscoOrden(linea.orden);
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -655,7 +666,23 @@ int Genero(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStrea
     return EsRechazoGeneracion(r.error) ? kRechazado : kFalla;
 }
 
-int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores)
+// The three detail columns of an error row: a tab, the field's caption, a tab, its columns as
+// "a-b", a tab and the value read (a tab or a line end in it is written as a blank, so the
+// row keeps its five columns). Empty for a row without evidence.
+QString LineaEvidencia(db::Statement& st, bool evidencia)
+{
+    if (!evidencia || st.text(2).isEmpty())
+        return QStringLiteral("\t\t\t");
+    QString valor = st.text(5);
+    for (QChar& c : valor) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return u'\t' + st.text(2) + u'\t' + QString::number(qint64(st.number(3))) + u'-' +
+           QString::number(qint64(st.number(4))) + u'\t' + valor;
+}
+
+int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores, bool detalle)
 {
     // Only the exclusive use and the program's database: opening the databases for a run
     // would empty the error list this order shows.
@@ -671,11 +698,18 @@ int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores)
             db::Database::open(ruta, entorno.contexto.ClaveBaseDatos, db::Database::Mode::ReadOnly);
         if (!local.hasTable(QStringLiteral("TblErrores")))
             return kHecho;
+        // A list written before the evidence columns existed has none to show.
+        const bool evidencia =
+            detalle && local.columnNames(QStringLiteral("TblErrores")).contains(QStringLiteral("CAMPO_ERR"));
         db::Statement st = local.prepare(
-            QStringLiteral("SELECT NREG_ERR, DESC_ERR FROM TblErrores ORDER BY rowid"));
+            evidencia ? QStringLiteral("SELECT NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, "
+                                       "HASTA_ERR, VALOR_ERR FROM TblErrores ORDER BY rowid")
+                      : QStringLiteral("SELECT NREG_ERR, DESC_ERR FROM TblErrores ORDER BY rowid"));
         while (st.next()) {
-            salida << QString::number(qint64(std::llround(st.number(0)))) << u'\t' << st.text(1)
-                   << u'\n';
+            salida << QString::number(qint64(std::llround(st.number(0)))) << u'\t' << st.text(1);
+            if (detalle)
+                salida << LineaEvidencia(st, evidencia);
+            salida << u'\n';
             ++filas;
         }
         salida.flush();
@@ -816,13 +850,18 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = Genero(linea, *entorno, salida, errores);
     else if (linea.orden == QStringLiteral("copiar-sujetos"))
         estado = CopioSujetos(linea, *entorno, salida, errores);
+    else if (linea.orden == QStringLiteral("verificar-presentacion"))
+        estado = AbroBases(*entorno, errores)
+                     ? OrdenVerificarPresentacion(entorno->contexto, entorno->bases,
+                                                  linea.valor("--archivo"), errores)
+                     : kFalla;
     else if (linea.orden == QStringLiteral("compactar"))
         estado = Compacto(*entorno, errores);
     else if (linea.orden == QStringLiteral("listar"))
         estado = OrdenListar(entorno->contexto, linea.valor("--periodo"), linea.valor("--listado"),
                              linea.valor("--pdf"), salida, errores);
     else
-        estado = ListoErrores(*entorno, salida, errores);
+        estado = ListoErrores(*entorno, salida, errores, linea.tiene("--detalle"));
     salida.flush();
     errores.flush();
     return estado;

@@ -2,18 +2,54 @@
 
 namespace quelnor {
 
+namespace {
+constexpr int kLargoEvidencia = 500;
+}
+
+QString TextoEvidencia(const Evidencia& e)
+{
+    if (e.campo.isEmpty())
+        return {};
+    QString valor = e.valor.left(kLargoValorError);
+    qsizetype fin = valor.size();
+    while (fin > 0 && valor.at(fin - 1) == u' ')
+        --fin;
+    for (qsizetype i = fin; i < valor.size(); ++i)
+        valor[i] = u'·';
+    // Concatenated, not formatted: a caption or value holding "%1" stays as it is.
+    return QStringLiteral("Campo: ") + e.campo.left(kLargoCampoError) +
+           QStringLiteral("  Columnas: ") + QString::number(e.desde) + u'–' +
+           QString::number(e.hasta) + QStringLiteral("  Valor leído: «") + valor + u'»';
+}
+
 ListaErrores::ListaErrores(db::Database& local) : local_(local) {}
 
 void ListaErrores::GraboError(double nroRegistro, const QString& mensaje)
 {
+    GraboError(nroRegistro, mensaje, Evidencia{});
+}
+
+void ListaErrores::GraboError(double nroRegistro, const QString& mensaje,
+                              const Evidencia& evidencia)
+{
     if (!inserto_.isValid()) {
-        inserto_ = local_.prepare(
-            QStringLiteral("INSERT INTO TblErrores (NREG_ERR, DESC_ERR) VALUES (?, ?)"));
+        inserto_ = local_.prepare(QStringLiteral(
+            "INSERT INTO TblErrores (NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, HASTA_ERR, "
+            "VALOR_ERR, EVID_ERR) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     }
     inserto_.reset();
     inserto_.bind(1, nroRegistro);
-    inserto_.bind(2, mensaje.size() > kLargoMensajeError ? mensaje.left(kLargoMensajeError)
-                                                         : mensaje);
+    inserto_.bind(2, mensaje.left(kLargoMensajeError));
+    if (evidencia.campo.isEmpty()) {
+        for (int i = 3; i <= 7; ++i)
+            inserto_.bind(i, QVariant());
+    } else {
+        inserto_.bind(3, evidencia.campo.left(kLargoCampoError));
+        inserto_.bind(4, evidencia.desde);
+        inserto_.bind(5, evidencia.hasta);
+        inserto_.bind(6, evidencia.valor.left(kLargoValorError));
+        inserto_.bind(7, TextoEvidencia(evidencia).left(kLargoEvidencia));
+    }
     inserto_.exec();
     // A finished statement left unreset would keep the table busy for a later DROP.
     inserto_.reset();

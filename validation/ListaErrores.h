@@ -6,6 +6,10 @@
 // import and the generation clear it before they start and decide success by whether it is
 // empty afterwards.
 //
+// A row about one field or one line of a file also carries its evidence (Evidencia): the
+// field's caption, its columns in the line and the value as read, so the user sees what the
+// program read without counting columns.
+//
 // Ownership: holds a reference to the open database, which must outlive this object; the
 // insert is prepared on first use and kept, so a long import appends row after row
 // without preparing it again.
@@ -19,6 +23,23 @@
 namespace quelnor {
 
 inline constexpr int kLargoMensajeError = 255;
+inline constexpr int kLargoCampoError = 100;
+inline constexpr int kLargoValorError = 300;
+
+// What a row points at: a field (its caption and its columns, from 1, both included) and the
+// value as read, trailing blanks kept. An empty caption means the row is about the whole
+// file or declaration and carries no evidence.
+struct Evidencia {
+    QString campo;
+    int desde = 0;
+    int hasta = 0;
+    QString valor;
+};
+
+// The line the error report prints under the message: "Campo: Fecha de Pago  Columnas:
+// 24–31  Valor leído: «20261399»". Trailing blanks of the value are shown as middle dots, as
+// a printed line would lose them. Empty without a caption.
+QString TextoEvidencia(const Evidencia& evidencia);
 
 class ListaErrores {
 public:
@@ -27,6 +48,8 @@ public:
     // Appends one row. A message longer than the column is stored cut to its first 255
     // characters rather than refused, so no finding is ever lost.
     void GraboError(double nroRegistro, const QString& mensaje);
+    // The same, with its evidence (caption and value cut to their columns' widths).
+    void GraboError(double nroRegistro, const QString& mensaje, const Evidencia& evidencia);
 
     // Removes every row.
     void Limpio();

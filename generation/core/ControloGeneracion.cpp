@@ -1,6 +1,7 @@
 #include "generation/core/ControloGeneracion.h"
 
 #include "generation/core/EscritorPresentacion.h"
+#include "db/Esquema.h"
 #include "generation/core/TextosGeneracion.h"
 #include "validation/ListaErrores.h"
 
@@ -285,9 +286,7 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
         // A missing error list is made (it is made anew at every start, but may have been
         // dropped since).
         if (!local.hasTable(QStringLiteral("TblErrores"))) {
-            local.exec(
-                QStringLiteral("CREATE TABLE TblErrores (NREG_ERR DOUBLE, DESC_ERR "
-                               "TEXT(255) CHECK (length(DESC_ERR) <= 255))"));
+            local.exec(db::CreateErroresSql());
         }
         ListaErrores lista(local);
         lista.Limpio();

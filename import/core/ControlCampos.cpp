@@ -31,6 +31,7 @@ void ControlCampos::LeoSujetosDeclarados(db::Database& local, const ContextoEjec
 
 void ControlCampos::Controlo(const Campos& campos)
 {
+    actual_ = &campos;
     switch (tipo_) {
     case Tipo::Sujetos:
         ValidoSujeto(campos);
@@ -49,8 +50,19 @@ bool ControlCampos::Valido(int codigo, const QString& valor, const QString& rela
 {
     if (motor_.ValidoCampo(codigo, valor, relacionado, monto, kOrigenImportacion, &mensaje_))
         return true;
-    destino_.Regla(mensaje_, motor_.ErrorEjecucion());
+    destino_.Regla(mensaje_, motor_.ErrorEjecucion(), Indice(valor));
     return false;
+}
+
+int ControlCampos::Indice(const QString& valor) const
+{
+    if (!actual_)
+        return -1;
+    for (std::size_t i = 0; i < actual_->size(); ++i) {
+        if (&(*actual_)[i] == &valor)
+            return int(i);
+    }
+    return -1;
 }
 
 // Fields: 0 TipoPersona, 1 NIF, 2 ApynRsoc, 3 TipoDoc_Ent, 4 NroDoc_Descripcion,
@@ -70,19 +82,23 @@ void ControlCampos::ValidoSujeto(const Campos& f)
             if (!EsNumerico(f[5]))
                 destino_.Fila(
                     QStringLiteral("EL CAMPO PAÍS QUE EXPIDIÓ EL DOCUMENTO DEBE SER COMPLETADO "
-                                   "ÚNICAMENTE CON NÚMEROS"));
+                                   "ÚNICAMENTE CON NÚMEROS"),
+                    5);
             else if (Numero(f[5]) != 0)
                 destino_.Fila(
                     QStringLiteral("EL CAMPO PAÍS QUE EXPIDIÓ EL DOCUMENTO DEBE SER COMPLETADO "
-                                   "CON CEROS (0) PARA EL TIPO DE PERSONA JURÍDICA"));
+                                   "CON CEROS (0) PARA EL TIPO DE PERSONA JURÍDICA"),
+                    5);
             if (!EsNumerico(f[6]))
                 destino_.Fila(
                     QStringLiteral("EL CAMPO NACIONALIDAD ACTUAL DEBE SER COMPLETADO ÚNICAMENTE "
-                                   "CON NÚMEROS"));
+                                   "CON NÚMEROS"),
+                    6);
             else if (Numero(f[6]) != 0)
                 destino_.Fila(
                     QStringLiteral("EL CAMPO NACIONALIDAD ACTUAL DEBE SER COMPLETADO CON CEROS "
-                                   "(0) PARA EL TIPO DE PERSONA JURÍDICA"));
+                                   "(0) PARA EL TIPO DE PERSONA JURÍDICA"),
+                    6);
             Valido(campo::LugarConstitucion, f[11]);
             Valido(campo::FechaConstitucion, f[12]);
         } else {
@@ -108,8 +124,9 @@ void ControlCampos::ValidoSujeto(const Campos& f)
 // records of this file.
 void ControlCampos::ValidoSujetoDeclarado(const QString& nif)
 {
-    if (!sujetos_->Contiene(ClaveComparable(nif)))
-        destino_.Fila(kSujetoInexistente);
+    const ConjuntoClaves* sujetos = externos_ ? externos_ : (sujetos_ ? &*sujetos_ : nullptr);
+    if (!sujetos || !sujetos->Contiene(ClaveComparable(nif)))
+        destino_.Fila(kSujetoInexistente, Indice(nif));
 }
 
 // Fields: 0 NIF, 1 TipoRetribucion, 2 FechaPago, 3 MontoPesos, 4 TipoMoneda,

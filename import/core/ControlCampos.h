@@ -35,11 +35,13 @@ namespace quelnor::importacion {
 class DestinoHallazgos {
 public:
     virtual ~DestinoHallazgos() = default;
-    // A field rule failed: the engine's message (as the screens show it) and the run-time
-    // failure the rule met (empty when none).
-    virtual void Regla(const QString& mensaje, const QString& errorEjecucion) = 0;
-    // One of the import's own checks failed: the row's text, in capitals already.
-    virtual void Fila(const QString& mensaje) = 0;
+    // A field rule failed: the engine's message (as the screens show it), the run-time
+    // failure the rule met (empty when none) and the field judged (its index in the line's
+    // Campos, -1 for the line as a whole).
+    virtual void Regla(const QString& mensaje, const QString& errorEjecucion, int campo) = 0;
+    // One of the import's own checks failed: the row's text, in capitals already, and the
+    // field it is about (-1 for the line as a whole).
+    virtual void Fila(const QString& mensaje, int campo) = 0;
 };
 
 class ControlCampos {
@@ -49,6 +51,11 @@ public:
     // Reads the NIFs of the declaration's stored subjects, which every retribution and
     // placement line is looked for among; before the first line of those types.
     void LeoSujetosDeclarados(db::Database& local, const ContextoEjecucion& contexto);
+
+    // Looks the subjects of retribution and placement lines up in `sujetos` (owned by the
+    // caller, who may go on adding to it) instead: a check of a whole presentation file takes
+    // them from its own 02 records.
+    void UsoSujetos(const ConjuntoClaves* sujetos) { externos_ = sujetos; }
 
     // Checks the fields of one line, cut by the layout of the type.
     void Controlo(const Campos& campos);
@@ -60,11 +67,16 @@ private:
     void ValidoRetribucion(const Campos& f);
     void ValidoColocacion(const Campos& f);
     void ValidoSujetoDeclarado(const QString& nif);
+    int Indice(const QString& valor) const;
 
     const Tipo tipo_;
     MotorValidacion& motor_;
     DestinoHallazgos& destino_;
+    // The line being checked: a rule's value is one of its fields, whose index names the
+    // field the finding is about.
+    const Campos* actual_ = nullptr;
     std::optional<ConjuntoClaves> sujetos_;
+    const ConjuntoClaves* externos_ = nullptr;
     QString mensaje_;  // the last finding of the engine
 };
 

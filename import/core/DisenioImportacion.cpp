@@ -83,12 +83,13 @@ QString CargoDisenio(db::Database& local, db::Database& tablas, Tipo tipo)
 Disenio LeoDisenio(db::Database& local)
 {
     Disenio disenio;
-    db::Statement filas =
-        local.prepare(QStringLiteral("SELECT Desde, Longitud FROM tmpImportacion ORDER BY rowid"));
+    db::Statement filas = local.prepare(
+        QStringLiteral("SELECT Desde, Longitud, Descripcion FROM tmpImportacion ORDER BY rowid"));
     while (filas.next()) {
         CampoDisenio campo;
         campo.desde = int(filas.number(0));
         campo.longitud = ValorInicial(filas.text(1));
+        campo.descripcion = filas.text(2);
         disenio.largoTotal += campo.longitud;
         disenio.campos.push_back(campo);
     }

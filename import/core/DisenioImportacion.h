@@ -40,8 +40,9 @@ int CamposDelTipo(Tipo tipo);
 QString CargoDisenio(db::Database& local, db::Database& tablas, Tipo tipo);
 
 struct CampoDisenio {
-    int desde = 0;     // first character, from 1
-    int longitud = 0;  // characters
+    int desde = 0;        // first character, from 1
+    int longitud = 0;     // characters
+    QString descripcion;  // the field's caption, as the layout grid shows it
 };
 
 struct Disenio {

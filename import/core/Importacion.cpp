@@ -137,8 +137,9 @@ private:
     void GraboFalla(const QString& mensaje);
 
     // The findings of the checks, written to the error list with the line's number.
-    void Regla(const QString& mensaje, const QString& errorEjecucion) override;
-    void Fila(const QString& mensaje) override;
+    void Regla(const QString& mensaje, const QString& errorEjecucion, int campo) override;
+    void Fila(const QString& mensaje, int campo) override;
+    Evidencia EvidenciaDe(int campo) const;
 
     db::Database& local_;
     db::Database& tablas_;
@@ -165,7 +166,11 @@ private:
     bool borrados_ = false;
     std::optional<db::DbError> fallaBorrado_;  // set on the writer's thread
 
-    Campos f_;  // the current line's fields, as cut, for the checks
+    Campos f_;            // the current line's fields, as cut, for the checks
+    int largoLinea_ = 0;  // the current line's length, in characters
+    // Where a byte no text holds stopped the reading: its column and the byte.
+    int columnaInvalida_ = 0;
+    unsigned char byteInvalido_ = 0;
     EscritorImportacion* escritor_ = nullptr;
     bool escritorFallo_ = false;
     double registro_ = 0;    // the current line's number, from 1
@@ -337,7 +342,15 @@ Resultado Importador::Corro()
                 estado = formato ? Estado::FormatoInvalido : Estado::Falla;
                 mensaje = formato ? kMensajeFormatoInvalido : falla->Texto();
                 Descarto();
-                errores_->GraboError(registro_, mensaje.toUpper());
+                Evidencia evidencia;
+                if (formato) {
+                    evidencia.campo = QStringLiteral("Carácter que no es texto");
+                    evidencia.desde = evidencia.hasta = columnaInvalida_;
+                    evidencia.valor =
+                        QStringLiteral("byte 0x") +
+                        QString::number(byteInvalido_, 16).rightJustified(2, u'0').toUpper();
+                }
+                errores_->GraboError(registro_, mensaje.toUpper(), evidencia);
             } else {
                 if (!hayError_ && posiblesRepetidos_) {
                     // Each group once, with record number 0.
@@ -408,8 +421,11 @@ std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancela
         const LectorLineas::Estado estado = lector.Siguiente(linea);
         if (estado == LectorLineas::Estado::Fin)
             break;
-        if (estado == LectorLineas::Estado::ByteInvalido)
+        if (estado == LectorLineas::Estado::ByteInvalido) {
+            columnaInvalida_ = int(linea.size()) + 1;
+            byteInvalido_ = lector.ByteInvalido();
             return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
+        }
         if (estado == LectorLineas::Estado::ErrorLectura)
             return FallaLectura{
                 57, QStringLiteral("Error de E/S en el dispositivo: ") + lector.Error()};
@@ -431,8 +447,9 @@ std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancela
 void Importador::ProcesoLinea(const QString& linea)
 {
     const bool antes = hayError_;
+    largoLinea_ = int(linea.size());
     if (disenio_.largoTotal > linea.size()) {
-        Fila(kLongitudDistinta);
+        Fila(kLongitudDistinta, -1);
     } else {
         CortoCampos(disenio_, linea, f_);
         control_->Controlo(f_);
@@ -445,12 +462,12 @@ void Importador::ProcesoLinea(const QString& linea)
 
 // A failing rule: its row, in capitals. Writing it may fail in turn; the user is then told
 // that failure once, as for a rule that met one, and the line still counts as failed.
-void Importador::Regla(const QString& mensaje, const QString& errorEjecucion)
+void Importador::Regla(const QString& mensaje, const QString& errorEjecucion, int campo)
 {
     hayError_ = true;
     QString aviso = errorEjecucion;
     try {
-        errores_->GraboError(registro_, mensaje.toUpper());
+        errores_->GraboError(registro_, mensaje.toUpper(), EvidenciaDe(campo));
     } catch (const db::DbError& e) {
         if (aviso.isEmpty())
             aviso = TextoErrorEjecucion(e.message(), e.code(), contexto_.SeparadorMiles);
@@ -463,9 +480,9 @@ void Importador::Regla(const QString& mensaje, const QString& errorEjecucion)
         avisoReglas_ = aviso;
 }
 
-void Importador::Fila(const QString& mensaje)
+void Importador::Fila(const QString& mensaje, int campo)
 {
-    errores_->GraboError(registro_, mensaje);
+    errores_->GraboError(registro_, mensaje, EvidenciaDe(campo));
     hayError_ = true;
 }
 
@@ -484,10 +501,38 @@ void Importador::BorroAnteriores()
     borrados_ = true;
 }
 
+// A field's row: its caption, its columns by the layout and the value as cut from the line
+// (converted from the code page and cleaned, trailing blanks kept). A row about the line as
+// a whole: all its columns, and its length against the layout's.
+Evidencia Importador::EvidenciaDe(int campo) const
+{
+    Evidencia e;
+    if (campo >= 0 && std::size_t(campo) < disenio_.campos.size()) {
+        const CampoDisenio& c = disenio_.campos[std::size_t(campo)];
+        e.campo = c.descripcion;
+        e.desde = c.desde;
+        e.hasta = c.desde + c.longitud - 1;
+        e.valor = f_[std::size_t(campo)];
+        return e;
+    }
+    e.campo = QStringLiteral("Registro completo");
+    e.desde = largoLinea_ > 0 ? 1 : 0;
+    e.hasta = largoLinea_;
+    e.valor = QStringLiteral("%1 caracteres; el diseño indica %2")
+                  .arg(largoLinea_)
+                  .arg(disenio_.largoTotal);
+    return e;
+}
+
 // The file will not be imported: the records staged so far go and the stored ones stay.
 // When the old records were already deleted, the import rolls back to the savepoint made
 // before; the error rows written since are kept aside in a temporary file (there may be as
 // many as lines) and written again after it.
+// Every column of an error row, evidence included, as kept aside and written back.
+const QString kColumnasErrores =
+    QStringLiteral("NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, HASTA_ERR, VALOR_ERR, EVID_ERR");
+constexpr int kCantidadColumnasErrores = 7;
+
 void Importador::Descarto()
 {
     if (reemplazo_) {
@@ -498,10 +543,11 @@ void Importador::Descarto()
                 throw db::DbError(0, QStringLiteral("No se pudo crear un archivo temporal para "
                                                     "la lista de errores."));
             QDataStream escritura(&aparte);
-            db::Statement st = local_.prepare(
-                QStringLiteral("SELECT NREG_ERR, DESC_ERR FROM TblErrores ORDER BY rowid"));
+            db::Statement st = local_.prepare(QStringLiteral("SELECT ") + kColumnasErrores +
+                                              QStringLiteral(" FROM TblErrores ORDER BY rowid"));
             while (st.next()) {
-                escritura << st.number(0) << st.text(1);
+                for (int c = 0; c < kCantidadColumnasErrores; ++c)
+                    escritura << st.value(c);
                 ++filas;
             }
             if (escritura.status() != QDataStream::Ok || !aparte.flush())
@@ -512,13 +558,16 @@ void Importador::Descarto()
         local_.exec(QStringLiteral("RELEASE reemplazo"));
         aparte.seek(0);
         QDataStream lectura(&aparte);
-        db::Statement inserto = local_.prepare(
-            QStringLiteral("INSERT INTO TblErrores (NREG_ERR, DESC_ERR) VALUES (?, ?)"));
+        db::Statement inserto = local_.prepare(QStringLiteral("INSERT INTO TblErrores (") +
+                                               kColumnasErrores +
+                                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (qint64 i = 0; i < filas; ++i) {
-            double registro = 0;
-            QString texto;
-            lectura >> registro >> texto;
-            inserto.bindDouble(1, registro).bind(2, texto).exec();
+            for (int c = 0; c < kCantidadColumnasErrores; ++c) {
+                QVariant v;
+                lectura >> v;
+                inserto.bind(c + 1, v);
+            }
+            inserto.exec();
             inserto.reset();
         }
         reemplazo_ = false;

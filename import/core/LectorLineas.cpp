@@ -82,6 +82,7 @@ LectorLineas::Estado LectorLineas::Siguiente(QString& linea)
                 linea.resize(antes + (i - pos_));
                 leidos_ += i - pos_;
                 pos_ = i;
+                byteInvalido_ = b;
                 return Estado::ByteInvalido;
             }
             *destino++ = tabla_[b];

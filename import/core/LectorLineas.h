@@ -39,6 +39,9 @@ public:
 
     // Bytes of the device consumed so far, end markers included.
     qint64 Leidos() const { return leidos_; }
+    // After ByteInvalido: the byte that stopped the reading (its column is the line's size,
+    // as read up to it, plus one).
+    unsigned char ByteInvalido() const { return byteInvalido_; }
     // The device's error text after ErrorLectura.
     QString Error() const { return dispositivo_.errorString(); }
 
@@ -54,6 +57,7 @@ private:
     bool crPendiente_ = false;  // the previous block ended with CR: a leading LF belongs to it
     bool fin_ = false;
     bool error_ = false;
+    unsigned char byteInvalido_ = 0;
 };
 
 }  // namespace quelnor::importacion

@@ -8,6 +8,18 @@ namespace quelnor::reportes {
 
 namespace {
 
+// Whether every cell of a row has nothing to print.
+bool Vacia(const std::vector<QStringList>& fila)
+{
+    for (const QStringList& c : fila) {
+        for (const QString& t : c) {
+            if (!t.isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
 constexpr double kRellenoTitulos = 225;  // grey of the column titles' band
 constexpr int kGrisSeparador = 190;      // hairline between rows
 constexpr double kAireFila = 2.0;        // points above and below a row's text
@@ -185,6 +197,8 @@ ArmadoListado::ArmadoListado(const Plantilla& plantilla, ValoresReporte valores,
         std::vector<QStringList> f;
         for (size_t j = 0; j < fila.size(); ++j)
             f.push_back(PartoEnLineas(fila[j].titulo, p_.puntosDetalle, true, Mm(fila[j].ancho)));
+        if (!titulos.empty() && Vacia(f))
+            f.clear();  // a later row without titles takes no room
         titulos.push_back(std::move(f));
     }
     altoTitulos_ = altoFila(titulos);
@@ -273,6 +287,11 @@ void ArmadoListado::paginaNueva()
         {QRectF(izquierda_, y, derecha_ - izquierda_, altoTitulos_), 0.6, int(kRellenoTitulos)});
     double yf = y + kAireFila;
     for (size_t i = 0; i < p_.filas.size(); ++i) {
+        bool sinTitulos = i > 0;
+        for (const auto& c : p_.filas[i])
+            sinTitulos = sinTitulos && c.titulo.isEmpty();
+        if (sinTitulos)
+            continue;  // as in altoTitulos_: a later row without titles takes no room
         int maximo = 1;
         for (size_t j = 0; j < p_.filas[i].size(); ++j) {
             const QStringList partes = PartoEnLineas(p_.filas[i][j].titulo, p_.puntosDetalle, true,
@@ -290,6 +309,8 @@ double ArmadoListado::altoFila(const std::vector<std::vector<QStringList>>& part
 {
     double alto = 2 * kAireFila;
     for (const auto& fila : partes) {
+        if (fila.empty())
+            continue;  // a later row with nothing to print
         int maximo = 1;
         for (const auto& c : fila)
             maximo = std::max(maximo, int(c.size()));
@@ -308,10 +329,28 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
     // The row's texts, each cut into the lines its column allows (only their number when
     // paginating: a column of one line needs no text, and a band of such columns has a fixed
     // height).
+    // A later row with nothing to print (a finding without evidence) takes no room, in the
+    // counting pass as in the painting one.
+    std::vector<char> vacia(p_.filas.size(), 0);
+    int vacias = 0;
+    for (size_t i = 1; i < p_.filas.size(); ++i) {
+        bool nada = true;
+        for (size_t j = 0; j < p_.filas[i].size() && nada; ++j) {
+            const int k = campoPlano_[i][j];
+            const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
+            nada = FormatoValor(p_.filas[i][j], v, v_.separadorDecimal, v_.separadorMiles).isEmpty();
+        }
+        vacia[i] = nada;
+        vacias += nada ? 1 : 0;
+    }
     std::vector<std::vector<QStringList>> partes;
-    double alto = altoFijo_;
+    double alto = altoFijo_ < 0 ? altoFijo_ : altoFijo_ - vacias * alto_;
     if (!sinTextos_ || altoFijo_ < 0) {
         for (size_t i = 0; i < p_.filas.size(); ++i) {
+            if (vacia[i]) {
+                partes.emplace_back();
+                continue;
+            }
             std::vector<QStringList> f;
             for (size_t j = 0; j < p_.filas[i].size(); ++j) {
                 const ColumnaPlantilla& c = p_.filas[i][j];
@@ -353,6 +392,8 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
         Pagina& pg = pagina_;
         double yf = y_ + kAireFila;
         for (size_t i = 0; i < p_.filas.size(); ++i) {
+            if (partes[i].empty())
+                continue;
             int maximo = 1;
             for (size_t j = 0; j < p_.filas[i].size(); ++j) {
                 const QStringList& l = partes[i][j];

@@ -17,7 +17,8 @@ import re
 import subprocess
 import sys
 
-CORES = ["periods/core", "entry/core", "import/core", "generation/core", "reports/core"]
+CORES = ["periods/core", "entry/core", "import/core", "generation/core", "reports/core",
+         "verification/core"]
 UIS = ["periods/ui", "entry/ui", "import/ui", "generation/ui", "reports/ui"]
 
 # Which floors each floor may include, besides itself.
@@ -32,6 +33,8 @@ PERMITIDOS = {
     "import/core": ["entry/core", "validation", "base", "db"],
     # The generation reads headers and records and renders the summary form.
     "generation/core": ["entry/core", "periods/core", "reports/core", "validation", "base", "db"],
+    # The check of a presentation file runs the import's checks on its records.
+    "verification/core": ["import/core", "entry/core", "validation", "base", "db"],
     "comun": CORES + ["validation", "base", "db"],
     "periods/ui": ["comun"] + CORES + ["validation", "base", "db"],
     "entry/ui": ["comun"] + CORES + ["validation", "base", "db"],

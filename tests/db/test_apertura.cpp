@@ -60,7 +60,7 @@ TEST_F(AperturaTest, EveryOpeningStartsWithAnEmptyErrorListAndOneVersionRow)
         EXPECT_EQ(bases.local.scalar(s("SELECT count(*) FROM TblErrores")).toInt(), 0);
         EXPECT_EQ(bases.local.scalar(s("SELECT count(*) FROM verDB_EXE")).toInt(), 1);
         EXPECT_EQ(bases.local.scalar(s("SELECT version FROM verDB_EXE")).toString(), s("0100000"));
-        bases.local.exec(s("INSERT INTO TblErrores VALUES (?, ?)"), {0.0, s("de la corrida")});
+        bases.local.exec(s("INSERT INTO TblErrores (NREG_ERR, DESC_ERR) VALUES (?, ?)"), {0.0, s("de la corrida")});
     }
 }
 

@@ -171,10 +171,10 @@ TEST_F(EsquemaTest, StoredQueriesFormatDatesAndKeys)
 TEST_F(EsquemaTest, ErrorListAndVersionRecordAreRenewed)
 {
     RenuevoErrores(db);  // no table yet: it is simply made
-    db.exec(s("INSERT INTO tblErrores VALUES (?, ?)"), {1.0, s("un error")});
+    db.exec(s("INSERT INTO tblErrores (NREG_ERR, DESC_ERR) VALUES (?, ?)"), {1.0, s("un error")});
     RenuevoErrores(db);
     EXPECT_EQ(db.scalar(s("SELECT count(*) FROM TblErrores")).toInt(), 0);
-    EXPECT_THROW(db.exec(s("INSERT INTO TblErrores VALUES (?, ?)"), {1.0, QString(256, u'x')}),
+    EXPECT_THROW(db.exec(s("INSERT INTO TblErrores (NREG_ERR, DESC_ERR) VALUES (?, ?)"), {1.0, QString(256, u'x')}),
                  DbError);
 
     setVersion(db, VersionRegistro(1, 0, 0));

@@ -109,7 +109,7 @@ EntornoImportacion::EntornoImportacion()
             "ORDER BY Orden"));
         filas.bind(1, importacion::CodigoDisenio(importacion::Tipo(tipo)));
         while (filas.next())
-            campos_[tipo - 1].push_back({int(filas.number(0)), filas.text(1).toInt()});
+            campos_[tipo - 1].push_back({int(filas.number(0)), filas.text(1).toInt(), QString()});
     }
 }
 

@@ -195,7 +195,7 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
     } casos[] = {
         {{}, "Falta la opción --cuit."},
         {{s("--cuit")}, "Falta el valor de la opción --cuit."},
-        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, compactar o verificar)."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, compactar, verificar o verificar-presentacion)."},
         {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
         {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
         {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},
@@ -497,6 +497,14 @@ TEST_F(Lote, ImportarYErroresDicenElResultadoConSuEstado)
     EXPECT_EQ(r.estado, lote::kRechazado);
     EXPECT_EQ(r.salida, s("2\tEL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)\n4\t") +
                             importacion::kLongitudDistinta + u'\n');
+
+    // With --detalle: five tab-separated columns, the field, its columns and the value read;
+    // a short line gives its length against the layout's.
+    r = Corro(Base({s("errores"), s("--detalle")}));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    EXPECT_EQ(r.salida, s("2\tEL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)\tTipo Persona\t1-1\t0\n"
+                          "4\t") + importacion::kLongitudDistinta +
+                            s("\tRegistro completo\t1-6\t6 caracteres; el diseño indica 268\n"));
 }
 
 // Subjects imported over the period leave retributions and placements without their subject:

@@ -99,6 +99,32 @@ TEST_F(ReporteErrores, CadaFilaDeLaListaSaleEnteraEnUnaPagina)
     EXPECT_TRUE(TextoCorrido(documento).contains(s("Cantidad de errores: 131")));
 }
 
+// A row with its evidence prints, under its message, the field, its columns and the value
+// read (trailing blanks as dots); a row without evidence prints its message alone.
+TEST_F(ReporteErrores, BajoCadaMensajeSaleElCampoSusColumnasYElValorLeido)
+{
+    // As the error list writes them (validation/ListaErrores).
+    const char* const inserto = "INSERT INTO TblErrores (NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, "
+                                "HASTA_ERR, VALOR_ERR, EVID_ERR) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    base().exec(s(inserto), {2.0, s("EL CAMPO FECHA DE PAGO ES INVÁLIDO"), s("Fecha de Pago"), 24,
+                             31, s("20140231"),
+                             s("Campo: Fecha de Pago  Columnas: 24–31  Valor leído: «20140231»")});
+    base().exec(s(inserto), {3.0, s("EL CAMPO TIPO DE MONEDA ES INVÁLIDO O NO EXISTE"),
+                             s("Tipo de Moneda"), 47, 49, s("X  "),
+                             s("Campo: Tipo de Moneda  Columnas: 47–49  Valor leído: «X··»")});
+    error(0, s("LA DECLARACIÓN NO TIENE SUJETOS."));
+    listo(s("Errores detectados en la importación del archivo: retribuciones.txt"));
+    ASSERT_TRUE(abrio);
+    EXPECT_EQ(estado, 0);
+    const QString texto = TextoCorrido(documento);
+    EXPECT_TRUE(texto.contains(s("Campo: Fecha de Pago Columnas: 24–31 Valor leído: «20140231»")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(s("Campo: Tipo de Moneda Columnas: 47–49 Valor leído: «X··»")))
+        << texto.toStdString();
+    EXPECT_EQ(texto.count(s("Campo:")), 2);
+    EXPECT_TRUE(texto.contains(s("Cantidad de errores: 3")));
+}
+
 TEST_F(ReporteErrores, UnaListaVaciaLoDice)
 {
     listo(s("Errores detectados en la importación del archivo: /datos/sujetos.txt"));

@@ -1,0 +1,581 @@
+#include "verification/core/VerificoPresentacion.h"
+
+#include "base/ExcepcionesSistema.h"
+#include "base/Reloj.h"
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
+#include "import/core/BusquedaDuplicados.h"
+#include "import/core/CamposLinea.h"
+#include "import/core/ClavesEnMemoria.h"
+#include "import/core/ControlCampos.h"
+#include "import/core/DisenioImportacion.h"
+#include "validation/ListaErrores.h"
+#include "validation/MotorValidacion.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QFile>
+#include <QTime>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace quelnor::verificacion {
+
+using importacion::Campos;
+using importacion::Disenio;
+using importacion::Tipo;
+
+namespace {
+
+// A line longer than this is no record of the file: it is read in pieces and reported once.
+constexpr qint64 kLargoMaximo = 4096;
+
+// The records in the order the file holds them.
+enum Clase { Cabecera = 0, R01, R02, R03, R04, R90, Desconocido };
+
+const char* NombreClase(Clase c)
+{
+    static const char* const nombres[] = {"DE CABECERA", "01", "02", "03", "04", "90", "?"};
+    return nombres[c];
+}
+
+int LargoClase(Clase c)
+{
+    static const int largos[] = {19, 252, 270, 174, 141, 198, 0};
+    return largos[c];
+}
+
+// A 03 or 04 record's key, as a digest, with where its line starts to read it back.
+struct Clave {
+    quint64 resumen;
+    qint64 offset;
+    qint64 linea;
+    bool operator<(const Clave& o) const
+    {
+        return resumen != o.resumen ? resumen < o.resumen : linea < o.linea;
+    }
+};
+
+class Verificador : private importacion::DestinoHallazgos {
+public:
+    Verificador(db::Database& local, db::Database& tablas, const ContextoEjecucion& contexto)
+        : local_(local), tablas_(tablas), contexto_(contexto), ctx_(contexto)
+    {
+    }
+
+    ResultadoVerificacion Corro(const QString& ruta);
+
+private:
+    void Linea(const QByteArray& bruto, qint64 offset);
+    void Hallazgo(const QString& mensaje, const Evidencia& e = {});
+    Evidencia De(const QString& campo, int desde, int hasta) const;
+    void LineaCabecera(const QString& l);
+    void Registro01(const QString& l);
+    void Detalle(Clase c, const QString& l, qint64 offset);
+    void Registro90(const QString& l);
+    void Digitos(const QString& l, const QString& campo, int desde, int hasta);
+    void Fijo(const QString& l, const QString& campo, int desde, const QString& texto);
+    void Cuentas();
+    void Duplicados(QFile& archivo, std::vector<Clave>& claves, Clase c);
+    QString KeyDe(Clase c, const Campos& f) const;
+
+    void Regla(const QString& mensaje, const QString& errorEjecucion, int campo) override;
+    void Fila(const QString& mensaje, int campo) override;
+    Evidencia EvidenciaCampo(int campo) const;
+
+    db::Database& local_;
+    db::Database& tablas_;
+    const ContextoEjecucion& contexto_;
+    ContextoEjecucion ctx_;  // with the informant and period of record 01
+    std::unique_ptr<ListaErrores> errores_;
+    std::unique_ptr<ExcepcionesSistema> excepciones_;
+    std::unique_ptr<MotorValidacion> motor_;
+    std::array<Disenio, 3> disenios_;
+    std::array<std::unique_ptr<importacion::ControlCampos>, 3> control_;
+    importacion::ConjuntoClaves nifs_;
+    std::vector<Clave> claves03_, claves04_;
+
+    qint64 nro_ = 0;                    // the current line's number, from 1
+    QString linea_;                     // the current line, decoded
+    QString cuerpo_;                    // the current detail record without its type
+    Campos f_;                          // its fields, views of cuerpo_
+    const Disenio* disenio_ = nullptr;  // its layout
+    int fase_ = -1;                     // the last record class seen, for the order
+    std::array<qint64, 6> cantidad_{};
+    QString cabecera_, registro01_, registro90_;
+    qint64 lineaCabecera_ = 0, linea01_ = 0, linea90_ = 0;
+    qint64 hallazgos_ = 0;
+};
+
+Evidencia Verificador::De(const QString& campo, int desde, int hasta) const
+{
+    Evidencia e;
+    e.campo = campo;
+    e.desde = desde;
+    e.hasta = hasta;
+    e.valor = linea_.mid(desde - 1, hasta - desde + 1);
+    return e;
+}
+
+void Verificador::Hallazgo(const QString& mensaje, const Evidencia& e)
+{
+    errores_->GraboError(double(nro_), mensaje, e);
+    ++hallazgos_;
+}
+
+void Verificador::Digitos(const QString& l, const QString& campo, int desde, int hasta)
+{
+    if (!EsNumerico(l.mid(desde - 1, hasta - desde + 1)))
+        Hallazgo(QStringLiteral("EL CAMPO %1 DEBE TENER SOLO DÍGITOS").arg(campo.toUpper()),
+                 De(campo, desde, hasta));
+}
+
+void Verificador::Fijo(const QString& l, const QString& campo, int desde, const QString& texto)
+{
+    if (l.mid(desde - 1, texto.size()) != texto)
+        Hallazgo(QStringLiteral("EL CAMPO %1 DEBE SER «%2»").arg(campo.toUpper(), texto),
+                 De(campo, desde, desde + int(texto.size()) - 1));
+}
+
+ResultadoVerificacion Verificador::Corro(const QString& ruta)
+{
+    ResultadoVerificacion r;
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        r.error = QFile::exists(ruta) ? QStringLiteral("No se puede leer el archivo %1.").arg(ruta)
+                                      : QStringLiteral("No se encontró el archivo %1.").arg(ruta);
+        return r;
+    }
+    try {
+        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
+            const QString falla = importacion::CargoDisenio(local_, tablas_, t);
+            if (!falla.isEmpty()) {
+                r.error = falla;
+                return r;
+            }
+            Disenio& d = disenios_[std::size_t(int(t) - 1)];
+            d = importacion::LeoDisenio(local_);
+            if (int(d.campos.size()) < importacion::CamposDelTipo(t)) {
+                r.error = QStringLiteral("El diseño de importación está incompleto.");
+                return r;
+            }
+        }
+        if (!contexto_.CarpetaSuite.isEmpty())
+            excepciones_ = std::make_unique<ExcepcionesSistema>(contexto_.CarpetaSuite,
+                                                                contexto_.ClaveBaseDatos);
+        // The findings land together: a file of a million faulty records writes them in one
+        // transaction, not one each.
+        db::Transaction tx(local_);
+        errores_ = std::make_unique<ListaErrores>(local_);
+        errores_->Limpio();
+
+        qint64 offset = 0;
+        while (!archivo.atEnd()) {
+            QByteArray bruto = archivo.readLine(kLargoMaximo + 3);
+            if (bruto.isEmpty() && archivo.error() != QFile::NoError)
+                break;
+            const qint64 inicio = offset;
+            offset += bruto.size();
+            ++nro_;
+            if (!bruto.endsWith('\n') && !archivo.atEnd()) {
+                // Far longer than any record: the rest of the line is skipped.
+                linea_.clear();
+                Hallazgo(QStringLiteral("EL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL "
+                                        "ARCHIVO DE PRESENTACIÓN"),
+                         Evidencia{QStringLiteral("Registro completo"), 1, int(kLargoMaximo),
+                                   QStringLiteral("más de %1 caracteres").arg(kLargoMaximo)});
+                while (!archivo.atEnd()) {
+                    const QByteArray resto = archivo.readLine(kLargoMaximo);
+                    offset += resto.size();
+                    if (resto.isEmpty() || resto.endsWith('\n'))
+                        break;
+                }
+                continue;
+            }
+            Linea(bruto, inicio);
+        }
+        if (archivo.error() != QFile::NoError) {
+            r.error = QStringLiteral("No se pudo leer el archivo: ") + archivo.errorString();
+            return r;
+        }
+        r.lineas = nro_;
+        nro_ = 0;  // what follows is about the file as a whole
+        Cuentas();
+        Duplicados(archivo, claves03_, R03);
+        Duplicados(archivo, claves04_, R04);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        r.error = e.message();
+        return r;
+    }
+    r.ok = true;
+    r.hallazgos = hallazgos_;
+    return r;
+}
+
+void Verificador::Linea(const QByteArray& bruto, qint64 offset)
+{
+    // The line's end: CR LF is the only one the file admits.
+    QByteArray bytes = bruto;
+    if (bytes.endsWith("\r\n")) {
+        bytes.chop(2);
+    } else if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+        linea_ = DesdeWindows1252(bytes);
+        Hallazgo(QStringLiteral("EL REGISTRO TERMINA EN LF SIN CR"),
+                 Evidencia{QStringLiteral("Fin de línea"), int(bytes.size()) + 1,
+                           int(bytes.size()) + 1, QStringLiteral("LF")});
+    } else {
+        linea_ = DesdeWindows1252(bytes);
+        Hallazgo(QStringLiteral("EL ÚLTIMO REGISTRO NO TERMINA EN CR LF"),
+                 Evidencia{QStringLiteral("Fin de línea"), int(bytes.size()) + 1,
+                           int(bytes.size()) + 1, QStringLiteral("fin del archivo")});
+    }
+    // Text only: a control character (a CR alone among them) or an undefined byte stops the
+    // line's checks, whose fields would be shifted or meaningless.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
+            b == 0x9D) {
+            linea_ = DesdeWindows1252(bytes);
+            Hallazgo(QStringLiteral("EL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO"),
+                     Evidencia{QStringLiteral("Carácter que no es texto"), int(i) + 1, int(i) + 1,
+                               QStringLiteral("byte 0x") +
+                                   QString::number(b, 16).rightJustified(2, u'0').toUpper()});
+            return;
+        }
+    }
+    linea_ = DesdeWindows1252(bytes);
+    const QString& l = linea_;
+
+    Clase c = Desconocido;
+    if (l.startsWith(QStringLiteral("HEAD")))
+        c = Clase::Cabecera;
+    else if (l.startsWith(QStringLiteral("01")))
+        c = R01;
+    else if (l.startsWith(QStringLiteral("02")))
+        c = R02;
+    else if (l.startsWith(QStringLiteral("03")))
+        c = R03;
+    else if (l.startsWith(QStringLiteral("04")))
+        c = R04;
+    else if (l.startsWith(QStringLiteral("90")))
+        c = R90;
+    if (c == Desconocido) {
+        Hallazgo(QStringLiteral("EL TIPO DE REGISTRO NO EXISTE"),
+                 De(QStringLiteral("Tipo de registro"), 1, 2));
+        return;
+    }
+    ++cantidad_[c];
+
+    // The order: header, 01, 02…, 03…, 04…, 90, each of header, 01 and 90 once.
+    const bool unico = c == Clase::Cabecera || c == R01 || c == R90;
+    if (fase_ == R90) {
+        Hallazgo(QStringLiteral("HAY UN REGISTRO %1 DESPUÉS DEL REGISTRO 90")
+                     .arg(QString::fromLatin1(NombreClase(c))),
+                 De(QStringLiteral("Tipo de registro"), 1, 2));
+    } else if (unico && c == fase_) {
+        Hallazgo(
+            QStringLiteral("EL REGISTRO %1 ESTÁ REPETIDO").arg(QString::fromLatin1(NombreClase(c))),
+            De(QStringLiteral("Tipo de registro"), 1, 2));
+    } else if (c < fase_) {
+        Hallazgo(QStringLiteral("EL REGISTRO %1 ESTÁ FUERA DE ORDEN: VA ANTES DEL REGISTRO %2")
+                     .arg(QString::fromLatin1(NombreClase(c)),
+                          QString::fromLatin1(NombreClase(Clase(fase_)))),
+                 De(QStringLiteral("Tipo de registro"), 1, 2));
+    } else if (c > Clase::Cabecera && fase_ < c - 1 && c <= R02) {
+        Hallazgo(QStringLiteral("FALTA EL REGISTRO %1 ANTES DE ESTE")
+                     .arg(QString::fromLatin1(NombreClase(Clase(c - 1)))),
+                 De(QStringLiteral("Tipo de registro"), 1, 2));
+    }
+    fase_ = std::max(fase_, int(c));
+
+    const int largo = LargoClase(c);
+    const bool corto = l.size() < largo;
+    // The header, record 01 and record 90 grow by a digit for a count of a million or more.
+    if (corto || (c != R01 && c != Clase::Cabecera && c != R90 && l.size() != largo)) {
+        Hallazgo(
+            QStringLiteral("LA LONGITUD DEL REGISTRO %1 DEBE SER DE %2 CARACTERES")
+                .arg(QString::fromLatin1(NombreClase(c)))
+                .arg(largo),
+            Evidencia{
+                QStringLiteral("Registro completo"), l.isEmpty() ? 0 : 1, int(l.size()),
+                QStringLiteral("%1 caracteres; el diseño indica %2").arg(l.size()).arg(largo)});
+        if (corto)
+            return;
+    }
+    switch (c) {
+    case Clase::Cabecera:
+        LineaCabecera(l);
+        break;
+    case R01:
+        Registro01(l);
+        break;
+    case R02:
+    case R03:
+    case R04:
+        Detalle(c, l, offset);
+        break;
+    case R90:
+        Registro90(l);
+        break;
+    case Desconocido:
+        break;
+    }
+}
+
+void Verificador::LineaCabecera(const QString& l)
+{
+    cabecera_ = l;
+    lineaCabecera_ = nro_;
+    Fijo(l, QStringLiteral("Identificación de la cabecera"), 1, QStringLiteral("HEAD10 01 01 "));
+    Digitos(l, QStringLiteral("Cantidad de registros"), 14, int(l.size()));
+}
+
+void Verificador::Registro01(const QString& l)
+{
+    registro01_ = l;
+    linea01_ = nro_;
+    const QString cuit = l.mid(2, 11);
+    if (!EsNumerico(cuit) || !CuitValida(cuit, excepciones_.get()))
+        Hallazgo(QStringLiteral("EL CAMPO CUIT DEL INFORMANTE NO ES UNA CUIT VÁLIDA"),
+                 De(QStringLiteral("CUIT del informante"), 3, 13));
+    else
+        ctx_.CuitContribuyente = cuit.toDouble();
+    const QString periodo = l.mid(13, 6);
+    const int mes = periodo.right(2).toInt();
+    if (!EsNumerico(periodo) || mes < 1 || mes > 12 || periodo.left(4).toInt() < 1850)
+        Hallazgo(QStringLiteral("EL CAMPO PERÍODO NO ES UN AÑO Y MES VÁLIDOS"),
+                 De(QStringLiteral("Período"), 14, 19));
+    else
+        ctx_.PeriodoActivo = periodo;
+    Digitos(l, QStringLiteral("Secuencia"), 20, 21);
+    const QTime hora = QTime::fromString(l.mid(221, 6), QStringLiteral("HHmmss"));
+    if (!EsNumerico(l.mid(221, 6)) || !hora.isValid())
+        Hallazgo(QStringLiteral("EL CAMPO HORA DE GENERACIÓN NO ES UNA HORA VÁLIDA"),
+                 De(QStringLiteral("Hora de generación"), 222, 227));
+    Fijo(l, QStringLiteral("Identificación del formulario"), 228, QStringLiteral("0103010"));
+}
+
+void Verificador::Registro90(const QString& l)
+{
+    registro90_ = l;
+    linea90_ = nro_;
+    // The three counts take at least 18 columns from 153 on; the program's date and the
+    // generation date, the last 28.
+    const int finCuentas = int(l.size()) - 28;
+    Digitos(l, QStringLiteral("Cantidades de registros 02, 03 y 04"), 153, finCuentas);
+    const QString fecha = l.right(8);
+    if (!FechaValida(fecha.mid(6, 2) + fecha.mid(4, 2) + fecha.left(4)))
+        Hallazgo(QStringLiteral("EL CAMPO FECHA DE GENERACIÓN NO ES UNA FECHA VÁLIDA"),
+                 De(QStringLiteral("Fecha de generación"), int(l.size()) - 7, int(l.size())));
+}
+
+void Verificador::Detalle(Clase c, const QString& l, qint64 offset)
+{
+    const Tipo tipo = Tipo(int(c) - 1);
+    const std::size_t i = std::size_t(int(tipo) - 1);
+    if (!motor_) {
+        // The rules judge dates against the declaration of record 01.
+        motor_ = std::make_unique<MotorValidacion>(tablas_, ctx_, Reloj::hoy(), excepciones_.get());
+    }
+    if (!control_[i]) {
+        importacion::DestinoHallazgos& destino = *this;
+        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones})
+            control_[std::size_t(int(t) - 1)] =
+                std::make_unique<importacion::ControlCampos>(t, *motor_, destino);
+        // One set of the file's subjects, for the duplicates and for the other records.
+        control_[1]->UsoSujetos(&nifs_);
+        control_[2]->UsoSujetos(&nifs_);
+    }
+    disenio_ = &disenios_[i];
+    // The fields are views of the record without its type: it must outlive them.
+    cuerpo_ = l.mid(2);
+    importacion::CortoCampos(*disenio_, cuerpo_, f_);
+
+    if (c == R04 && !ctx_.PeriodoActivo.isEmpty() &&
+        !(ctx_.PeriodoActivo.right(2) == QStringLiteral("02") &&
+          ctx_.PeriodoActivo.left(4).toInt() > 2013)) {
+        Hallazgo(QStringLiteral("SOLO UNA DECLARACIÓN DE FEBRERO POSTERIOR A 2013 LLEVA "
+                                "REGISTROS 04"),
+                 De(QStringLiteral("Tipo de registro"), 1, 2));
+    }
+    if (c == R02) {
+        // A NIF repeated among the subjects; every 03 and 04 record's NIF must be one of them.
+        const QString clave = importacion::ClaveComparable(f_[1]);
+        if (nifs_.Contiene(clave)) {
+            Hallazgo(QStringLiteral("EL SUJETO ESTÁ REPETIDO EN EL ARCHIVO"), EvidenciaCampo(1));
+        } else {
+            nifs_.Agrego(clave);
+        }
+    } else {
+        const QByteArray clave = KeyDe(c, f_).toUtf8();
+        const QByteArray resumen =
+            QCryptographicHash::hash(clave, QCryptographicHash::Sha1).left(8);
+        quint64 v = 0;
+        std::memcpy(&v, resumen.constData(), sizeof v);
+        (c == R03 ? claves03_ : claves04_).push_back({v, offset, nro_});
+    }
+    control_[i]->Controlo(f_);
+}
+
+QString Verificador::KeyDe(Clase c, const Campos& f) const
+{
+    QString clave;
+    if (c == R03) {
+        for (int k : {0, 1, 2, 10, 8, 9})
+            importacion::AgregoClave(clave, f[std::size_t(k)]);
+    } else {
+        importacion::AgregoClave(clave, f[0]);
+        importacion::AgregoClave(clave, f[1]);
+        importacion::AgregoClave(clave, importacion::Recorto(f[4]));
+    }
+    return clave;
+}
+
+Evidencia Verificador::EvidenciaCampo(int campo) const
+{
+    Evidencia e;
+    if (disenio_ && campo >= 0 && std::size_t(campo) < disenio_->campos.size()) {
+        const importacion::CampoDisenio& c = disenio_->campos[std::size_t(campo)];
+        // The record type's two characters come before the import layout's fields.
+        e.campo = c.descripcion;
+        e.desde = c.desde + 2;
+        e.hasta = c.desde + c.longitud + 1;
+        e.valor = f_[std::size_t(campo)];
+    } else {
+        e.campo = QStringLiteral("Registro completo");
+        e.desde = 1;
+        e.hasta = int(linea_.size());
+        e.valor = linea_;
+    }
+    return e;
+}
+
+void Verificador::Regla(const QString& mensaje, const QString& errorEjecucion, int campo)
+{
+    // A rule that met a run-time failure already says so in its message.
+    Q_UNUSED(errorEjecucion);
+    Hallazgo(mensaje.toUpper(), EvidenciaCampo(campo));
+}
+
+void Verificador::Fila(const QString& mensaje, int campo)
+{
+    Hallazgo(mensaje, EvidenciaCampo(campo));
+}
+
+// The counts the header, record 01 and record 90 carry, against the records present; and
+// the records that must be there.
+void Verificador::Cuentas()
+{
+    const qint64 detalle = cantidad_[R02] + cantidad_[R03] + cantidad_[R04];
+    const auto conteo = [](qint64 n) { return QString::number(n).rightJustified(6, u'0'); };
+    for (Clase c : {Clase::Cabecera, R01, R90}) {
+        if (cantidad_[c] == 0)
+            Hallazgo(
+                QStringLiteral("FALTA EL REGISTRO %1").arg(QString::fromLatin1(NombreClase(c))));
+    }
+    if (!cabecera_.isEmpty()) {
+        nro_ = lineaCabecera_;
+        linea_ = cabecera_;
+        const QString esperado = conteo(detalle + 2);
+        if (cabecera_.mid(13) != esperado)
+            Hallazgo(QStringLiteral("LA CANTIDAD DE REGISTROS DE LA CABECERA NO ES LA DEL ARCHIVO "
+                                    "(%1)")
+                         .arg(esperado),
+                     De(QStringLiteral("Cantidad de registros"), 14, int(cabecera_.size())));
+    }
+    if (!registro01_.isEmpty()) {
+        nro_ = linea01_;
+        linea_ = registro01_;
+        const QString esperado = conteo(detalle);
+        const int desde = int(registro01_.size() - esperado.size()) + 1;
+        if (!registro01_.endsWith(esperado))
+            Hallazgo(QStringLiteral("LA CANTIDAD DE REGISTROS DE DETALLE DEL REGISTRO 01 NO ES "
+                                    "LA DEL ARCHIVO (%1)")
+                         .arg(esperado),
+                     De(QStringLiteral("Cantidad de registros de detalle"), desde,
+                        int(registro01_.size())));
+        else if (registro01_.mid(desde - 12, 11) != QStringLiteral("45000010000") &&
+                 registro01_.mid(desde - 12, 11) != QStringLiteral("4500B010000"))
+            Hallazgo(QStringLiteral("EL CAMPO FORMULARIO Y VERSIÓN DEBE SER «4500», «00100» O "
+                                    "«B0100» Y «00»"),
+                     De(QStringLiteral("Formulario y versión"), desde - 11, desde - 1));
+    }
+    if (!registro90_.isEmpty()) {
+        nro_ = linea90_;
+        linea_ = registro90_;
+        int desde = 153;
+        for (Clase c : {R02, R03, R04}) {
+            const QString esperado = conteo(cantidad_[c]);
+            if (registro90_.mid(desde - 1, esperado.size()) != esperado)
+                Hallazgo(QStringLiteral("LA CANTIDAD DE REGISTROS %1 DEL REGISTRO 90 NO ES LA "
+                                        "DEL ARCHIVO (%2)")
+                             .arg(QString::fromLatin1(NombreClase(c)), esperado),
+                         De(QStringLiteral("Cantidad de registros %1")
+                                .arg(QString::fromLatin1(NombreClase(c))),
+                            desde, desde + int(esperado.size()) - 1));
+            desde += int(esperado.size());
+        }
+    }
+    nro_ = 0;
+}
+
+// Equal digests are read back from the file and their keys compared exactly: each repeated
+// record is reported with the line of the first one.
+void Verificador::Duplicados(QFile& archivo, std::vector<Clave>& claves, Clase c)
+{
+    std::sort(claves.begin(), claves.end());
+    const std::size_t i = std::size_t(int(c) - 2);
+    const Disenio& d = disenios_[i];
+    // The fields are views of `cuerpo`, which must outlive them.
+    auto clave = [&](const Clave& k, QString& cuerpo, Campos& f) {
+        archivo.seek(k.offset);
+        QByteArray bytes = archivo.readLine(kLargoMaximo + 3);
+        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+            bytes.chop(1);
+        cuerpo = DesdeWindows1252(bytes).mid(2);
+        importacion::CortoCampos(d, cuerpo, f);
+        return KeyDe(c, f);
+    };
+    QString ca, cb;
+    Campos fa, fb;
+    for (std::size_t a = 0; a < claves.size();) {
+        std::size_t b = a + 1;
+        while (b < claves.size() && claves[b].resumen == claves[a].resumen)
+            ++b;
+        if (b - a > 1) {
+            const QString primera = clave(claves[a], ca, fa);
+            for (std::size_t k = a + 1; k < b; ++k) {
+                if (clave(claves[k], cb, fb) != primera)
+                    continue;
+                nro_ = claves[k].linea;
+                linea_ = QString();
+                Hallazgo(QStringLiteral("EL REGISTRO %1 ESTÁ REPETIDO: SU CLAVE ES LA DEL "
+                                        "REGISTRO DE LA LÍNEA %2")
+                             .arg(QString::fromLatin1(NombreClase(c)))
+                             .arg(claves[a].linea),
+                         Evidencia{QStringLiteral("NIF"), 3, 22, QString(fb[0])});
+            }
+        }
+        a = b;
+    }
+    nro_ = 0;
+    claves.clear();
+    claves.shrink_to_fit();
+}
+
+}  // namespace
+
+ResultadoVerificacion VerificoPresentacion(db::Database& local, db::Database& tablas,
+                                           const ContextoEjecucion& contexto, const QString& ruta)
+{
+    Verificador v(local, tablas, contexto);
+    return v.Corro(ruta);
+}
+
+}  // namespace quelnor::verificacion

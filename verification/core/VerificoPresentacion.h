@@ -1,0 +1,59 @@
+#pragma once
+
+// The check of a presentation file before it is submitted, whoever wrote it. The file is read
+// once, line by line, never whole; each finding is written to the error list (TblErrores)
+// with the line's number and its evidence (the field's caption, its columns and the value as
+// read), so the error report and `quelnor-lote errores --detalle` show where it is.
+//
+// What is checked:
+//   - the order of the records: the header first, record 01, then the 02, 03 and 04 records
+//     in that order, record 90 last, each of the header, 01 and 90 once;
+//   - every line ending in CR LF (a LF alone, a CR alone, or a last line without its end is a
+//     finding) and holding only Windows-1252 text (no NUL, no control character, none of the
+//     five bytes the code page leaves undefined);
+//   - each record's length (header 19, record 01 at least 252, 02 270, 03 174, 04 141, 90
+//     198); a record shorter than its length is not checked field by field;
+//   - the header and records 01 and 90: their fixed texts, the informant's CUIT and its check
+//     digit, the period, the sequence, the generation time and date, and the counts of the
+//     header, of record 01 and of record 90 against the records present;
+//   - the fields of every 02, 03 and 04 record through the checks the import runs (the rule
+//     engine in import origin: digits, dates, amounts, CUIT check digits, the codes against
+//     the code tables), with the period and informant of record 01; the subject of a 03 or
+//     04 record is looked for among the file's 02 records;
+//   - 04 records only in a February of a year after 2013;
+//   - no two 02 records with the same NIF, no two 03 or 04 records with the same key (the
+//     keys the import uses), compared as the rest of the program compares texts.
+//
+// Memory does not grow with the lines' text: the subjects' NIFs are kept in a compact set and
+// the other keys as 64-bit digests with their line's offset, whose equal digests are read
+// back from the file and compared exactly.
+//
+// Ownership: borrows the databases and the context for the call.
+// Error contract: never throws. A file that cannot be opened or read, or a database failure,
+// comes back as ok false with a Spanish message; the findings are in the error list.
+
+#include "base/ContextoEjecucion.h"
+#include "db/Database.h"
+
+#include <QString>
+
+namespace quelnor::verificacion {
+
+inline const QString kMensajeSinHallazgos =
+    QStringLiteral("El archivo de presentación no tiene errores.");
+
+struct ResultadoVerificacion {
+    bool ok = false;       // the file was read to its end and the findings written
+    QString error;         // why not, in Spanish
+    qint64 lineas = 0;     // lines read
+    qint64 hallazgos = 0;  // rows written to the error list
+};
+
+// local: Quelnor.MDB (the error list; the import layout is copied into tmpImportacion, as the
+// import screen does); tablas: SI010000.MDB (code tables and layout). contexto gives the
+// program folder and the host suite's CUIT exception lists; the period and the informant
+// come from the file's record 01.
+ResultadoVerificacion VerificoPresentacion(db::Database& local, db::Database& tablas,
+                                           const ContextoEjecucion& contexto, const QString& ruta);
+
+}  // namespace quelnor::verificacion
