@@ -329,12 +329,15 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
     // The row's texts, each cut into the lines its column allows (only their number when
     // paginating: a column of one line needs no text, and a band of such columns has a fixed
     // height).
-    // A later row with nothing to print (a finding without evidence) takes no room, in the
-    // counting pass as in the painting one.
+    // A later row without column titles and with nothing to print (a finding without
+    // evidence) takes no room, in the counting pass as in the painting one. A row with titles
+    // keeps its line even when empty, so the listings keep their look.
     std::vector<char> vacia(p_.filas.size(), 0);
     int vacias = 0;
     for (size_t i = 1; i < p_.filas.size(); ++i) {
         bool nada = true;
+        for (const ColumnaPlantilla& c : p_.filas[i])
+            nada = nada && c.titulo.isEmpty();
         for (size_t j = 0; j < p_.filas[i].size() && nada; ++j) {
             const int k = campoPlano_[i][j];
             const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
