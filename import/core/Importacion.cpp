@@ -2,6 +2,7 @@
 
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
+#include "db/CacheCarga.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/ControlCampos.h"
@@ -99,8 +100,9 @@ Huerfanos TratoHuerfanos(db::Database& local, const ContextoEjecucion& contexto,
     if (h.Total() == 0 || !eliminoHuerfanos || !eliminoHuerfanos(h))
         return h;
     for (const char* tabla : {"R4_Colocaciones", "R3_Retribuciones"}) {
-        local.prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla) +
-                      CondicionHuerfanos())
+        local
+            .prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla) +
+                     CondicionHuerfanos())
             .bindAll(valores)
             .exec();
     }
@@ -133,6 +135,7 @@ private:
     std::optional<FallaLectura> LeoArchivo(QFile& archivo, bool& cancelado);
     void ProcesoLinea(const QString& linea);
     void BorroAnteriores();
+    bool SoloDeclaracion();
     void Descarto();
     void GraboFalla(const QString& mensaje);
 
@@ -266,14 +269,17 @@ Resultado Importador::Corro()
             excepciones_ = std::make_unique<ExcepcionesSistema>(contexto_.CarpetaSuite,
                                                                 contexto_.ClaveBaseDatos);
         // Today is the day the import started, for every line.
-        motor_ = std::make_unique<MotorValidacion>(tablas_, contexto_, Reloj::hoy(),
-                                                   excepciones_.get());
+        motor_ =
+            std::make_unique<MotorValidacion>(tablas_, contexto_, Reloj::hoy(), excepciones_.get());
         errores_ = std::make_unique<ListaErrores>(local_);
         DestinoHallazgos& destino = *this;
         control_ = std::make_unique<ControlCampos>(pedido_.tipo, *motor_, destino);
         if (pedido_.tipo != Tipo::Sujetos)
             control_->LeoSujetosDeclarados(local_, contexto_);
 
+        // A larger page cache while the records are written (restored after the
+        // transaction has ended, being declared before it).
+        db::CacheCarga cache(local_, db::CacheCarga::kImportacionKiB);
         // Everything below lands at once, or not at all: the transaction rolls back when it
         // goes out of scope uncommitted.
         db::Transaction transaccion(local_);
@@ -282,9 +288,9 @@ Resultado Importador::Corro()
         primerNuevo_ =
             local_.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM ") + destino_)
                 .toLongLong();
-        grabacion_ = std::make_unique<GrabacionRegistros>(
-            local_, pedido_.tipo, destino_, disenio_, contexto_.CuitContribuyente,
-            contexto_.PeriodoActivo.toDouble());
+        grabacion_ = std::make_unique<GrabacionRegistros>(local_, pedido_.tipo, destino_, disenio_,
+                                                          contexto_.CuitContribuyente,
+                                                          contexto_.PeriodoActivo.toDouble());
 
         bool cancelado = false;
         bool fallaBase = false;
@@ -369,8 +375,7 @@ Resultado Importador::Corro()
                         local_.exec(QStringLiteral("RELEASE reemplazo"));
                     }
                     if (pedido_.tipo == Tipo::Sujetos)
-                        huerfanos_ =
-                            TratoHuerfanos(local_, contexto_, pedido_.eliminoHuerfanos);
+                        huerfanos_ = TratoHuerfanos(local_, contexto_, pedido_.eliminoHuerfanos);
                 } else {
                     estado = Estado::ConErrores;
                     Descarto();
@@ -488,17 +493,44 @@ void Importador::Fila(const QString& mensaje, int campo)
 
 // The declaration's records before this import go, and the new ones will be written from
 // the rowid after the highest left. Runs inside the savepoint "reemplazo".
+//
+// When every row of the table is the declaration's (the usual file, one informant and one
+// period at a time), the table is emptied whole: the engine then drops its pages and its
+// indexes' pages as they are, without finding and removing each row from the table and from
+// every index (the listing index computes upper(rtrim(NIF)) again for each row removed). The
+// rows that go are the same either way.
 void Importador::BorroAnteriores()
 {
-    local_
-        .prepare(QStringLiteral("DELETE FROM ") + destino_ +
-                 QStringLiteral(" WHERE CUIT = ? AND Periodo = ?"))
-        .bindAll(contexto_.ParametrosDeclaracion())
-        .exec();
+    if (SoloDeclaracion()) {
+        local_.exec(QStringLiteral("DELETE FROM ") + destino_);
+    } else {
+        local_
+            .prepare(QStringLiteral("DELETE FROM ") + destino_ +
+                     QStringLiteral(" WHERE CUIT = ? AND Periodo = ?"))
+            .bindAll(contexto_.ParametrosDeclaracion())
+            .exec();
+    }
     primerNuevo_ =
         local_.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM ") + destino_)
             .toLongLong();
     borrados_ = true;
+}
+
+// Whether every row of the target is the declaration's: the lowest and the highest row in
+// (CUIT, Periodo) order, both read from the declaration index, are the declaration's. A NULL
+// CUIT or period sorts lowest and is no declaration's, so such a row answers no.
+bool Importador::SoloDeclaracion()
+{
+    std::vector<QVariant> valores = contexto_.ParametrosDeclaracion();
+    valores.push_back(valores[0]);
+    valores.push_back(valores[1]);
+    db::Statement st = local_.prepare(
+        QStringLiteral("SELECT (SELECT CUIT = ? AND Periodo = ? FROM ") + destino_ +
+        QStringLiteral(" ORDER BY CUIT, Periodo LIMIT 1) AND (SELECT CUIT = ? AND Periodo = ? "
+                       "FROM ") +
+        destino_ + QStringLiteral(" ORDER BY CUIT DESC, Periodo DESC LIMIT 1)"));
+    st.bindAll(valores);
+    return st.next() && !st.isNull(0) && st.number(0) != 0;
 }
 
 // A field's row: its caption, its columns by the layout and the value as cut from the line
@@ -558,9 +590,9 @@ void Importador::Descarto()
         local_.exec(QStringLiteral("RELEASE reemplazo"));
         aparte.seek(0);
         QDataStream lectura(&aparte);
-        db::Statement inserto = local_.prepare(QStringLiteral("INSERT INTO TblErrores (") +
-                                               kColumnasErrores +
-                                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement inserto =
+            local_.prepare(QStringLiteral("INSERT INTO TblErrores (") + kColumnasErrores +
+                           QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (qint64 i = 0; i < filas; ++i) {
             for (int c = 0; c < kCantidadColumnasErrores; ++c) {
                 QVariant v;

@@ -285,7 +285,7 @@ TEST_F(Importacion, UnaReglaQueNoSePuedeAplicarSeListaEnCadaLineaYSeAvisaUnaVez)
     otro[1] = s("N2");
     const importacion::Resultado r =
         Importo(Tipo::Sujetos, e.Archivo(s("cdi.txt"), {e.Linea(Tipo::Sujetos, cdiSinLista),
-                                                         e.Linea(Tipo::Sujetos, otro)}));
+                                                        e.Linea(Tipo::Sujetos, otro)}));
 
     EXPECT_EQ(r.estado, Estado::ConErrores);
     EXPECT_TRUE(r.avisoReglas.startsWith(s("No se encuentra la base de datos ")))
@@ -337,9 +337,9 @@ TEST_F(Importacion, LaFechaDeHoyEsLaDelComienzoDeLaImportacion)
     test::Valores pago = test::RetribucionValida(s("N1"));
     pago[2] = s("20140220");
     Reloj::fijar(QDateTime(QDate(2014, 2, 15), QTime(9, 0)));
-    const importacion::Resultado r = Importo(
-        Tipo::Retribuciones, e.Archivo(s("pago.txt"), {e.Linea(Tipo::Retribuciones, pago)}), true,
-        &avance);
+    const importacion::Resultado r =
+        Importo(Tipo::Retribuciones, e.Archivo(s("pago.txt"), {e.Linea(Tipo::Retribuciones, pago)}),
+                true, &avance);
 
     EXPECT_EQ(r.estado, Estado::ConErrores);
     EXPECT_EQ(e.Errores(), Una(1, s("EL CAMPO FECHA DE PAGO NO PUEDE SER MAYOR A LA FECHA ACTUAL")))
@@ -634,6 +634,57 @@ TEST_F(Importacion, ElReemplazoEsTodoONada)
     EXPECT_EQ(e.Errores()[0].second, r.mensaje.toUpper());
 }
 
+TEST_F(Importacion, ElReemplazoBorraSoloLaDeclaracionSeaCualSeaElRestoDeLaTabla)
+{
+    // The old records go whole when they are all the table holds and one by one otherwise:
+    // either way exactly the declaration's rows are replaced, every other row stays, and a
+    // file that is not imported leaves the old ones in place.
+    const struct {
+        const char* caso;
+        const char* otra;  // another row of the table, or none
+    } casos[] = {
+        {"solo la declaracion", nullptr},
+        {"otro periodo",
+         "INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (30712345671, "
+         "201401, 'OTRA')"},
+        {"otro informante",
+         "INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (20111111112, "
+         "201402, 'OTRA')"},
+        {"informante mayor",
+         "INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (99999999999, "
+         "201402, 'OTRA')"},
+        {"sin CUIT ni periodo", "INSERT INTO R2_Sujetos (NIF) VALUES ('OTRA')"},
+    };
+    const QString limpio = Sujetos({s("N1"), s("N2")});
+    const QString fallido =
+        e.Archivo(QStringLiteral("fallido.txt"),
+                  {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N3"))), QStringLiteral("corta")});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        e.local().exec(s("DELETE FROM R2_Sujetos"));
+        e.GuardoSujeto(s("VIEJO1"));
+        e.GuardoSujeto(s("VIEJO2"));
+        if (c.otra)
+            e.local().exec(s(c.otra));
+        const qint64 otras = c.otra ? 1 : 0;
+
+        EXPECT_EQ(Importo(Tipo::Sujetos, fallido).estado, Estado::ConErrores);
+        EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("VIEJO1"), s("VIEJO2")}));
+        EXPECT_EQ(Filas("R2_Sujetos"), 2 + otras);
+
+        const importacion::Resultado r = Importo(Tipo::Sujetos, limpio);
+        EXPECT_EQ(r.estado, Estado::Exito) << Mostrar(e.Errores()) << r.mensaje.toStdString();
+        QStringList guardados;
+        for (const QString& nif : e.Nifs(s("R2_Sujetos")))
+            guardados << nif.trimmed();
+        EXPECT_EQ(guardados, (QStringList{s("N1"), s("N2")}));
+        EXPECT_EQ(Filas("R2_Sujetos"), 2 + otras);
+        EXPECT_EQ(
+            e.local().scalar(s("SELECT count(*) FROM R2_Sujetos WHERE NIF = 'OTRA'")).toLongLong(),
+            otras);
+    }
+}
+
 TEST_F(Importacion, UnRegistroQueLaBaseRechazaNoDejaNadaAMedias)
 {
     // The database refuses one record well inside the file, after others were staged.
@@ -777,14 +828,18 @@ TEST(TextoHuerfanos, DiceLasCantidadesEnSingularOPlural)
         importacion::Huerfanos h;
         const char* texto;
     } casos[] = {
-        {{0, 0, false}, "No quedaron Retribuciones ni Colocaciones sin su Sujeto No Residente en "
-                        "el período."},
-        {{1, 0, false}, "Quedó 1 registro de Retribuciones sin su Sujeto No Residente en el "
-                        "período."},
-        {{2, 1, false}, "Quedaron 2 registros de Retribuciones y 1 registro de Colocaciones sin "
-                        "su Sujeto No Residente en el período."},
-        {{0, 3, true}, "Se eliminaron 3 registros de Colocaciones que quedaron sin su Sujeto No "
-                       "Residente en el período."},
+        {{0, 0, false},
+         "No quedaron Retribuciones ni Colocaciones sin su Sujeto No Residente en "
+         "el período."},
+        {{1, 0, false},
+         "Quedó 1 registro de Retribuciones sin su Sujeto No Residente en el "
+         "período."},
+        {{2, 1, false},
+         "Quedaron 2 registros de Retribuciones y 1 registro de Colocaciones sin "
+         "su Sujeto No Residente en el período."},
+        {{0, 3, true},
+         "Se eliminaron 3 registros de Colocaciones que quedaron sin su Sujeto No "
+         "Residente en el período."},
     };
     for (const auto& c : casos)
         EXPECT_EQ(importacion::TextoHuerfanos(c.h), s(c.texto));
