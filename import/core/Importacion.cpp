@@ -100,9 +100,8 @@ Huerfanos TratoHuerfanos(db::Database& local, const ContextoEjecucion& contexto,
     if (h.Total() == 0 || !eliminoHuerfanos || !eliminoHuerfanos(h))
         return h;
     for (const char* tabla : {"R4_Colocaciones", "R3_Retribuciones"}) {
-        local
-            .prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla) +
-                     CondicionHuerfanos())
+        local.prepare(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla) +
+                      CondicionHuerfanos())
             .bindAll(valores)
             .exec();
     }
@@ -288,9 +287,9 @@ Resultado Importador::Corro()
         primerNuevo_ =
             local_.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM ") + destino_)
                 .toLongLong();
-        grabacion_ = std::make_unique<GrabacionRegistros>(local_, pedido_.tipo, destino_, disenio_,
-                                                          contexto_.CuitContribuyente,
-                                                          contexto_.PeriodoActivo.toDouble());
+        grabacion_ = std::make_unique<GrabacionRegistros>(
+            local_, pedido_.tipo, destino_, disenio_, contexto_.CuitContribuyente,
+            contexto_.PeriodoActivo.toDouble());
 
         bool cancelado = false;
         bool fallaBase = false;
@@ -375,7 +374,8 @@ Resultado Importador::Corro()
                         local_.exec(QStringLiteral("RELEASE reemplazo"));
                     }
                     if (pedido_.tipo == Tipo::Sujetos)
-                        huerfanos_ = TratoHuerfanos(local_, contexto_, pedido_.eliminoHuerfanos);
+                        huerfanos_ =
+                            TratoHuerfanos(local_, contexto_, pedido_.eliminoHuerfanos);
                 } else {
                     estado = Estado::ConErrores;
                     Descarto();
@@ -590,9 +590,9 @@ void Importador::Descarto()
         local_.exec(QStringLiteral("RELEASE reemplazo"));
         aparte.seek(0);
         QDataStream lectura(&aparte);
-        db::Statement inserto =
-            local_.prepare(QStringLiteral("INSERT INTO TblErrores (") + kColumnasErrores +
-                           QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement inserto = local_.prepare(QStringLiteral("INSERT INTO TblErrores (") +
+                                               kColumnasErrores +
+                                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (qint64 i = 0; i < filas; ++i) {
             for (int c = 0; c < kCantidadColumnasErrores; ++c) {
                 QVariant v;

@@ -285,7 +285,7 @@ TEST_F(Importacion, UnaReglaQueNoSePuedeAplicarSeListaEnCadaLineaYSeAvisaUnaVez)
     otro[1] = s("N2");
     const importacion::Resultado r =
         Importo(Tipo::Sujetos, e.Archivo(s("cdi.txt"), {e.Linea(Tipo::Sujetos, cdiSinLista),
-                                                        e.Linea(Tipo::Sujetos, otro)}));
+                                                         e.Linea(Tipo::Sujetos, otro)}));
 
     EXPECT_EQ(r.estado, Estado::ConErrores);
     EXPECT_TRUE(r.avisoReglas.startsWith(s("No se encuentra la base de datos ")))
@@ -337,9 +337,9 @@ TEST_F(Importacion, LaFechaDeHoyEsLaDelComienzoDeLaImportacion)
     test::Valores pago = test::RetribucionValida(s("N1"));
     pago[2] = s("20140220");
     Reloj::fijar(QDateTime(QDate(2014, 2, 15), QTime(9, 0)));
-    const importacion::Resultado r =
-        Importo(Tipo::Retribuciones, e.Archivo(s("pago.txt"), {e.Linea(Tipo::Retribuciones, pago)}),
-                true, &avance);
+    const importacion::Resultado r = Importo(
+        Tipo::Retribuciones, e.Archivo(s("pago.txt"), {e.Linea(Tipo::Retribuciones, pago)}), true,
+        &avance);
 
     EXPECT_EQ(r.estado, Estado::ConErrores);
     EXPECT_EQ(e.Errores(), Una(1, s("EL CAMPO FECHA DE PAGO NO PUEDE SER MAYOR A LA FECHA ACTUAL")))
@@ -828,18 +828,14 @@ TEST(TextoHuerfanos, DiceLasCantidadesEnSingularOPlural)
         importacion::Huerfanos h;
         const char* texto;
     } casos[] = {
-        {{0, 0, false},
-         "No quedaron Retribuciones ni Colocaciones sin su Sujeto No Residente en "
-         "el período."},
-        {{1, 0, false},
-         "Quedó 1 registro de Retribuciones sin su Sujeto No Residente en el "
-         "período."},
-        {{2, 1, false},
-         "Quedaron 2 registros de Retribuciones y 1 registro de Colocaciones sin "
-         "su Sujeto No Residente en el período."},
-        {{0, 3, true},
-         "Se eliminaron 3 registros de Colocaciones que quedaron sin su Sujeto No "
-         "Residente en el período."},
+        {{0, 0, false}, "No quedaron Retribuciones ni Colocaciones sin su Sujeto No Residente en "
+                        "el período."},
+        {{1, 0, false}, "Quedó 1 registro de Retribuciones sin su Sujeto No Residente en el "
+                        "período."},
+        {{2, 1, false}, "Quedaron 2 registros de Retribuciones y 1 registro de Colocaciones sin "
+                        "su Sujeto No Residente en el período."},
+        {{0, 3, true}, "Se eliminaron 3 registros de Colocaciones que quedaron sin su Sujeto No "
+                       "Residente en el período."},
     };
     for (const auto& c : casos)
         EXPECT_EQ(importacion::TextoHuerfanos(c.h), s(c.texto));
