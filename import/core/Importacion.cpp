@@ -276,9 +276,13 @@ Resultado Importador::Corro()
         if (pedido_.tipo != Tipo::Sujetos)
             control_->LeoSujetosDeclarados(local_, contexto_);
 
-        // A larger page cache while the records are written (restored after the
-        // transaction has ended, being declared before it).
-        db::CacheCarga cache(local_, db::CacheCarga::kImportacionKiB);
+        // When records are replaced, a larger page cache while they are written (restored
+        // after the transaction has ended, being declared before it). A first import only
+        // appends pages, which need no journal flush before they are written out: there the
+        // default cache serves as well and the larger one would only cost its memory.
+        std::optional<db::CacheCarga> cache;
+        if (reemplazo_)
+            cache.emplace(local_, db::CacheCarga::kImportacionKiB);
         // Everything below lands at once, or not at all: the transaction rolls back when it
         // goes out of scope uncommitted.
         db::Transaction transaccion(local_);
