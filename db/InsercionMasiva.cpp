@@ -72,11 +72,55 @@ void InsercionMasiva::Ejecuto()
     Olvido();
 }
 
+void InsercionMasiva::Ejecuto(const LoteFilas& lote, std::size_t fila)
+{
+    const std::size_t desde = fila == 0 ? 0 : lote.finFilas_[fila - 1];
+    const std::size_t hasta = lote.finFilas_[fila];
+    try {
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const LoteFilas::Valor& v = lote.valores_[i];
+            if (v.esTexto)
+                st_.bindUtf8View(v.indice, lote.textos_.data() + v.inicio, qsizetype(v.largo));
+            else
+                st_.bindDouble(v.indice, v.numero);
+        }
+        st_.exec();
+    } catch (...) {
+        st_.reset();
+        throw;
+    }
+    st_.reset();
+}
+
 void InsercionMasiva::Olvido()
 {
     st_.reset();
     textos_.clear();
     pendientes_.clear();
+}
+
+void LoteFilas::Numero(int indice, double valor)
+{
+    valores_.push_back({indice, false, valor, 0, 0});
+}
+
+void LoteFilas::Texto(int indice, QStringView valor)
+{
+    const std::size_t inicio = textos_.size();
+    AgregoUtf8(textos_, valor);
+    valores_.push_back({indice, true, 0, inicio, textos_.size() - inicio});
+}
+
+void LoteFilas::CierroFila()
+{
+    finFilas_.push_back(valores_.size());
+}
+
+void LoteFilas::Limpio()
+{
+    textos_.clear();
+    valores_.clear();
+    finFilas_.clear();
 }
 
 }  // namespace quelnor::db

@@ -301,17 +301,22 @@ Resultado Importador::Corro()
         {
             // Declared after the transaction, so the writer has ended before it does.
             // The old records go on the writer's thread, while the first lines are checked.
-            EscritorImportacion escritor([this](const QString& linea) {
-                if (reemplazo_ && !borrados_) {
-                    try {
-                        BorroAnteriores();
-                    } catch (const db::DbError& e) {
-                        fallaBorrado_ = e;  // a failure of the command, not of a record
-                        throw;
+            // Each record is prepared on this thread and inserted on the writer's.
+            EscritorImportacion escritor(
+                [this](const QString& linea, db::LoteFilas& lote) {
+                    grabacion_->Preparo(linea, lote);
+                },
+                [this](const db::LoteFilas& lote, std::size_t fila) {
+                    if (reemplazo_ && !borrados_) {
+                        try {
+                            BorroAnteriores();
+                        } catch (const db::DbError& e) {
+                            fallaBorrado_ = e;  // a failure of the command, not of a record
+                            throw;
+                        }
                     }
-                }
-                grabacion_->Agrego(linea);
-            });
+                    grabacion_->Grabo(lote, fila);
+                });
             escritor_ = &escritor;
             try {
                 falla = LeoArchivo(archivo, cancelado);
