@@ -637,8 +637,8 @@ TEST_F(Importacion, ElReemplazoEsTodoONada)
 TEST_F(Importacion, ElReemplazoBorraSoloLaDeclaracionSeaCualSeaElRestoDeLaTabla)
 {
     // The old records go whole when they are all the table holds and one by one otherwise:
-    // either way exactly the declaration's rows are replaced, every other row stays, and a
-    // file that is not imported leaves the old ones in place.
+    // either way exactly the declaration's rows are replaced, every other row stays, and an
+    // import that fails after the delete leaves the old ones in place.
     const struct {
         const char* caso;
         const char* otra;  // another row of the table, or none
@@ -656,9 +656,10 @@ TEST_F(Importacion, ElReemplazoBorraSoloLaDeclaracionSeaCualSeaElRestoDeLaTabla)
         {"sin CUIT ni periodo", "INSERT INTO R2_Sujetos (NIF) VALUES ('OTRA')"},
     };
     const QString limpio = Sujetos({s("N1"), s("N2")});
-    const QString fallido =
-        e.Archivo(QStringLiteral("fallido.txt"),
-                  {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N3"))), QStringLiteral("corta")});
+    // A record the database refuses after the old ones were deleted: the delete is undone.
+    const QString fallido = e.Archivo(QStringLiteral("fallido.txt"),
+                                      {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N3"))),
+                                       e.Linea(Tipo::Sujetos, test::SujetoValido(s("N4")))});
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         e.local().exec(s("DELETE FROM R2_Sujetos"));
@@ -668,7 +669,11 @@ TEST_F(Importacion, ElReemplazoBorraSoloLaDeclaracionSeaCualSeaElRestoDeLaTabla)
             e.local().exec(s(c.otra));
         const qint64 otras = c.otra ? 1 : 0;
 
-        EXPECT_EQ(Importo(Tipo::Sujetos, fallido).estado, Estado::ConErrores);
+        e.local().exec(
+            s("CREATE TRIGGER rechaza BEFORE INSERT ON R2_Sujetos WHEN new.NIF = 'N4' "
+              "BEGIN SELECT RAISE(ABORT, 'registro rechazado'); END"));
+        EXPECT_EQ(Importo(Tipo::Sujetos, fallido).estado, Estado::Falla);
+        e.local().exec(s("DROP TRIGGER rechaza"));
         EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("VIEJO1"), s("VIEJO2")}));
         EXPECT_EQ(Filas("R2_Sujetos"), 2 + otras);
 
