@@ -13,8 +13,8 @@
 #   3. `quelnor-lote errores` on that database, against the same order on an empty database
 #      (the cost of a start), once after a clean close and once after an unclean one;
 #   4. `quelnor-lote verificar` on that database, against the shell's `PRAGMA quick_check`;
-#   5. `quelnor-lote compactar` of that database, against the shell's `sqlcipher_export` of
-#      the same file into a new keyed file;
+#   5. `quelnor-lote compactar` of that database after a clean close, against the shell's
+#      `sqlcipher_export` of the same file into a new keyed file;
 # and the peak memory of every run of the program. Needs a build with quelnor-lote, python3,
 # sqlcipher and /usr/bin/time. Nothing is asserted: it prints.
 set -euo pipefail
@@ -137,6 +137,7 @@ for _ in $(seq $((VERIFICA * VECES))); do
 done
 
 echo "5. Compactación contra sqlcipher_export del shell ..."
+lote errores > /dev/null 2>&1 || true  # a clean close, as a user's file has
 for _ in $(seq "$VECES"); do
   # The same file for both: a copy of the replaced database, compacted by each.
   cp "$BASE" "$TRABAJO/original.mdb"
@@ -145,6 +146,10 @@ for _ in $(seq "$VECES"); do
   mido compactar "$LOTE" --cuit "$CUIT" --carpeta "$CARPETA" compactar
   T_COMPACTA=$(tamanio "$BASE")
   cp "$TRABAJO/original.mdb" "$BASE"
+  # The copy put back has no valid mark of a clean close: one order closes it cleanly, so the
+  # next compaction starts as it does for a user (the check after an unclean close is
+  # measured in 3).
+  lote errores > /dev/null 2>&1 || true
 done
 
 echo

@@ -5,8 +5,8 @@
 
 namespace quelnor::importacion {
 
-EscritorImportacion::EscritorImportacion(std::function<void(const QString&)> graba)
-    : graba_(std::move(graba)), hilo_([this] { Corro(); })
+EscritorImportacion::EscritorImportacion(Preparo preparo, Graba graba)
+    : preparo_(std::move(preparo)), graba_(std::move(graba)), hilo_([this] { Corro(); })
 {
 }
 
@@ -17,8 +17,10 @@ EscritorImportacion::~EscritorImportacion()
 
 bool EscritorImportacion::Agrego(double registro, const QString& linea)
 {
-    lote_.push_back({registro, linea});
-    if (lote_.size() == kLote)
+    preparo_(linea, lote_.filas);
+    lote_.filas.CierroFila();
+    lote_.registros.push_back(registro);
+    if (lote_.registros.size() == kLote)
         Envio();
     return !fallo_.load();
 }
@@ -32,13 +34,13 @@ std::optional<db::DbError> EscritorImportacion::Termino()
 
 void EscritorImportacion::Abandono()
 {
-    lote_.clear();
+    lote_ = {};
     Cierro(true);
 }
 
 void EscritorImportacion::Envio()
 {
-    if (lote_.empty())
+    if (lote_.registros.empty())
         return;
     {
         std::unique_lock<std::mutex> cerrojo(m_);
@@ -46,7 +48,7 @@ void EscritorImportacion::Envio()
         cola_.push_back(std::move(lote_));
     }
     lote_ = {};
-    lote_.reserve(kLote);
+    lote_.registros.reserve(kLote);
     hay_.notify_one();
 }
 
@@ -66,7 +68,7 @@ void EscritorImportacion::Cierro(bool descarto)
 void EscritorImportacion::Corro()
 {
     for (;;) {
-        std::vector<Linea> lote;
+        Lote lote;
         {
             std::unique_lock<std::mutex> cerrojo(m_);
             hay_.wait(cerrojo, [this] { return !cola_.empty() || cerrado_; });
@@ -80,9 +82,9 @@ void EscritorImportacion::Corro()
             continue;  // drain without writing
         double registro = 0;
         try {
-            for (const Linea& linea : lote) {
-                registro = linea.registro;
-                graba_(linea.texto);
+            for (std::size_t i = 0; i < lote.registros.size(); ++i) {
+                registro = lote.registros[i];
+                graba_(lote.filas, i);
             }
         } catch (const db::DbError& e) {
             error_ = e;

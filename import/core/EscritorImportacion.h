@@ -1,20 +1,24 @@
 #pragma once
 
 // The staging of an import's accepted lines on a thread of its own: the calling thread reads
-// and checks the file (and reports progress to the screen) while the writer hands the lines
-// accepted before to `graba`, so checking and writing overlap. Lines travel in batches
-// through a short queue, so memory stays small whatever the file's size.
+// and checks the file (and reports progress to the screen) and prepares each accepted line's
+// record (`preparo`: its values cut, cleaned and converted for the insert), while the writer
+// hands the records prepared before to `graba`, which only inserts them. So checking and
+// preparing overlap with the engine's writing, which is the larger part. Records travel in
+// batches through a short queue, so memory stays small whatever the file's size.
 //
 // Ownership: owns its thread, which starts when the object is built and has always ended
-// when it goes (Termino, Abandono or the destructor join it). `graba` runs on the writer's
-// thread only; whatever it touches must not be used by the calling thread meanwhile (the
-// database connection serializes its own calls).
+// when it goes (Termino, Abandono or the destructor join it). `preparo` runs on the calling
+// thread and `graba` on the writer's thread only; whatever `graba` touches must not be used
+// by the calling thread meanwhile (the database connection serializes its own calls).
 //
 // Error contract: a db::DbError (or any std::exception, kept as a DbError with code 0)
 // thrown by `graba` stops the writing: Agrego then answers false, Termino returns the
-// failure and RegistroFallido the line it came from. Nothing here throws to the caller.
+// failure and RegistroFallido the line it came from. `preparo` must not throw. Nothing here
+// throws to the caller.
 
 #include "db/Database.h"
+#include "db/InsercionMasiva.h"
 
 #include <QString>
 
@@ -32,13 +36,16 @@ namespace quelnor::importacion {
 
 class EscritorImportacion {
 public:
-    explicit EscritorImportacion(std::function<void(const QString&)> graba);
+    using Preparo = std::function<void(const QString& linea, db::LoteFilas& lote)>;
+    using Graba = std::function<void(const db::LoteFilas& lote, std::size_t fila)>;
+
+    EscritorImportacion(Preparo preparo, Graba graba);
     ~EscritorImportacion();
     EscritorImportacion(const EscritorImportacion&) = delete;
     EscritorImportacion& operator=(const EscritorImportacion&) = delete;
 
-    // Adds an accepted line and its record number; false once the writer failed (nothing
-    // more gets written).
+    // Prepares an accepted line's record and queues it with its record number; false once
+    // the writer failed (nothing more gets written).
     bool Agrego(double registro, const QString& linea);
     // Waits until every line added is written; the writer's failure, if it had one.
     std::optional<db::DbError> Termino();
@@ -51,21 +58,23 @@ private:
     static constexpr std::size_t kLote = 256;  // lines per batch
     static constexpr std::size_t kCola = 16;   // batches waiting at most
 
-    struct Linea {
-        double registro;
-        QString texto;
+    // A batch of prepared records and the line number of each.
+    struct Lote {
+        db::LoteFilas filas;
+        std::vector<double> registros;
     };
 
     void Envio();
     void Cierro(bool descarto);
     void Corro();
 
-    std::function<void(const QString&)> graba_;
-    std::vector<Linea> lote_;  // the batch being filled (calling thread)
+    Preparo preparo_;
+    Graba graba_;
+    Lote lote_;  // the batch being filled (calling thread)
     std::mutex m_;
     std::condition_variable hay_;    // a batch is queued, or the queue is closed
     std::condition_variable libre_;  // the queue has room
-    std::deque<std::vector<Linea>> cola_;
+    std::deque<Lote> cola_;
     bool cerrado_ = false;
     std::atomic<bool> fallo_{false};
     std::optional<db::DbError> error_;  // set by the writer; read after it ended

@@ -56,14 +56,10 @@ GrabacionRegistros::GrabacionRegistros(db::Database& local, Tipo tipo, const QSt
     }
 }
 
-void GrabacionRegistros::Agrego(const QString& linea)
+void GrabacionRegistros::Preparo(const QString& linea, db::LoteFilas& lote)
 {
     CortoCampos(disenio_, linea, f_);
-    try {
-        Inserto();
-    } catch (const db::DbError& e) {
-        FalloGrabacion(e);
-    }
+    Valores(lote);
     hayNuevos_ = true;
     if (!filtro_)
         filtro_ = std::make_unique<FiltroRepetidos>();
@@ -71,11 +67,19 @@ void GrabacionRegistros::Agrego(const QString& linea)
         posiblesRepetidos_ = true;
 }
 
-// Binds the record's values, builds its duplicate key and inserts it.
-void GrabacionRegistros::Inserto()
+void GrabacionRegistros::Grabo(const db::LoteFilas& lote, std::size_t fila)
+{
+    try {
+        insercion_->Ejecuto(lote, fila);
+    } catch (const db::DbError& e) {
+        FalloGrabacion(e);
+    }
+}
+
+// Adds the record's values to the batch, in the insert's order, and builds its duplicate key.
+void GrabacionRegistros::Valores(db::LoteFilas& st)
 {
     const auto& f = f_;
-    db::InsercionMasiva& st = *insercion_;
     st.Numero(1, cuit_);
     st.Numero(2, periodo_);
     QString c1, c2, c3, c4, c5, c6;  // capitals of fields that were not
@@ -138,7 +142,6 @@ void GrabacionRegistros::Inserto()
         break;
     }
     }
-    st.Ejecuto();
 }
 
 }  // namespace quelnor::importacion

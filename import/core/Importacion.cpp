@@ -2,6 +2,7 @@
 
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
+#include "db/CacheCarga.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/ControlCampos.h"
@@ -133,6 +134,7 @@ private:
     std::optional<FallaLectura> LeoArchivo(QFile& archivo, bool& cancelado);
     void ProcesoLinea(const QString& linea);
     void BorroAnteriores();
+    bool SoloDeclaracion();
     void Descarto();
     void GraboFalla(const QString& mensaje);
 
@@ -266,14 +268,21 @@ Resultado Importador::Corro()
             excepciones_ = std::make_unique<ExcepcionesSistema>(contexto_.CarpetaSuite,
                                                                 contexto_.ClaveBaseDatos);
         // Today is the day the import started, for every line.
-        motor_ = std::make_unique<MotorValidacion>(tablas_, contexto_, Reloj::hoy(),
-                                                   excepciones_.get());
+        motor_ =
+            std::make_unique<MotorValidacion>(tablas_, contexto_, Reloj::hoy(), excepciones_.get());
         errores_ = std::make_unique<ListaErrores>(local_);
         DestinoHallazgos& destino = *this;
         control_ = std::make_unique<ControlCampos>(pedido_.tipo, *motor_, destino);
         if (pedido_.tipo != Tipo::Sujetos)
             control_->LeoSujetosDeclarados(local_, contexto_);
 
+        // When records are replaced, a larger page cache while they are written (restored
+        // after the transaction has ended, being declared before it). A first import only
+        // appends pages, which need no journal flush before they are written out: there the
+        // default cache serves as well and the larger one would only cost its memory.
+        std::optional<db::CacheCarga> cache;
+        if (reemplazo_)
+            cache.emplace(local_, db::CacheCarga::kImportacionKiB);
         // Everything below lands at once, or not at all: the transaction rolls back when it
         // goes out of scope uncommitted.
         db::Transaction transaccion(local_);
@@ -292,17 +301,22 @@ Resultado Importador::Corro()
         {
             // Declared after the transaction, so the writer has ended before it does.
             // The old records go on the writer's thread, while the first lines are checked.
-            EscritorImportacion escritor([this](const QString& linea) {
-                if (reemplazo_ && !borrados_) {
-                    try {
-                        BorroAnteriores();
-                    } catch (const db::DbError& e) {
-                        fallaBorrado_ = e;  // a failure of the command, not of a record
-                        throw;
+            // Each record is prepared on this thread and inserted on the writer's.
+            EscritorImportacion escritor(
+                [this](const QString& linea, db::LoteFilas& lote) {
+                    grabacion_->Preparo(linea, lote);
+                },
+                [this](const db::LoteFilas& lote, std::size_t fila) {
+                    if (reemplazo_ && !borrados_) {
+                        try {
+                            BorroAnteriores();
+                        } catch (const db::DbError& e) {
+                            fallaBorrado_ = e;  // a failure of the command, not of a record
+                            throw;
+                        }
                     }
-                }
-                grabacion_->Agrego(linea);
-            });
+                    grabacion_->Grabo(lote, fila);
+                });
             escritor_ = &escritor;
             try {
                 falla = LeoArchivo(archivo, cancelado);
@@ -488,17 +502,44 @@ void Importador::Fila(const QString& mensaje, int campo)
 
 // The declaration's records before this import go, and the new ones will be written from
 // the rowid after the highest left. Runs inside the savepoint "reemplazo".
+//
+// When every row of the table is the declaration's (the usual file, one informant and one
+// period at a time), the table is emptied whole: the engine then drops its pages and its
+// indexes' pages as they are, without finding and removing each row from the table and from
+// every index (the listing index computes upper(rtrim(NIF)) again for each row removed). The
+// rows that go are the same either way.
 void Importador::BorroAnteriores()
 {
-    local_
-        .prepare(QStringLiteral("DELETE FROM ") + destino_ +
-                 QStringLiteral(" WHERE CUIT = ? AND Periodo = ?"))
-        .bindAll(contexto_.ParametrosDeclaracion())
-        .exec();
+    if (SoloDeclaracion()) {
+        local_.exec(QStringLiteral("DELETE FROM ") + destino_);
+    } else {
+        local_
+            .prepare(QStringLiteral("DELETE FROM ") + destino_ +
+                     QStringLiteral(" WHERE CUIT = ? AND Periodo = ?"))
+            .bindAll(contexto_.ParametrosDeclaracion())
+            .exec();
+    }
     primerNuevo_ =
         local_.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) + 1 FROM ") + destino_)
             .toLongLong();
     borrados_ = true;
+}
+
+// Whether every row of the target is the declaration's: the lowest and the highest row in
+// (CUIT, Periodo) order, both read from the declaration index, are the declaration's. A NULL
+// CUIT or period sorts lowest and is no declaration's, so such a row answers no.
+bool Importador::SoloDeclaracion()
+{
+    std::vector<QVariant> valores = contexto_.ParametrosDeclaracion();
+    valores.push_back(valores[0]);
+    valores.push_back(valores[1]);
+    db::Statement st = local_.prepare(
+        QStringLiteral("SELECT (SELECT CUIT = ? AND Periodo = ? FROM ") + destino_ +
+        QStringLiteral(" ORDER BY CUIT, Periodo LIMIT 1) AND (SELECT CUIT = ? AND Periodo = ? "
+                       "FROM ") +
+        destino_ + QStringLiteral(" ORDER BY CUIT DESC, Periodo DESC LIMIT 1)"));
+    st.bindAll(valores);
+    return st.next() && !st.isNull(0) && st.number(0) != 0;
 }
 
 // A field's row: its caption, its columns by the layout and the value as cut from the line

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -241,6 +242,56 @@ TEST_F(DatabaseTest, BulkInsertStoresEachRecordAndSurvivesARefusal)
         EXPECT_FALSE(st.isNull(2)) << "an empty text is not null";
     }
     EXPECT_FALSE(st.next());
+}
+
+// The same records prepared apart in a batch (filled on one thread, inserted on another, as
+// the import does): each record takes its own values from the batch's shared buffers, in any
+// order of indices, and a refused record in the middle leaves the next ones insertable.
+TEST_F(DatabaseTest, BulkInsertFromABatchPreparedOnAnotherThread)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TABLE t (n DOUBLE, a TEXT(3) CHECK (length(a) <= 3), b TEXT)"));
+    InsercionMasiva ins(db, s("INSERT INTO t (b, n, a) VALUES (?, ?, ?)"));
+    LoteFilas lote;
+    const auto fila = [&](double n, QStringView a, QStringView b) {
+        lote.Texto(3, a);
+        lote.Numero(2, n);
+        lote.Texto(1, b);
+        lote.CierroFila();
+    };
+    fila(1.5, u"ñu", u"漢字 😀 largo");
+    fila(2, u"demasiado", u"x");
+    fila(3, u"abc", u"");
+    fila(4, u"É", u"Ñandú");
+    ASSERT_EQ(lote.Filas(), 4u);
+
+    std::vector<int> rechazadas;
+    std::thread escritor([&] {
+        for (std::size_t i = 0; i < lote.Filas(); ++i) {
+            try {
+                ins.Ejecuto(lote, i);
+            } catch (const DbError&) {
+                rechazadas.push_back(int(i));
+            }
+        }
+    });
+    escritor.join();
+    EXPECT_EQ(rechazadas, std::vector<int>{1});
+
+    Statement st = db.prepare(s("SELECT n, a, b FROM t ORDER BY rowid"));
+    const std::vector<std::tuple<double, QString, QString>> esperadas = {
+        {1.5, s("ñu"), s("漢字 😀 largo")}, {3, s("abc"), s("")}, {4, s("É"), s("Ñandú")}};
+    for (const auto& [n, a, b] : esperadas) {
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.number(0), n);
+        EXPECT_EQ(st.text(1), a);
+        EXPECT_EQ(st.text(2), b);
+        EXPECT_FALSE(st.isNull(2)) << "an empty text is not null";
+    }
+    EXPECT_FALSE(st.next());
+
+    lote.Limpio();
+    EXPECT_EQ(lote.Filas(), 0u);
 }
 
 TEST(Configuracion, PasswordComesFromTheEnvironmentOrTheIniFile)

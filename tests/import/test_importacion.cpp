@@ -634,6 +634,62 @@ TEST_F(Importacion, ElReemplazoEsTodoONada)
     EXPECT_EQ(e.Errores()[0].second, r.mensaje.toUpper());
 }
 
+TEST_F(Importacion, ElReemplazoBorraSoloLaDeclaracionSeaCualSeaElRestoDeLaTabla)
+{
+    // The old records go whole when they are all the table holds and one by one otherwise:
+    // either way exactly the declaration's rows are replaced, every other row stays, and an
+    // import that fails after the delete leaves the old ones in place.
+    const struct {
+        const char* caso;
+        const char* otra;  // another row of the table, or none
+    } casos[] = {
+        {"solo la declaracion", nullptr},
+        {"otro periodo",
+         "INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (30712345671, "
+         "201401, 'OTRA')"},
+        {"otro informante",
+         "INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (20111111112, "
+         "201402, 'OTRA')"},
+        {"informante mayor",
+         "INSERT INTO R2_Sujetos (CUIT, Periodo, NIF) VALUES (99999999999, "
+         "201402, 'OTRA')"},
+        {"sin CUIT ni periodo", "INSERT INTO R2_Sujetos (NIF) VALUES ('OTRA')"},
+    };
+    const QString limpio = Sujetos({s("N1"), s("N2")});
+    // A record the database refuses after the old ones were deleted: the delete is undone.
+    const QString fallido = e.Archivo(QStringLiteral("fallido.txt"),
+                                      {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N3"))),
+                                       e.Linea(Tipo::Sujetos, test::SujetoValido(s("N4")))});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        e.local().exec(s("DELETE FROM R2_Sujetos"));
+        e.GuardoSujeto(s("VIEJO1"));
+        e.GuardoSujeto(s("VIEJO2"));
+        if (c.otra)
+            e.local().exec(s(c.otra));
+        const qint64 otras = c.otra ? 1 : 0;
+
+        e.local().exec(
+            s("CREATE TRIGGER rechaza BEFORE INSERT ON R2_Sujetos WHEN new.NIF = 'N4' "
+              "BEGIN SELECT RAISE(ABORT, 'registro rechazado'); END"));
+        EXPECT_EQ(Importo(Tipo::Sujetos, fallido).estado, Estado::Falla);
+        e.local().exec(s("DROP TRIGGER rechaza"));
+        EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("VIEJO1"), s("VIEJO2")}));
+        EXPECT_EQ(Filas("R2_Sujetos"), 2 + otras);
+
+        const importacion::Resultado r = Importo(Tipo::Sujetos, limpio);
+        EXPECT_EQ(r.estado, Estado::Exito) << Mostrar(e.Errores()) << r.mensaje.toStdString();
+        QStringList guardados;
+        for (const QString& nif : e.Nifs(s("R2_Sujetos")))
+            guardados << nif.trimmed();
+        EXPECT_EQ(guardados, (QStringList{s("N1"), s("N2")}));
+        EXPECT_EQ(Filas("R2_Sujetos"), 2 + otras);
+        EXPECT_EQ(
+            e.local().scalar(s("SELECT count(*) FROM R2_Sujetos WHERE NIF = 'OTRA'")).toLongLong(),
+            otras);
+    }
+}
+
 TEST_F(Importacion, UnRegistroQueLaBaseRechazaNoDejaNadaAMedias)
 {
     // The database refuses one record well inside the file, after others were staged.
