@@ -157,6 +157,8 @@ void FrmVisor::armoPantalla()
     grdArchivo->verticalHeader()->setDefaultSectionSize(grdArchivo->fontMetrics().height() + 6);
     grdArchivo->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grdArchivo->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    // A long caption shows its beginning; the whole caption is its tool tip.
+    grdArchivo->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grdArchivo->setMinimumSize(640, 320);
 
     lblErrores = new QLabel(QStringLiteral("&Errores"), this);
@@ -207,7 +209,7 @@ void FrmVisor::armoPantalla()
     division->setObjectName(QStringLiteral("division"));
     division->addWidget(grdArchivo);
     division->addWidget(lado);
-    division->setStretchFactor(0, 3);
+    division->setStretchFactor(0, 2);
     division->setStretchFactor(1, 1);
     division->setChildrenCollapsible(false);
 
@@ -470,11 +472,13 @@ void FrmVisor::AnchoColumnas()
                     mayor = std::max(
                         mayor, campos[std::size_t(k)].hasta - campos[std::size_t(k)].desde + 1);
             }
-            caracteres = std::clamp(mayor, 6, 32);
+            caracteres = std::clamp(mayor, 6, 32) + 1;
         } else if (k == modelo_->columnaLargo()) {
-            caracteres = 16;
+            caracteres = 19;
+        } else if (k == modelo_->columnaFin()) {
+            caracteres = 12;
         }
-        grdArchivo->setColumnWidth(k, ancho * caracteres + 12);
+        grdArchivo->setColumnWidth(k, ancho * caracteres + 16);
     }
 }
 
@@ -533,9 +537,10 @@ void FrmVisor::VoyAError(qint64 i)
 {
     if (i < 0 || i >= errores_->Cantidad())
         return;
+    // The list's own change of row comes back here once, and finds its row already current.
     if (lstErrores->currentIndex().row() != i) {
-        QSignalBlocker bloqueo(lstErrores->selectionModel());
         lstErrores->setCurrentIndex(lista_->index(int(i)));
+        lstErrores->scrollTo(lista_->index(int(i)));
     }
     const qint64 linea = (*errores_)[i].linea;
     if (linea < 1)

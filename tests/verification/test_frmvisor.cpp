@@ -177,10 +177,15 @@ TEST_F(PantallaVisor, F3RecorreLosErroresEnOrden)
     auto* grilla = control<QTableView>("grdArchivo");
     grilla->setFocus();
     const std::pair<int, int> esperados[] = {{0, fecha}, {2, m->columnaLargo()}, {3, fecha}};
+    auto* lista = control<QListView>("lstErrores");
+    int i = 0;
     for (const auto& [fila, columna] : esperados) {
         QTest::keyClick(frm.get(), Qt::Key_F3);
         EXPECT_EQ(actual().row(), fila);
         EXPECT_EQ(actual().column(), columna);
+        // The side list shows where it is.
+        EXPECT_EQ(lista->currentIndex().row(), i);
+        EXPECT_TRUE(lista->selectionModel()->isSelected(lista->model()->index(i++, 0)));
     }
     QTest::keyClick(frm.get(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(actual().row(), 2);

@@ -157,6 +157,17 @@ bool ModeloArchivo::Indexo(int milisegundos)
         }
         const auto* p = reinterpret_cast<const unsigned char*>(bloque_.constData());
         for (qint64 i = 0; i < n; ++i) {
+            if (!crPendiente_ && t.clase[p[i]] == Texto) {
+                // A run of plain text: only its length and first bytes matter.
+                qint64 j = i;
+                while (j < n && t.clase[p[j]] == Texto)
+                    ++j;
+                for (qint64 k = i, h = largo_; k < j && h < 4; ++k, ++h)
+                    cabeza_[h] = char(p[k]);
+                largo_ += qint32(j - i);
+                i = j - 1;
+                continue;
+            }
             const unsigned char b = p[i];
             const quint8 c = t.clase[b];
             if (crPendiente_) {
