@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -109,6 +110,12 @@ FrmVisor::~FrmVisor()
         disconnect(grdArchivo->selectionModel(), nullptr, this, nullptr);
     if (lstErrores->selectionModel())
         disconnect(lstErrores->selectionModel(), nullptr, this, nullptr);
+    // The error list goes with this object's members, before the child widgets that still
+    // paint while they are hidden: nothing may read it after here.
+    modelo_->UsoErrores(nullptr);
+    lstErrores->setModel(nullptr);
+    delete lista_;
+    lista_ = nullptr;
 }
 
 void FrmVisor::armoPantalla()
@@ -576,20 +583,36 @@ void FrmVisor::Verifico()
 {
     if (pArchivo.isEmpty() || modelo_->disenio().clase != ClaseArchivo::Presentacion)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     lblPosicion->setText(QStringLiteral("Verificando el archivo de presentación…"));
-    lblPosicion->repaint();
+    // A large file takes seconds: its progress, with Cancelar, in a box over the screen.
+    QProgressDialog avance(QStringLiteral("Verificando el archivo de presentación…"),
+                           QStringLiteral("Cancelar"), 0, 1000, this);
+    avance.setObjectName(QStringLiteral("dlgVerificando"));
+    avance.setWindowTitle(kTituloVisor);
+    avance.setAccessibleName(QStringLiteral("Avance de la verificación"));
+    avance.setWindowModality(Qt::WindowModal);
+    avance.setMinimumDuration(400);
+    avance.setAutoClose(false);
+    avance.setAutoReset(false);
     verificacion::ResultadoVerificacion r;
     {
         const verificacion::ConservoDisenioImportacion conservo(*sesion_.BaseLocal,
                                                                 *sesion_.BaseTablas);
-        r = verificacion::VerificoPresentacion(*sesion_.BaseLocal, *sesion_.BaseTablas,
-                                               sesion_.contexto, pArchivo);
+        r = verificacion::VerificoPresentacion(
+            *sesion_.BaseLocal, *sesion_.BaseTablas, sesion_.contexto, pArchivo,
+            [&avance](qint64 leidos, qint64 total) {
+                if (total > 0)
+                    avance.setValue(int(1000.0 * double(leidos) / double(total)));
+                QCoreApplication::processEvents();
+                return !avance.wasCanceled();
+            });
     }
-    QApplication::restoreOverrideCursor();
+    avance.close();
     if (!r.ok) {
         MuestroPosicion();
-        MensajeError(r.error, this);
+        // A cancel leaves the list as it was; nothing to tell.
+        if (r.error != verificacion::kMensajeVerificacionCancelada)
+            MensajeError(r.error, this);
         return;
     }
     sesion_.archivoErrores = pArchivo;

@@ -13,7 +13,8 @@
 //     Windows-1252 text, lines of a length other than the layout's, characters past the
 //     layout, with a summary of the whole file under the grid;
 //   - for a presentation file, the check of the whole file (BtnVerificar, the same routine as
-//     `quelnor-lote verificar-presentacion`), whose findings fill the side list.
+//     `quelnor-lote verificar-presentacion`, with its progress and Cancelar), whose findings
+//     fill the side list; a cancelled check leaves the list as it was.
 //
 // The kind of file is told by its first line (a presentation file starts with its header, an
 // import file has its layout's length); when the line says nothing, the screen keeps the

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -291,6 +292,29 @@ TEST_F(PantallaVisor, UnArchivoDePresentacionSeVerificaDesdeElVisor)
     EXPECT_EQ(actual().column(), 1);
     EXPECT_EQ(frm->modelo()->headerData(1, Qt::Horizontal).toString(), s("Cantidad de registros"));
     EXPECT_EQ(frm->modelo()->data(actual(), ModeloArchivo::RolMarca).toInt(), ModeloArchivo::Error);
+
+    // A check cancelled in its progress box leaves the list as it was (the file is long enough
+    // for the check to ask its progress box several times).
+    QByteArray muchos;
+    for (int i = 0; i < 20000; ++i)
+        muchos += sujeto + "\r\n";
+    const QString grande = e.carpeta.EscriboArchivo(
+        s("grande.txt"), "HEAD10 01 01 020002\r\n" + r01 + "\r\n" + muchos + r90 + "\r\n");
+    frm->AbroArchivo(grande);
+    const qint64 antes = frm->errores().Cantidad();
+    EXPECT_EQ(antes, 0);  // the list is the other file's
+    QTimer cancelo;
+    QObject::connect(&cancelo, &QTimer::timeout, [&] {
+        if (auto* caja = frm->findChild<QProgressDialog*>(s("dlgVerificando")))
+            caja->cancel();
+    });
+    cancelo.start(50);
+    QTest::mouseClick(verificar, Qt::LeftButton);
+    cancelo.stop();
+    EXPECT_EQ(sesion.archivoErrores, ruta);  // still the first file's list
+    EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+    frm->AbroArchivo(ruta);
+    EXPECT_GE(frm->errores().Cantidad(), 1);
 
     // A clean copy: the check says so.
     ui.limpiar();
