@@ -2,6 +2,7 @@
 
 #include "app/Aplicacion.h"
 #include "app/FrmSalida.h"
+#include "comun/FrmVisor.h"
 #include "comun/Iconos.h"
 #include "comun/MenuPrincipal.h"
 #include "comun/RutinasComunes.h"
@@ -143,6 +144,7 @@ void ZEFAmnu::conectoMenu()
     };
     conecto("mCmp", [this] { Compacto(); });
     conecto("mVer", [this] { Verifico(); });
+    conecto("mVerArc", [this] { AbroVisor(sesion_, QString(), std::nullopt, this); });
     conecto("m4", [this] { close(); });
     for (const char* nombre : kComandosPantalla)
         conecto(nombre, [this, nombre] { EjecutoComando(QString::fromLatin1(nombre)); });
@@ -151,6 +153,8 @@ void ZEFAmnu::conectoMenu()
     conecto("mAyu1", [this] { AcercaDe(); });
 
     AsignoComando(QStringLiteral("mPP"), [this] {
+        // A copy of subjects writes the error list: it is no longer a file's.
+        sesion_.archivoErrores.clear();
         FrmCgaSujetos frm(sesion_, this);
         // After a copy of subjects with refusals, the error list as the import shows it.
         frm.pListoErrores = [this, &frm] {
@@ -163,7 +167,11 @@ void ZEFAmnu::conectoMenu()
     AsignoComando(QStringLiteral("mLstEmi"), [this] { reportes::ListoRetribuciones(sesion_, this); });
     AsignoComando(QStringLiteral("mLstRel"), [this] { reportes::ListoColocaciones(sesion_, this); });
     AsignoComando(QStringLiteral("mTbl"), [this] { reportes::AbroTablas(sesion_, this); });
-    AsignoComando(QStringLiteral("m14"), [this] { GeneroPresentacionMenu(sesion_, this); });
+    AsignoComando(QStringLiteral("m14"), [this] {
+        // The generation checks write the error list: it is no longer a file's.
+        sesion_.archivoErrores.clear();
+        GeneroPresentacionMenu(sesion_, this);
+    });
     AsignoComando(QStringLiteral("mImpSuj"), [this] {
         AbroImportacion(sesion_, QStringLiteral("Importación Sujetos No Residentes"),
                         QStringLiteral("1"), this);

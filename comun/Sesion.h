@@ -22,6 +22,12 @@ struct Sesion {
     db::Database* BaseTablas = nullptr;
     QPointer<QLabel> panelEstado;  // first panel of the main window's status bar
     QPointer<QObject> menu;        // holds the main menu's actions, found by objectName
+    // The file whose import or check wrote the error list last in this run (absolute path),
+    // and its kind (1 to 3 the import's record types, 4 a presentation file); empty when
+    // the list is about something else (the generation checks, a copy of subjects). The file
+    // viewer marks the list's rows only on that file.
+    QString archivoErrores;
+    int claseArchivoErrores = 0;
 
     // The menu entry of that name (m1, mPP, mImpRet ...), or nullptr.
     QAction* accion(const QString& nombre) const;

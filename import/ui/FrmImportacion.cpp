@@ -1,5 +1,6 @@
 #include "import/ui/FrmImportacion.h"
 
+#include "comun/FrmVisor.h"
 #include "comun/BarraTitulo.h"
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
@@ -171,9 +172,12 @@ void FrmImportacion::armoPantalla()
         return b;
     };
     btnImprimir = boton("btnImprimir", "Imprimir", Pintura1);
+    btnVerArchivo = boton("btnVerArchivo", "Ver archivo", Pintura1);
+    btnVerArchivo->setAccessibleName(QStringLiteral("Ver archivo"));
     BtnSale = boton("BtnSale", "Salir", Pintura1);
     auto* tira = new QVBoxLayout(Pintura1);
     tira->addWidget(btnImprimir);
+    tira->addWidget(btnVerArchivo);
     tira->addStretch(1);
     tira->addWidget(BtnSale);
 
@@ -201,6 +205,7 @@ void FrmImportacion::armoPantalla()
 
     connect(BtnBuscar, &QPushButton::clicked, this, [this] { BtnBuscar_Click(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimir_Click(); });
+    connect(btnVerArchivo, &QPushButton::clicked, this, [this] { btnVerArchivo_Click(); });
     connect(BtnSale, &QPushButton::clicked, this, [this] { close(); });
     connect(BtnCancelar, &QPushButton::clicked, this, [this] { PidoCancelar(); });
 
@@ -218,7 +223,8 @@ void FrmImportacion::armoPantalla()
 
     setTabOrder(Planilla, BtnBuscar);
     setTabOrder(BtnBuscar, btnImprimir);
-    setTabOrder(btnImprimir, BtnSale);
+    setTabOrder(btnImprimir, btnVerArchivo);
+    setTabOrder(btnVerArchivo, BtnSale);
     setTabOrder(BtnSale, BtnCancelar);
 }
 
@@ -280,6 +286,7 @@ void FrmImportacion::ControloFormulario()
     if (tipo_) {
         MuestroControl(BtnBuscar, true);
         MuestroControl(btnImprimir, true);
+        MuestroControl(btnVerArchivo, true);
     }
     BtnBuscar->setToolTip(QStringLiteral("Examinar"));
     picBarra->setValue(0);
@@ -301,6 +308,14 @@ void FrmImportacion::btnImprimir_Click()
     MensajeAdvertencia(kAvisoImpresionDisenio, this);
     if (imprimoDisenio)
         imprimoDisenio(sesion_, windowTitle(), this);
+}
+
+// The file chosen last (or, before any, the one the viewer asks for) with this type's layout.
+void FrmImportacion::btnVerArchivo_Click()
+{
+    if (!tipo_ || importando_)
+        return;
+    AbroVisor(sesion_, txtArchivo->text(), verificacion::ClaseArchivo(int(*tipo_)), this);
 }
 
 void FrmImportacion::Refresco()
@@ -360,6 +375,7 @@ void FrmImportacion::BtnBuscar_Click()
     porcentaje_ = 0;
     BtnBuscar->setEnabled(false);
     btnImprimir->setEnabled(false);
+    btnVerArchivo->setEnabled(false);
     BtnSale->setEnabled(false);
     MuestroControl(BtnCancelar, true);
     BtnCancelar->setFocus(Qt::OtherFocusReason);
@@ -392,6 +408,14 @@ void FrmImportacion::BtnBuscar_Click()
     Refresco();
     BtnSale->setEnabled(true);
     btnImprimir->setEnabled(true);
+    btnVerArchivo->setEnabled(true);
+    // The error list is now this file's (the viewer marks its rows on it), unless the import
+    // stopped before it was written.
+    const bool listaDelArchivo = r.estado == importacion::Estado::Exito ||
+                                 r.estado == importacion::Estado::ConErrores ||
+                                 r.estado == importacion::Estado::FormatoInvalido;
+    sesion_.archivoErrores = listaDelArchivo ? ruta : QString();
+    sesion_.claseArchivoErrores = listaDelArchivo ? int(*tipo_) : 0;
 
     if (!r.avisoReglas.isEmpty())
         MensajeError(r.avisoReglas, this);

@@ -103,6 +103,7 @@ private:
     void ControloFormulario();
     void BtnBuscar_Click();
     void btnImprimir_Click();
+    void btnVerArchivo_Click();
     void Planilla_RowColChange();
     void Refresco();
     void PidoCancelar();
@@ -116,6 +117,7 @@ private:
     QPushButton* BtnBuscar = nullptr;
     QFrame* Pintura1 = nullptr;
     QPushButton* btnImprimir = nullptr;
+    QPushButton* btnVerArchivo = nullptr;  // the file chosen, in the file viewer
     QPushButton* BtnSale = nullptr;
     QPushButton* BtnCancelar = nullptr;
     QStatusBar* Estado = nullptr;

@@ -1,5 +1,6 @@
 #include "reports/ui/FrmListado.h"
 
+#include "comun/FrmVisor.h"
 #include "comun/RutinasComunes.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/core/Listados.h"
@@ -64,6 +65,15 @@ FrmListado::FrmListado(Sesion& sesion, QWidget* parent) : QDialog(parent), sesio
     BtnImprimir =
         boton(Pintura1, "BtnImprimir", QStringLiteral("Print"), QStringLiteral("Imprimir"));
     BtnSalir = boton(Pintura1, "BtnSalir", QStringLiteral("Exit"), QStringLiteral("Salir"));
+    BtnVerArchivo = boton(Pintura1, "BtnVerArchivo", QStringLiteral("Ver\narchivo"),
+                          QStringLiteral("Ver archivo"));
+    BtnVerArchivo->hide();
+    connect(BtnVerArchivo, &QPushButton::clicked, this, [this] {
+        std::optional<verificacion::ClaseArchivo> clase;
+        if (pClaseArchivo >= 1 && pClaseArchivo <= 4)
+            clase = verificacion::ClaseArchivo(pClaseArchivo);
+        AbroVisor(sesion_, pArchivo, clase, this);
+    });
 
     connect(BtnSalir, &QPushButton::clicked, this, [this] { close(); });
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { Imprimir(1); });
@@ -110,6 +120,7 @@ void FrmListado::Preparo()
     setWindowTitle(pTitulo);
     setAccessibleName(pTitulo);
     ConfiguroBotones(this);
+    BtnVerArchivo->setVisible(!pArchivo.isEmpty());
 
     // Nine tenths of the screen, centred.
     if (QScreen* s = screen()) {
@@ -140,6 +151,7 @@ void FrmListado::acomodo()
     }
     BtnAcercar->setGeometry(kSeparacion, kSeparacion, bw, kAltoBoton);
     BtnAlejar->setGeometry(kSeparacion, 2 * kSeparacion + kAltoBoton, bw, kAltoBoton);
+    BtnVerArchivo->setGeometry(kSeparacion, 4 * kSeparacion + 2 * kAltoBoton, bw, kAltoBoton);
     if (!listo_)
         return;
     // The engine's window: the client area left of the button bar.

@@ -43,6 +43,11 @@ public:
     QString pReporte;
     bool pSoloDeclaracion = false;
     QString pOrden;
+    // The error report of a file's import or check: the file, and its kind (1 to 3 the
+    // import's record types, 4 a presentation file); the button "Ver archivo" opens it in
+    // the file viewer. Empty: no such button.
+    QString pArchivo;
+    int pClaseArchivo = 0;
 
     // The load warning, the engine's preview set-up, the caption and the modal display.
     void Inicializo();
@@ -80,6 +85,7 @@ private:
     QPushButton* BtnPdf = nullptr;
     QPushButton* BtnAcercar = nullptr;
     QPushButton* BtnAlejar = nullptr;
+    QPushButton* BtnVerArchivo = nullptr;
     bool listo_ = false;
     bool vistaHecha_ = false;
     int estadoVista_ = -1;

@@ -86,6 +86,8 @@ void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent)
     frm.pTituloReporte = pedido.tituloReporte;
     frm.pSoloDeclaracion = pedido.soloDeclaracion;
     frm.pOrden = pedido.orden;
+    frm.pArchivo = sesion.archivoErrores;
+    frm.pClaseArchivo = sesion.claseArchivoErrores;
     frm.Inicializo();
 }
 

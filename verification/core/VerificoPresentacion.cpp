@@ -68,6 +68,7 @@ public:
     }
 
     ResultadoVerificacion Corro(const QString& ruta);
+    AvanceVerificacion avance;
 
 private:
     void Linea(const QByteArray& bruto, qint64 offset);
@@ -181,6 +182,11 @@ ResultadoVerificacion Verificador::Corro(const QString& ruta)
             const qint64 inicio = offset;
             offset += bruto.size();
             ++nro_;
+            if (avance && nro_ % 4096 == 0 && !avance(offset, archivo.size())) {
+                // The transaction is not committed: the error list stays as it was.
+                r.error = kMensajeVerificacionCancelada;
+                return r;
+            }
             if (!bruto.endsWith('\n') && !archivo.atEnd()) {
                 // Far longer than any record: the rest of the line is skipped.
                 linea_.clear();
@@ -572,9 +578,11 @@ void Verificador::Duplicados(QFile& archivo, std::vector<Clave>& claves, Clase c
 }  // namespace
 
 ResultadoVerificacion VerificoPresentacion(db::Database& local, db::Database& tablas,
-                                           const ContextoEjecucion& contexto, const QString& ruta)
+                                           const ContextoEjecucion& contexto, const QString& ruta,
+                                           const AvanceVerificacion& avance)
 {
     Verificador v(local, tablas, contexto);
+    v.avance = avance;
     return v.Corro(ruta);
 }
 

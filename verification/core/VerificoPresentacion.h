@@ -37,6 +37,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quelnor::verificacion {
 
 inline const QString kMensajeSinHallazgos =
@@ -53,7 +55,14 @@ struct ResultadoVerificacion {
 // import screen does); tablas: SI010000.MDB (code tables and layout). contexto gives the
 // program folder and the host suite's CUIT exception lists; the period and the informant
 // come from the file's record 01.
+// `avance`, when given, is called every few thousand lines with the bytes read and the file's
+// size; false stops the check (ok false, error kMensajeVerificacionCancelada) and leaves the
+// error list as it was.
+using AvanceVerificacion = std::function<bool(qint64 leidos, qint64 total)>;
+inline const QString kMensajeVerificacionCancelada =
+    QStringLiteral("Se canceló la verificación del archivo de presentación.");
 ResultadoVerificacion VerificoPresentacion(db::Database& local, db::Database& tablas,
-                                           const ContextoEjecucion& contexto, const QString& ruta);
+                                           const ContextoEjecucion& contexto, const QString& ruta,
+                                           const AvanceVerificacion& avance = {});
 
 }  // namespace quelnor::verificacion
