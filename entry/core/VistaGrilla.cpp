@@ -53,14 +53,34 @@ bool ConIndice(const Vista& vista)
     return vista.busca() && !vista.indice.isEmpty();
 }
 
+bool Ordena(const PartesGrilla& partes, const Vista& vista)
+{
+    return vista.columna >= 0 && vista.columna < int(partes.campos.size());
+}
+
+// What the sort column sorts by.
+QString ExpresionClave(const PartesGrilla& partes, const Vista& vista)
+{
+    const CampoGrilla& campo = partes.campos[std::size_t(vista.columna)];
+    return !campo.orden.isEmpty() ? campo.orden
+           : campo.numerico       ? campo.expresion
+                                  : QStringLiteral("plegado(%1)").arg(campo.expresion);
+}
+
 // What the sort column sorts by, and which way.
 QString Clave(const PartesGrilla& partes, const Vista& vista)
 {
-    const CampoGrilla& campo = partes.campos[std::size_t(vista.columna)];
-    const QString clave = !campo.orden.isEmpty() ? campo.orden
-                          : campo.numerico       ? campo.expresion
-                                           : QStringLiteral("plegado(%1)").arg(campo.expresion);
-    return clave + (vista.descendente ? QStringLiteral(" DESC") : QString());
+    return ExpresionClave(partes, vista) +
+           (vista.descendente ? QStringLiteral(" DESC") : QString());
+}
+
+// The filter's condition without its WHERE; empty when there is none.
+QString CondicionFiltro(const PartesGrilla& partes)
+{
+    QString filtro = partes.filtro.trimmed();
+    if (filtro.startsWith(QStringLiteral("WHERE "), Qt::CaseInsensitive))
+        filtro = filtro.mid(6).trimmed();
+    return filtro;
 }
 
 }  // namespace
@@ -74,7 +94,7 @@ QString ConsultaSimple(const PartesGrilla& partes)
 QString Consulta(const PartesGrilla& partes, const Vista& vista)
 {
     const QString filtro = Filtro(partes, vista);
-    const bool ordena = vista.columna >= 0 && vista.columna < int(partes.campos.size());
+    const bool ordena = Ordena(partes, vista);
     if (ConIndice(vista)) {
         // The index is read first (CROSS JOIN keeps it the outer loop), in rowid order; each
         // row found is read from the record table by its number.
@@ -147,6 +167,87 @@ QStringList IndiceBusqueda(const PartesGrilla& partes, const QString& nombre)
 QString SueltoIndice(const QString& nombre)
 {
     return QStringLiteral("DROP TABLE IF EXISTS temp.") + nombre;
+}
+
+QStringList IndiceVacio(const QString& nombre)
+{
+    // Emptied rather than dropped: a drop is refused while any statement of the connection is
+    // reading (another screen's grid, say), a delete is not.
+    return {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (Fila INTEGER PRIMARY KEY, Texto "
+                           "TEXT)")
+                .arg(nombre),
+            QStringLiteral("DELETE FROM temp.") + nombre};
+}
+
+QString TramoIndice(const PartesGrilla& partes, const QString& nombre)
+{
+    // NOT INDEXED: the rows after the given rowid are read from the table itself.
+    const QString condicion = CondicionFiltro(partes);
+    return QStringLiteral("INSERT INTO temp.%1 (Fila, Texto) SELECT rowid, plegado(%2) FROM ")
+               .arg(nombre, partes.buscable) +
+           partes.tabla + QStringLiteral(" NOT INDEXED WHERE rowid > ?") +
+           (condicion.isEmpty() ? QString() : QStringLiteral(" AND (") + condicion + u')') +
+           QStringLiteral(" ORDER BY rowid LIMIT ?");
+}
+
+QString UltimaFilaIndice(const QString& nombre)
+{
+    return QStringLiteral("SELECT max(Fila) FROM temp.") + nombre;
+}
+
+QString ClaveFila(const PartesGrilla& partes, const Vista& vista)
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+        .arg(Ordena(partes, vista) ? ExpresionClave(partes, vista) : QStringLiteral("NULL"),
+             partes.tabla);
+}
+
+QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula)
+{
+    const QString fila = ConIndice(vista) ? QStringLiteral("b.Fila") : QStringLiteral("rowid");
+    QString antes;
+    if (!Ordena(partes, vista)) {
+        // The stored order: the rows shown with a smaller rowid.
+        antes = fila + QStringLiteral(" < ?");
+    } else {
+        // The rows whose key goes before the record's, or equals it with a smaller rowid, as
+        // the query orders them: NULL keys first going up and last going down, the stored
+        // order among equals either way.
+        const QString k = ExpresionClave(partes, vista);
+        if (claveNula)
+            antes = vista.descendente
+                        ? QStringLiteral("%1 IS NOT NULL OR (%1 IS NULL AND %2 < ?)").arg(k, fila)
+                        : QStringLiteral("%1 IS NULL AND %2 < ?").arg(k, fila);
+        else
+            antes = vista.descendente
+                        ? QStringLiteral("%1 > ? OR (%1 = ? AND %2 < ?)").arg(k, fila)
+                        : QStringLiteral("%1 IS NULL OR %1 < ? OR (%1 = ? AND %2 < ?)").arg(k, fila);
+    }
+    antes = u'(' + antes + u')';
+    if (ConIndice(vista)) {
+        if (!Ordena(partes, vista))
+            return Conteo(partes, vista) + QStringLiteral(" AND ") + antes;
+        return QStringLiteral("SELECT count(*) FROM temp.") + vista.indice +
+               QStringLiteral(" AS b CROSS JOIN ") + partes.tabla +
+               QStringLiteral(" AS r ON r.rowid = b.Fila WHERE ") + CondicionIndice(vista) +
+               QStringLiteral(" AND ") + antes;
+    }
+    const QString filtro = Filtro(partes, vista).trimmed();
+    return QStringLiteral("SELECT count(*) FROM ") + partes.tabla + u' ' +
+           (filtro.isEmpty() ? QStringLiteral("WHERE ") : filtro + QStringLiteral(" AND ")) + antes;
+}
+
+std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
+                                         std::vector<QVariant> parametros, const Vista& vista,
+                                         qint64 numero, const QVariant& clave)
+{
+    std::vector<QVariant> r = Parametros(std::move(parametros), vista);
+    if (Ordena(partes, vista) && !clave.isNull()) {
+        r.push_back(clave);
+        r.push_back(clave);
+    }
+    r.emplace_back(numero);
+    return r;
 }
 
 }  // namespace quelnor::registros
