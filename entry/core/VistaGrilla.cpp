@@ -204,42 +204,47 @@ QString ClaveFila(const PartesGrilla& partes, const Vista& vista)
 
 QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula)
 {
-    const QString fila = ConIndice(vista) ? QStringLiteral("b.Fila") : QStringLiteral("rowid");
-    QString antes;
-    if (!Ordena(partes, vista)) {
-        // The stored order: the rows shown with a smaller rowid.
-        antes = fila + QStringLiteral(" < ?");
-    } else {
-        // The rows whose key goes before the record's, or equals it with a smaller rowid, as
-        // the query orders them: NULL keys first going up and last going down, the stored
-        // order among equals either way.
-        const QString k = ExpresionClave(partes, vista);
-        if (claveNula)
-            antes = vista.descendente
-                        ? QStringLiteral("%1 IS NOT NULL OR (%1 IS NULL AND %2 < ?)").arg(k, fila)
-                        : QStringLiteral("%1 IS NULL AND %2 < ?").arg(k, fila);
-        else
-            antes = vista.descendente
-                        ? QStringLiteral("%1 > ? OR (%1 = ? AND %2 < ?)").arg(k, fila)
-                        : QStringLiteral("%1 IS NULL OR %1 < ? OR (%1 = ? AND %2 < ?)").arg(k, fila);
-    }
-    antes = u'(' + antes + u')';
-    if (ConIndice(vista)) {
-        if (!Ordena(partes, vista))
-            return Conteo(partes, vista) + QStringLiteral(" AND ") + antes;
-        return QStringLiteral("SELECT count(*) FROM temp.") + vista.indice +
-               QStringLiteral(" AS b CROSS JOIN ") + partes.tabla +
-               QStringLiteral(" AS r ON r.rowid = b.Fila WHERE ") + CondicionIndice(vista) +
-               QStringLiteral(" AND ") + antes;
-    }
+    // At most `limite` rows are counted (the LIMIT of the inner query): a record further down
+    // is not looked for, and its count stops early.
     const QString filtro = Filtro(partes, vista).trimmed();
-    return QStringLiteral("SELECT count(*) FROM ") + partes.tabla + u' ' +
-           (filtro.isEmpty() ? QStringLiteral("WHERE ") : filtro + QStringLiteral(" AND ")) + antes;
+    const QString donde = filtro.isEmpty() ? QStringLiteral(" WHERE ") : u' ' + filtro + QStringLiteral(" AND ");
+    if (!Ordena(partes, vista)) {
+        // The stored order: the rows shown with a smaller rowid, read through the index.
+        const QString filas = ConIndice(vista)
+                                  ? QStringLiteral("SELECT 1 FROM temp.") + vista.indice +
+                                        QStringLiteral(" AS b WHERE ") + CondicionIndice(vista) +
+                                        QStringLiteral(" AND b.Fila < ?")
+                                  : QStringLiteral("SELECT 1 FROM ") + partes.tabla + donde +
+                                        QStringLiteral("rowid < ?");
+        return QStringLiteral("SELECT count(*) FROM (") + filas + QStringLiteral(" LIMIT ?)");
+    }
+    // A sorted view: each row's key worked out once (LIMIT -1 keeps the engine from merging
+    // the inner query, which would work it out for every comparison), then the rows whose key
+    // goes before the record's, or equals it with a smaller rowid, as the query orders them:
+    // NULL keys first going up and last going down, the stored order among equals either way.
+    const QString k = ExpresionClave(partes, vista);
+    const QString claves =
+        ConIndice(vista)
+            ? QStringLiteral("SELECT %1 AS K, b.Fila AS F FROM temp.%2 AS b CROSS JOIN %3 AS r ON "
+                             "r.rowid = b.Fila WHERE ")
+                      .arg(k, vista.indice, partes.tabla) +
+                  CondicionIndice(vista)
+            : QStringLiteral("SELECT %1 AS K, rowid AS F FROM %2").arg(k, partes.tabla) + u' ' +
+                  filtro;
+    QString antes;
+    if (claveNula)
+        antes = vista.descendente ? QStringLiteral("K IS NOT NULL OR F < ?")
+                                  : QStringLiteral("K IS NULL AND F < ?");
+    else
+        antes = vista.descendente ? QStringLiteral("K > ? OR (K = ? AND F < ?)")
+                                  : QStringLiteral("K IS NULL OR K < ? OR (K = ? AND F < ?)");
+    return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM (") + claves +
+           QStringLiteral(" LIMIT -1) WHERE ") + antes + QStringLiteral(" LIMIT ?)");
 }
 
 std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
                                          std::vector<QVariant> parametros, const Vista& vista,
-                                         qint64 numero, const QVariant& clave)
+                                         qint64 numero, const QVariant& clave, qint64 limite)
 {
     std::vector<QVariant> r = Parametros(std::move(parametros), vista);
     if (Ordena(partes, vista) && !clave.isNull()) {
@@ -247,6 +252,7 @@ std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
         r.push_back(clave);
     }
     r.emplace_back(numero);
+    r.emplace_back(limite);
     return r;
 }
 

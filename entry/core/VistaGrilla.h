@@ -106,12 +106,13 @@ QString UltimaFilaIndice(const QString& nombre);
 // Where a record is in the grid, without reading the rows before it: ClaveFila reads the
 // record's sort key (its parameter: the rowid; NULL in the stored order), then Posicion is
 // SELECT count(*) of the rows the view shows before it in the view's order (claveNula: that
-// key was NULL). The count is right whether or not the record itself is shown; the caller
-// checks the row found there. Posicion's parameters come from ParametrosPosicion.
+// key was NULL), counting at most `limite` of them (a record further down is not looked for,
+// and the count stops there). The count is right whether or not the record itself is shown;
+// the caller checks the row found there. Posicion's parameters come from ParametrosPosicion.
 QString ClaveFila(const PartesGrilla& partes, const Vista& vista);
 QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula);
 std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
                                          std::vector<QVariant> parametros, const Vista& vista,
-                                         qint64 numero, const QVariant& clave);
+                                         qint64 numero, const QVariant& clave, qint64 limite);
 
 }  // namespace quelnor::registros

@@ -163,7 +163,7 @@ int BuscadorGrilla::ubico(qint64 numero, int hasta)
         db::Statement cuenta =
             base_.prepare(registros::Posicion(partes_, vista_, valor.isNull()));
         cuenta.bindAll(
-            registros::ParametrosPosicion(partes_, parametros_(), vista_, numero, valor));
+            registros::ParametrosPosicion(partes_, parametros_(), vista_, numero, valor, hasta));
         if (cuenta.next())
             lugar = cuenta.number(0);
     } catch (const db::DbError&) {

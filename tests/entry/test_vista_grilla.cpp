@@ -164,7 +164,7 @@ TEST_F(VistaGrilla, TheIndexMadeInPartsHoldsWhatTheIndexMadeAtOnceHolds)
 // The count that places a record agrees with the query for every row shown, in every kind of
 // view: the stored order and each sorted one both ways, with and without a search, read from
 // the table or from the index, with equal keys (the stored order among them) and NULL keys
-// (first going up, last going down).
+// (first going up, last going down); a count asked to stop at a limit stops there.
 TEST_F(VistaGrilla, ThePlaceCountedForARecordIsItsRowInTheGrid)
 {
     for (const auto& [nif, nombre] : std::vector<std::pair<const char*, const char*>>{
@@ -209,10 +209,15 @@ TEST_F(VistaGrilla, ThePlaceCountedForARecordIsItsRowInTheGrid)
                         const QVariant valor = clave.value(0);
                         db::Statement cuenta =
                             base().prepare(registros::Posicion(partes, vista, valor.isNull()));
-                        cuenta.bindAll(registros::ParametrosPosicion(
-                            partes, ctx.ParametrosDeclaracion(), vista, filas[i], valor));
-                        ASSERT_TRUE(cuenta.next());
-                        EXPECT_EQ(qint64(cuenta.number(0)), qint64(i)) << "rowid " << filas[i];
+                        for (qint64 limite : {qint64(100), qint64(2)}) {
+                            cuenta.bindAll(registros::ParametrosPosicion(
+                                partes, ctx.ParametrosDeclaracion(), vista, filas[i], valor,
+                                limite));
+                            ASSERT_TRUE(cuenta.next());
+                            EXPECT_EQ(qint64(cuenta.number(0)), std::min(qint64(i), limite))
+                                << "rowid " << filas[i] << ", at most " << limite;
+                            cuenta.reset();
+                        }
                     }
                 }
     base().exec(registros::SueltoIndice(s("Prueba")));
