@@ -181,11 +181,13 @@ QStringList IndiceVacio(const QString& nombre)
 
 QString TramoIndice(const PartesGrilla& partes, const QString& nombre)
 {
-    // NOT INDEXED: the rows after the given rowid are read from the table itself.
+    // The grid's filter begins with the declaration's key, and an index keeps the rowid after
+    // its columns: the engine reads the part as a range of that index, from the given rowid
+    // on, in rowid order, whatever else the table holds.
     const QString condicion = CondicionFiltro(partes);
     return QStringLiteral("INSERT INTO temp.%1 (Fila, Texto) SELECT rowid, plegado(%2) FROM ")
                .arg(nombre, partes.buscable) +
-           partes.tabla + QStringLiteral(" NOT INDEXED WHERE rowid > ?") +
+           partes.tabla + QStringLiteral(" WHERE rowid > ?") +
            (condicion.isEmpty() ? QString() : QStringLiteral(" AND (") + condicion + u')') +
            QStringLiteral(" ORDER BY rowid LIMIT ?");
 }

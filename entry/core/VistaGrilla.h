@@ -95,9 +95,9 @@ QString SueltoIndice(const QString& nombre);
 // The same index made in parts, so a screen can make it while the user has not typed yet,
 // a part at a time between other events: IndiceVacio makes the table empty (the statements,
 // in order), then each TramoIndice adds the next grid rows in rowid order after a given rowid,
-// at most a given number, read from the record table by rowid and never through an index (an
-// index range would be read from its start for every part). Its parameters: the rowid after
-// which it reads, the filter's own, the number of rows. A part that adds fewer rows than
+// at most a given number: a range of the declaration's index from that rowid on, so a part
+// costs its own rows only, in a large declaration or among the rows of many others. Its
+// parameters: the rowid after which it reads, the filter's own, the number of rows. A part that adds fewer rows than
 // asked ends the index; UltimaFilaIndice is where the next part begins.
 QStringList IndiceVacio(const QString& nombre);
 QString TramoIndice(const PartesGrilla& partes, const QString& nombre);
