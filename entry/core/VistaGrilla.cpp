@@ -118,12 +118,17 @@ QString Consulta(const PartesGrilla& partes, const Vista& vista)
                kColumnaFila + QStringLiteral(" FROM ") + partes.tabla + filtro +
                QStringLiteral(" ORDER BY rowid");
 
-    // The row numbers in order (LIMIT keeps the engine from merging the two queries, which
-    // would sort whole rows), then each row read by its number, in that order.
+    // The row numbers in order (LIMIT keeps the engine from merging the queries, which would
+    // sort whole rows), then each row read by its number, in that order. The keys are read in
+    // rowid order first: left to itself the engine may read the rows through another index of
+    // the declaration, in that index's order, and so visit the table's pages at random,
+    // decrypting each many times (twice the time at a million subjects).
     return QStringLiteral("SELECT ") + Lista(partes) + QStringLiteral(", t.rowid AS ") +
-           kColumnaFila + QStringLiteral(" FROM (SELECT rowid AS Fila FROM ") + partes.tabla +
-           filtro + QStringLiteral(" ORDER BY ") + Clave(partes, vista) +
-           QStringLiteral(", rowid LIMIT -1) AS o CROSS JOIN ") + partes.tabla +
+           kColumnaFila + QStringLiteral(" FROM (SELECT F AS Fila FROM (SELECT rowid AS F, ") +
+           ExpresionClave(partes, vista) + QStringLiteral(" AS K FROM ") + partes.tabla + filtro +
+           QStringLiteral(" ORDER BY rowid LIMIT -1) ORDER BY K") +
+           (vista.descendente ? QStringLiteral(" DESC") : QString()) +
+           QStringLiteral(", F LIMIT -1) AS o CROSS JOIN ") + partes.tabla +
            QStringLiteral(" AS t ON t.rowid = o.Fila");
 }
 
@@ -232,7 +237,7 @@ QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula)
                       .arg(k, vista.indice, partes.tabla) +
                   CondicionIndice(vista)
             : QStringLiteral("SELECT %1 AS K, rowid AS F FROM %2").arg(k, partes.tabla) + u' ' +
-                  filtro;
+                  filtro + QStringLiteral(" ORDER BY rowid");
     QString antes;
     if (claveNula)
         antes = vista.descendente ? QStringLiteral("K IS NOT NULL OR F < ?")
