@@ -6,11 +6,13 @@
 //       informant's declaration of February 2015 holding N subjects, their names drawn from
 //       Spanish surnames and first names (some with accents) so a search finds many or few.
 //   bench_busqueda medir CARPETA_PROGRAMA
-//       opens the grid as the subjects screen does and times, one after another, the search
-//       texts of a user typing (each as one keystroke answered: the grid read again, its first
-//       rows fetched, the rows found counted), a search that finds nothing, a sort by name
-//       each way and by NIF, and the whole count; prints each time and the process's peak
-//       memory.
+//       opens the grid as the subjects screen does and times the search index made ahead
+//       (parts made between events until it is whole, as the screen does while the user has
+//       not typed), then, one after another, the search texts of a user typing (each as one
+//       keystroke answered: the grid read again, its first rows fetched, the rows found
+//       counted), a search that finds nothing, a sort by name each way and by NIF with the
+//       current record found again wherever the order puts it, and the whole count; prints
+//       each time, the current record's row, and the process's peak memory.
 //
 // The database password is the program folder's (Quelnor.ini or QUELNOR_CLAVE_BD). Nothing
 // here asserts: the figures are read by a person.
@@ -124,6 +126,14 @@ int medir(const QString& programa, const QString& clave)
     buscador.Refresco();
     std::printf("%-44s %8.3f s  %s\n", "apertura de la grilla y cuenta total",
                 double(reloj.nsecsElapsed()) / 1e9, qPrintable(buscador.lblRegistros->text()));
+    {
+        reloj.restart();
+        const double cpu = Cpu();
+        while (!buscador.IndiceListo())
+            QCoreApplication::processEvents();
+        std::printf("%-44s %8.3f s (cpu %6.3f s)\n", "índice de búsqueda hecho de antemano",
+                    double(reloj.nsecsElapsed()) / 1e9, Cpu() - cpu);
+    }
     grilla.selectionModel()->setCurrentIndex(
         modelo->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
@@ -146,9 +156,10 @@ int medir(const QString& programa, const QString& clave)
         const double cpu = Cpu();
         QHeaderView* h = grilla.horizontalHeader();
         Q_EMIT h->sectionClicked(columna);
-        std::printf("%-44s %8.3f s (cpu %6.3f s)  primera fila: %s\n", que,
-                    double(reloj.nsecsElapsed()) / 1e9, Cpu() - cpu,
-                    qPrintable(modelo->index(0, 2).data().toString()));
+        std::printf("%-44s %8.3f s (cpu %6.3f s)  primera fila: %s; actual en la fila %d\n",
+                    que, double(reloj.nsecsElapsed()) / 1e9, Cpu() - cpu,
+                    qPrintable(modelo->index(0, 2).data().toString()),
+                    grilla.currentIndex().row());
     };
     grilla.setEnabled(true);
     orden("orden por nombre, ascendente", 2);

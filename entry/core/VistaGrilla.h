@@ -92,4 +92,27 @@ QStringList IndiceBusqueda(const PartesGrilla& partes, const QString& nombre);
 // Removes it.
 QString SueltoIndice(const QString& nombre);
 
+// The same index made in parts, so a screen can make it while the user has not typed yet,
+// a part at a time between other events: IndiceVacio makes the table empty (the statements,
+// in order), then each TramoIndice adds the next grid rows in rowid order after a given rowid,
+// at most a given number: a range of the declaration's index from that rowid on, so a part
+// costs its own rows only, in a large declaration or among the rows of many others. Its
+// parameters: the rowid after which it reads, the filter's own, the number of rows. A part that adds fewer rows than
+// asked ends the index; UltimaFilaIndice is where the next part begins.
+QStringList IndiceVacio(const QString& nombre);
+QString TramoIndice(const PartesGrilla& partes, const QString& nombre);
+QString UltimaFilaIndice(const QString& nombre);
+
+// Where a record is in the grid, without reading the rows before it: ClaveFila reads the
+// record's sort key (its parameter: the rowid; NULL in the stored order), then Posicion is
+// SELECT count(*) of the rows the view shows before it in the view's order (claveNula: that
+// key was NULL), counting at most `limite` of them (a record further down is not looked for,
+// and the count stops there). The count is right whether or not the record itself is shown;
+// the caller checks the row found there. Posicion's parameters come from ParametrosPosicion.
+QString ClaveFila(const PartesGrilla& partes, const Vista& vista);
+QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula);
+std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
+                                         std::vector<QVariant> parametros, const Vista& vista,
+                                         qint64 numero, const QVariant& clave, qint64 limite);
+
 }  // namespace quelnor::registros

@@ -1,5 +1,7 @@
 #include "entry/ui/BuscadorGrilla.h"
 
+#include "db/EstadoConexion.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,6 +68,18 @@ BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloC
     pausa_->setSingleShot(true);
     pausa_->setInterval(kPausaMs);
     connect(pausa_, &QTimer::timeout, this, [this] { aplico(); });
+    tramos_ = new QTimer(this);
+    tramos_->setInterval(0);
+    connect(tramos_, &QTimer::timeout, this, [this] {
+        // While another's transaction is open, it looks again a little later.
+        if (db::EnTransaccion(base_)) {
+            tramos_->setInterval(50);
+            return;
+        }
+        tramos_->setInterval(0);
+        if (!tramoIndice())
+            tramos_->stop();
+    });
     connect(txtBuscar, &QLineEdit::textChanged, this, [this] { pausa_->start(); });
     txtBuscar->installEventFilter(this);
 
@@ -124,21 +138,43 @@ qint64 BuscadorGrilla::Numero(int fila) const
 
 int BuscadorGrilla::Busco(qint64 numero)
 {
+    return busco(numero, std::max(modelo_->rowCount(), kLimiteLectura));
+}
+
+int BuscadorGrilla::busco(qint64 numero, int hasta)
+{
     if (numero < 0)
         return -1;
-    const int hasta = std::max(kLimiteBusqueda, modelo_->rowCount() + ModeloConsulta::kLote);
-    for (int fila = 0; fila < hasta; ++fila) {
-        if (fila >= modelo_->rowCount()) {
-            if (!modelo_->canFetchMore({}))
-                return -1;
-            modelo_->fetchMore({});
-            if (fila >= modelo_->rowCount())
-                return -1;
-        }
+    for (int fila = 0; fila < modelo_->rowCount(); ++fila)
         if (Numero(fila) == numero)
             return fila;
+    return ubico(numero, hasta);
+}
+
+int BuscadorGrilla::ubico(qint64 numero, int hasta)
+{
+    qint64 lugar = -1;
+    try {
+        db::Statement clave = base_.prepare(registros::ClaveFila(partes_, vista_));
+        clave.bindAll({numero});
+        if (!clave.next())
+            return -1;  // the record is gone
+        const QVariant valor = clave.value(0);
+        db::Statement cuenta =
+            base_.prepare(registros::Posicion(partes_, vista_, valor.isNull()));
+        cuenta.bindAll(
+            registros::ParametrosPosicion(partes_, parametros_(), vista_, numero, valor, hasta));
+        if (cuenta.next())
+            lugar = cuenta.number(0);
+    } catch (const db::DbError&) {
+        return -1;
     }
-    return -1;
+    if (lugar < 0 || lugar >= hasta)
+        return -1;
+    while (modelo_->rowCount() <= lugar && modelo_->canFetchMore({}))
+        modelo_->fetchMore({});
+    // The rows before it were counted: it is that row when it is shown at all.
+    return lugar < modelo_->rowCount() && Numero(int(lugar)) == numero ? int(lugar) : -1;
 }
 
 void BuscadorGrilla::Fijo(int fila)
@@ -157,8 +193,63 @@ void BuscadorGrilla::Reinicio()
     }
     textoAplicado_.clear();
     vista_ = registros::Vista();
-    indiceVigente_ = false;
+    indiceVigente_ = indiceEmpezado_ = false;
+    tramos_->stop();
     planilla_->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void BuscadorGrilla::empiezoIndice()
+{
+    tramos_->stop();
+    indiceVigente_ = indiceEmpezado_ = false;
+    // The grid's cursor may be reading the old index: it is closed first (the caller reads
+    // the grid again).
+    modelo_->detengoLectura();
+    try {
+        for (const QString& sentencia : registros::IndiceVacio(nombreIndice_))
+            base_.exec(sentencia);
+        indiceDesde_ = -1;
+        indiceEmpezado_ = true;
+        tramos_->start();
+    } catch (const db::DbError&) {
+        // Without its index the search reads the record table itself.
+    }
+}
+
+bool BuscadorGrilla::tramoIndice()
+{
+    if (!indiceEmpezado_)
+        return false;
+    try {
+        db::Statement st = base_.prepare(registros::TramoIndice(partes_, nombreIndice_));
+        std::vector<QVariant> valores{indiceDesde_};
+        for (QVariant& v : parametros_())
+            valores.push_back(std::move(v));
+        valores.emplace_back(kTramo);
+        st.bindAll(valores);
+        st.exec();
+        if (base_.changes() < kTramo) {
+            indiceEmpezado_ = false;
+            indiceVigente_ = true;
+            return false;
+        }
+        indiceDesde_ = base_.scalar(registros::UltimaFilaIndice(nombreIndice_)).toLongLong();
+    } catch (const db::DbError&) {
+        indiceEmpezado_ = false;
+        return false;
+    }
+    return true;
+}
+
+void BuscadorGrilla::completoIndice()
+{
+    if (indiceVigente_)
+        return;
+    if (!indiceEmpezado_)
+        empiezoIndice();
+    tramos_->stop();
+    while (tramoIndice()) {
+    }
 }
 
 void BuscadorGrilla::preparoIndice()
@@ -167,29 +258,20 @@ void BuscadorGrilla::preparoIndice()
         vista_.indice.clear();
         return;
     }
-    if (!indiceVigente_) {
-        // The grid's cursor may be reading the old index: it is closed first.
-        modelo_->detengoLectura();
-        try {
-            const QStringList sentencias = registros::IndiceBusqueda(partes_, nombreIndice_);
-            for (int i = 0; i + 1 < sentencias.size(); ++i)
-                base_.exec(sentencias[i]);
-            db::Statement st = base_.prepare(sentencias.back());
-            st.bindAll(parametros_());
-            st.exec();
-            indiceVigente_ = true;
-        } catch (const db::DbError&) {
-            // Without its index the search reads the record table itself.
-            indiceVigente_ = false;
-        }
-    }
+    if (!indiceVigente_ && !db::EnTransaccion(base_))
+        completoIndice();
     vista_.indice = indiceVigente_ ? nombreIndice_ : QString();
 }
 
 void BuscadorGrilla::Refresco()
 {
-    indiceVigente_ = false;
-    preparoIndice();
+    // The rows changed: the index is made anew, at once for a search on, ahead otherwise.
+    indiceVigente_ = indiceEmpezado_ = false;
+    tramos_->stop();
+    if (vista_.busca())
+        preparoIndice();
+    else if (!db::EnTransaccion(base_))
+        empiezoIndice();
     modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
                             registros::Parametros(parametros_(), vista_));
     cuento(true);
@@ -221,11 +303,12 @@ void BuscadorGrilla::aplico()
     }
     const QModelIndex actual = planilla_->currentIndex();
     const qint64 numero = actual.isValid() ? Numero(actual.row()) : -1;
+    const int leidas = modelo_->rowCount();
     preparoIndice();
     modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
                             registros::Parametros(parametros_(), vista_));
     if (modelo_->rowCount() > 0) {
-        const int fila = Busco(numero);
+        const int fila = busco(numero, std::max(leidas, kLimiteLectura));
         planilla_->selectionModel()->setCurrentIndex(
             modelo_->index(fila >= 0 ? fila : 0, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

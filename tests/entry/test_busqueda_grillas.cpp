@@ -235,6 +235,76 @@ TEST_F(BusquedaSujetos, AddModifyAndDeleteWorkWithASearchOnAndKeepTheirRecordInS
     EXPECT_EQ(columna(1), QStringList{s("AB-1")});
 }
 
+// The search index is made while the screen waits, and made again after every write, whether
+// the next keystroke comes before it is done (it is finished then) or after.
+TEST_F(BusquedaSujetos, TheSearchIndexMadeAheadFollowsEveryWrite)
+{
+    abro();
+    QTRY_VERIFY(frm->buscador()->IndiceListo());
+    busco(s("perez"));
+    EXPECT_EQ(columna(1), (QStringList{s("AB-1"), s("EF-3")}));
+    busco(QString());
+
+    // A change with no search on, then a search at once: nothing ran between them.
+    elijoFila(0);
+    click("BtnModificar");
+    txt("txtApyn")->setText(s("LÓPEZ JOSÉ"));
+    click("BtnSi");
+    ASSERT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+    busco(s("lopez"));
+    EXPECT_EQ(columna(1), QStringList{s("AB-1")});
+    busco(s("perez"));
+    EXPECT_EQ(columna(1), QStringList{s("EF-3")});
+    EXPECT_EQ(cuenta(), s("1 de 3 registros"));
+
+    // A delete with no search on, and the index left to be made while the screen waits.
+    busco(QString());
+    elijoFila(2);
+    ASSERT_EQ(txt("txtNIF")->text(), s("EF-3"));
+    ui.respuestas.push_back(Respuesta::Si);
+    click("BtnEliminar");
+    QTRY_VERIFY(frm->buscador()->IndiceListo());
+    busco(s("perez"));
+    EXPECT_EQ(grilla()->model()->rowCount(), 0);
+    EXPECT_EQ(cuenta(), s("0 de 2 registros"));
+}
+
+// A record far down stays current when the order or the search moves it further than the rows
+// the grid had read: its place is counted and the grid reads down to it.
+TEST_F(BusquedaSujetos, ARecordFarDownStaysCurrentWhenTheOrderOrTheSearchMovesIt)
+{
+    {
+        db::Transaction tx(base());
+        for (int i = 0; i < 3000; ++i)
+            sujeto(qPrintable(QStringLiteral("X-%1").arg(i, 4, 10, QLatin1Char('0'))),
+                   qPrintable(QStringLiteral("NOMBRE %1").arg(i, 4, 10, QLatin1Char('0'))));
+        tx.commit();
+    }
+    abro();
+    QAbstractItemModel* m = grilla()->model();
+    while (m->rowCount() <= 603 && m->canFetchMore({}))
+        m->fetchMore({});
+    grilla()->selectionModel()->setCurrentIndex(
+        m->index(603, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(txt("txtNIF")->text(), s("X-0600"));
+
+    ordeno(2);  // by name: GÓMEZ ANA, then NOMBRE 0000 to 2999, then the two PÉREZ
+    EXPECT_EQ(actual(1), s("X-0600"));
+    EXPECT_EQ(grilla()->currentIndex().row(), 601);
+    ordeno(2);  // going down: 2 401 rows before it, far past the 1 024 the grid had read
+    EXPECT_EQ(actual(1), s("X-0600"));
+    EXPECT_EQ(grilla()->currentIndex().row(), 2401);
+    EXPECT_EQ(txt("txtNIF")->text(), s("X-0600"));
+
+    busco(s("nombre 0"));  // NOMBRE 0000 to 0999, going down
+    EXPECT_EQ(actual(1), s("X-0600"));
+    EXPECT_EQ(grilla()->currentIndex().row(), 399);
+
+    busco(s("nombre 1"));  // not shown: the first row is current
+    EXPECT_EQ(grilla()->currentIndex().row(), 0);
+    EXPECT_EQ(actual(1), s("X-1999"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Retributions and placements: the same box over the subject's records
 

@@ -2,7 +2,8 @@
 // Quelnor.MDB: the same rows, in the same order, whether the search reads the record table or
 // the grid's search index; only the active declaration's rows; rows added after the search
 // began and pinned rows kept whatever the text; the order by a column with the stored order
-// among equals.
+// among equals. The index made in parts holds what the index made at once holds, and the
+// count that places a record in the grid agrees with the rows the grid's query gives.
 
 #include "db/Apertura.h"
 #include "entry/core/FrmCgaSujetosDatos.h"
@@ -109,6 +110,117 @@ TEST_F(VistaGrilla, RowsAddedAfterTheSearchBeganAndPinnedRowsStayInSight)
     EXPECT_EQ(Filas(vista), s("N2 N6 (2)"));
     vista.fijadas = {1};  // N1's rowid
     EXPECT_EQ(Filas(vista), s("N1 N2 N6 (3)"));
+}
+
+// The index made part by part, whatever the part's size, has exactly the rows of the index
+// made at once: the grid's rows only (not the other declaration's, interleaved with them),
+// none twice, none missed at the edges of a part or of the table.
+TEST_F(VistaGrilla, TheIndexMadeInPartsHoldsWhatTheIndexMadeAtOnceHolds)
+{
+    for (int i = 0; i < 7; ++i)
+        base().exec(s("INSERT INTO R2_Sujetos (CUIT, Periodo, NIF, ApynRsoc) VALUES (?, ?, ?, ?)"),
+                    {ctx.CuitContribuyente, i % 2 ? 201401.0 : 201402.0, QStringLiteral("M%1").arg(i),
+                     s("ÑANDÚ %1").arg(i)});
+    const registros::PartesGrilla partes = sujetos::PartesGrilla();
+    auto contenido = [this](const QString& indice) {
+        QStringList filas;
+        db::Statement st = base().prepare(s("SELECT Fila, Texto FROM temp.%1 ORDER BY Fila").arg(indice));
+        while (st.next())
+            filas << st.text(0) + u'=' + st.text(1);
+        return filas.join(u' ');
+    };
+    const QStringList entero = registros::IndiceBusqueda(partes, s("Entero"));
+    for (int i = 0; i + 1 < entero.size(); ++i)
+        base().exec(entero[i]);
+    db::Statement llena = base().prepare(entero.back());
+    llena.bindAll(ctx.ParametrosDeclaracion());
+    llena.exec();
+    const QString esperado = contenido(s("Entero"));
+    ASSERT_TRUE(esperado.contains(s("=M6\nNANDU 6")) && !esperado.contains(s("=M1")))
+        << esperado.toStdString();
+
+    for (qint64 tramo : {1, 2, 4, 1000}) {
+        SCOPED_TRACE(tramo);
+        for (const QString& sentencia : registros::IndiceVacio(s("Partes")))
+            base().exec(sentencia);
+        qint64 desde = -1;
+        for (int partes_hechas = 0;; ++partes_hechas) {
+            ASSERT_LT(partes_hechas, 20) << "the parts never end";
+            db::Statement parte = base().prepare(registros::TramoIndice(partes, s("Partes")));
+            std::vector<QVariant> valores{desde};
+            for (const QVariant& v : ctx.ParametrosDeclaracion())
+                valores.push_back(v);
+            valores.emplace_back(tramo);
+            parte.bindAll(valores);
+            parte.exec();
+            if (base().changes() < tramo)
+                break;
+            desde = base().scalar(registros::UltimaFilaIndice(s("Partes"))).toLongLong();
+        }
+        EXPECT_EQ(contenido(s("Partes")), esperado);
+    }
+}
+
+// The count that places a record agrees with the query for every row shown, in every kind of
+// view: the stored order and each sorted one both ways, with and without a search, read from
+// the table or from the index, with equal keys (the stored order among them) and NULL keys
+// (first going up, last going down); a count asked to stop at a limit stops there.
+TEST_F(VistaGrilla, ThePlaceCountedForARecordIsItsRowInTheGrid)
+{
+    for (const auto& [nif, nombre] : std::vector<std::pair<const char*, const char*>>{
+             {"N6", "GÓMEZ ANA"}, {"N7", nullptr}, {"N8", "GOMEZ ANA"}, {"N9", nullptr}})
+        base().exec(s("INSERT INTO R2_Sujetos (CUIT, Periodo, NIF, ApynRsoc) VALUES (?, ?, ?, ?)"),
+                    {ctx.CuitContribuyente, 201402.0, s(nif),
+                     nombre ? QVariant(s(nombre)) : QVariant()});
+    const QStringList indice = registros::IndiceBusqueda(sujetos::PartesGrilla(), s("Prueba"));
+    for (int i = 0; i + 1 < indice.size(); ++i)
+        base().exec(indice[i]);
+    db::Statement llena = base().prepare(indice.back());
+    llena.bindAll(ctx.ParametrosDeclaracion());
+    llena.exec();
+
+    const registros::PartesGrilla partes = sujetos::PartesGrilla();
+    for (const char* texto : {"", "gomez", "n"})
+        for (int columna : {-1, 1, 2})
+            for (bool descendente : {false, true})
+                for (bool conIndice : {false, true}) {
+                    registros::Vista vista;
+                    vista.texto = s(texto);
+                    vista.columna = columna;
+                    vista.descendente = descendente;
+                    if (conIndice)
+                        vista.indice = s("Prueba");
+                    SCOPED_TRACE(QStringLiteral("«%1» columna %2%3%4")
+                                     .arg(vista.texto)
+                                     .arg(columna)
+                                     .arg(descendente ? s(" desc") : QString())
+                                     .arg(conIndice ? s(" índice") : QString())
+                                     .toStdString());
+                    std::vector<qint64> filas;
+                    db::Statement st = base().prepare(registros::Consulta(partes, vista));
+                    st.bindAll(registros::Parametros(ctx.ParametrosDeclaracion(), vista));
+                    while (st.next())
+                        filas.push_back(st.value(registros::kColumnaFila).toLongLong());
+                    ASSERT_FALSE(filas.empty());
+                    for (std::size_t i = 0; i < filas.size(); ++i) {
+                        db::Statement clave = base().prepare(registros::ClaveFila(partes, vista));
+                        clave.bindAll({filas[i]});
+                        ASSERT_TRUE(clave.next());
+                        const QVariant valor = clave.value(0);
+                        db::Statement cuenta =
+                            base().prepare(registros::Posicion(partes, vista, valor.isNull()));
+                        for (qint64 limite : {qint64(100), qint64(2)}) {
+                            cuenta.bindAll(registros::ParametrosPosicion(
+                                partes, ctx.ParametrosDeclaracion(), vista, filas[i], valor,
+                                limite));
+                            ASSERT_TRUE(cuenta.next());
+                            EXPECT_EQ(qint64(cuenta.number(0)), std::min(qint64(i), limite))
+                                << "rowid " << filas[i] << ", at most " << limite;
+                            cuenta.reset();
+                        }
+                    }
+                }
+    base().exec(registros::SueltoIndice(s("Prueba")));
 }
 
 }  // namespace
