@@ -66,6 +66,8 @@ namespace quelnor::importacion {
 
 inline const QString kTituloConfirmar = QStringLiteral("CONFIRMAR");
 inline const QString kMensajeExtension = QStringLiteral("Debe seleccionar un archivo TXT o PRN.");
+inline const QString kMensajeExtensionPlanilla =
+    QStringLiteral("Debe seleccionar una planilla CSV o TXT.");
 inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");
 inline const QString kMensajeFormatoInvalido =
     QStringLiteral("El Archivo seleccionado tiene formato inválido.");
@@ -83,6 +85,13 @@ QString PreguntaReemplazo(Tipo tipo);
 
 // Whether the last three characters of the path, in capitals, are TXT or PRN.
 bool ExtensionValida(const QString& ruta);
+// The same for a spreadsheet: CSV or TXT.
+bool ExtensionPlanillaValida(const QString& ruta);
+
+// What kind of file the import reads: the fixed-width text of the layout, or a spreadsheet
+// (CSV with a row of column names, LectorPlanilla) whose records go through the same checks,
+// error list, replacing, progress and cancel.
+enum class Formato { AnchoFijo, Planilla };
 
 // Progress of the reading, and the way to cancel it.
 class Avance {
@@ -135,6 +144,7 @@ struct Resultado {
 struct Pedido {
     Tipo tipo = Tipo::Sujetos;
     QString ruta;
+    Formato formato = Formato::AnchoFijo;
     // Asked only when the declaration already holds records of the type; true is Yes.
     std::function<bool(const QString& pregunta)> confirmo;
     // Asked, inside the import's transaction, when a subjects import leaves retributions or
