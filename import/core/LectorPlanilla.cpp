@@ -570,14 +570,20 @@ void LectorPlanilla::Coloco(int campo, int celda, QString& linea)
     QChar* destino = linea.data() + (d.desde - 1);
     const int largo = d.longitud;
     const ClaseCampo clase = ClaseDe(tipo_, campo);
-    if (clase != ClaseCampo::Texto && Recorto(bytes).isEmpty())
+    // An empty number is zero, as the staging reads a blank one; a date stays blank.
+    const auto ceros = [&] { std::fill(destino, destino + largo, QChar(u'0')); };
+    if (clase != ClaseCampo::Texto && Recorto(bytes).isEmpty()) {
+        if (clase != ClaseCampo::Fecha)
+            ceros();
         return;
+    }
     switch (clase) {
     case ClaseCampo::Importe: {
         QString error;
         const std::optional<qint64> centavos = LeoImporte(bytes, error);
         if (!centavos) {
             Hallo(campo, error);
+            ceros();  // told once, by its own finding
             return;
         }
         const QString digitos = QString::number(*centavos).rightJustified(largo, u'0');

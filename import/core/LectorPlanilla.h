@@ -29,10 +29,11 @@
 //     refused as three decimals rather than guessed;
 //   - dates: dd/mm/aaaa, aaaa-mm-dd or aaaammdd, written aaaammdd; the rule engine judges the
 //     date itself;
-//   - an empty cell, or a column the file leaves out, is a blank field (a numeric field reads as
-//     zero, as a blank one does in the fixed-width file).
+//   - an empty cell is a blank text or date, and zeros in a code or an amount (a number left
+//     empty reads as zero); a column the file may leave out is blank (CDI, representative,
+//     detail of other assets).
 // A value that cannot be placed is a finding of the record (Hallazgos), with its field; the field
-// is left blank in the line.
+// is left blank in the line (zeros for an amount, so the amount is not reported twice).
 //
 // Ownership: reads from a device the caller opened and keeps open; borrows the layout.
 // Error contract: nothing throws; failures are states and findings.

@@ -266,7 +266,7 @@ TEST_F(Planilla, CeldaEntreComillasConSaltoDeLinea)
 }
 
 // Codes and NIFs stay text: leading zeros kept, short codes padded to their width; an empty
-// cell is a blank field; values that do not fit are findings of their field, never cut.
+// number is zero; values that do not fit are findings of their field, never cut.
 TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
 {
     const QByteArray encabezado =
@@ -283,7 +283,7 @@ TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
     ASSERT_EQ(r.registros.size(), 5u);
     EXPECT_EQ(r.registros[0][0], s("000123").leftJustified(20));
     EXPECT_EQ(r.registros[0][1], s("032"));
-    EXPECT_EQ(r.registros[0][3], QString(15, u' '));  // empty amount: blank, read as zero
+    EXPECT_EQ(r.registros[0][3], QString(15, u'0'));  // an empty amount is zero
     EXPECT_EQ(r.registros[0][5], QString(15, u'0'));
     EXPECT_EQ(r.registros[0][10], s("032"));
     EXPECT_EQ(r.registros[1][1], s("001"));  // zeros beyond the width are no digit
@@ -295,7 +295,7 @@ TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
         s("5 -1 LA FILA TIENE 12 CELDAS Y LA PLANILLA, 11 TÍTULOS"),
     };
     EXPECT_EQ(r.hallazgos, hallazgos);
-    EXPECT_EQ(r.registros[1][3], QString(15, u' '));  // refused: left blank, never rounded
+    EXPECT_EQ(r.registros[1][3], QString(15, u'0'));  // refused, never rounded
 }
 
 TEST_F(Planilla, FilaDeTitulosQueNoSirve)
