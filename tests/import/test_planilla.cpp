@@ -589,3 +589,35 @@ TEST_F(ImportacionPlanilla, ExtensionesYArchivoQueNoEsTexto)
     EXPECT_EQ(errores.back().evidencia,
               s("Carácter que no es texto ni UTF-8: fila 3 de la planilla"));
 }
+
+// Cancelling while a sheet is read rolls everything back, as for a fixed-width file.
+TEST_F(ImportacionPlanilla, CancelarDejaLosRegistrosComoEstaban)
+{
+    ASSERT_EQ(ImportoAncho(Tipo::Sujetos, {test::SujetoValido(s("A1"))}).estado, Estado::Exito);
+    e.GuardoRetribucion(s("A1"));
+    const auto guardadas = Registros(e, "R3_Retribuciones");
+    QByteArray bytes =
+        "NIF;TipoRetribucion;FechaPago;MontoPesos;TipoMoneda;MontoMonedaOriginal;"
+        "ImpuestoRetenido;DenominacionEntidad;TipoCuenta;NumeroCuenta;"
+        "PaisDestino\r\n";
+    for (int i = 0; i < 600; ++i)
+        bytes += "A1;1;15/02/2014;" + QByteArray::number(i + 1) + ";USD;1;0;B;C;N" +
+                 QByteArray::number(i) + ";840\r\n";
+    struct Corto : importacion::Avance {
+        int llamadas = 0;
+        bool Informo(double, qint64, qint64) override { return ++llamadas == 2; }
+    } avance;
+    ASSERT_EQ(importacion::CargoDisenio(e.local(), e.tablas(), Tipo::Retribuciones), QString());
+    importacion::Pedido pedido;
+    pedido.tipo = Tipo::Retribuciones;
+    pedido.ruta = e.carpeta.EscriboArchivo(QStringLiteral("muchas.csv"), bytes);
+    pedido.formato = importacion::Formato::Planilla;
+    pedido.confirmo = [](const QString&) { return true; };
+    pedido.avance = &avance;
+    const importacion::Resultado r =
+        importacion::Importo(e.local(), e.tablas(), e.contexto, pedido);
+    EXPECT_EQ(r.estado, Estado::Cancelada);
+    EXPECT_EQ(avance.llamadas, 2);
+    EXPECT_EQ(Registros(e, "R3_Retribuciones"), guardadas);
+    EXPECT_TRUE(ErroresCompletos(e).empty());
+}
