@@ -6,14 +6,16 @@
 //
 // What Importo does, in order:
 //   1. An empty path ends it (SinArchivo); a path whose last three characters are not TXT or
-//      PRN (any case) is refused (ExtensionInvalida).
+//      PRN (any case) is refused (ExtensionInvalida); for a spreadsheet, not CSV or TXT.
 //   2. The layout of tmpImportacion (CargoDisenio made it) gives every field's position and
 //      length, and the total length a line must reach. A layout that cannot cut every field
 //      of the type refuses the import before anything changes.
 //   3. The error list is emptied.
 //   4. When the declaration already holds records of the type, `confirmo` is asked the
 //      replace question; No ends it (NoConfirmada) with nothing else changed.
-//   5. In one transaction, the file is streamed line by line (LF, CR LF and CR all end a
+//   5. (A spreadsheet's rows are first made into the lines of the layout holding the same
+//      values, LectorPlanilla; its findings are rows of the error list like the checks'.)
+//      In one transaction, the file is streamed line by line (LF, CR LF and CR all end a
 //      line), each line cleaned with LimpioTexto, cut by the layout and checked field by field
 //      by the rule engine in import origin, in the fixed order of each type. Every failing
 //      check writes its row to the error list with the line's number; every line is read and
