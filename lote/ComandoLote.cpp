@@ -17,6 +17,7 @@
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
 #include "lote/OrdenCopiarSujetos.h"
+#include "lote/OrdenExportar.h"
 #include "lote/OrdenListar.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
@@ -58,7 +59,11 @@ const std::vector<OpcionLote>& Opciones()
          QStringLiteral("lo que trae el archivo: sujetos (1), retribuciones (2) o colocaciones "
                         "(3).")},
         {QStringLiteral("--archivo"), QStringLiteral("RUTA"),
-         QStringLiteral("el archivo de texto de ancho fijo a importar.")},
+         QStringLiteral("el archivo a importar (de texto de ancho fijo, o una planilla CSV con "
+                        "--formato csv) o la planilla a producir.")},
+        {QStringLiteral("--formato"), QStringLiteral("fijo|csv"),
+         QStringLiteral("el formato del archivo a importar: texto de ancho fijo (por omisión) o "
+                        "planilla CSV con una fila de títulos.")},
         {QStringLiteral("--destino"), QStringLiteral("CARPETA"),
          QStringLiteral("empaqueta el archivo a presentar, lo copia en CARPETA y escribe su ruta "
                         "en una segunda línea.")},
@@ -127,13 +132,21 @@ const std::vector<Orden>& Ordenes()
          {QStringLiteral("--eliminar-datos")}},
         {QStringLiteral("importar"),
          {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo"),
-          QStringLiteral("--reemplazar"), QStringLiteral("--eliminar-huerfanos")},
+          QStringLiteral("--reemplazar"), QStringLiteral("--eliminar-huerfanos"),
+          QStringLiteral("--formato")},
          {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")},
          {QStringLiteral("Importa sujetos (1), retribuciones (2) o colocaciones (3) en la "
                          "declaración del período."),
           QStringLiteral("Tras importar sujetos, dice en la salida de errores cuántas "
                          "retribuciones y colocaciones quedaron sin su sujeto.")},
          {QStringLiteral("--reemplazar"), QStringLiteral("--eliminar-huerfanos")}},
+        {QStringLiteral("exportar"),
+         {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")},
+         {QStringLiteral("--periodo"), QStringLiteral("--tipo"), QStringLiteral("--archivo")},
+         {QStringLiteral("Escribe en una planilla CSV (UTF-8, \";\", coma decimal) los sujetos, "
+                         "retribuciones o colocaciones de la declaración,"),
+          QStringLiteral("que importar --formato csv vuelve a leer.")},
+         {}},
         {QStringLiteral("generar"),
          {QStringLiteral("--periodo"), QStringLiteral("--destino"), QStringLiteral("--formulario"),
           QStringLiteral("--sin-colocaciones")},
@@ -442,6 +455,18 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
         errores << QStringLiteral("Falta la ruta del archivo a importar.") << Qt::endl;
         return kFalla;
     }
+    importacion::Formato formato = importacion::Formato::AnchoFijo;
+    if (linea.tiene("--formato")) {
+        const QString f = linea.valor("--formato").toLower();
+        if (f == QStringLiteral("csv")) {
+            formato = importacion::Formato::Planilla;
+        } else if (f != QStringLiteral("fijo")) {
+            errores << QStringLiteral("El formato \"%1\" debe ser fijo o csv.")
+                           .arg(linea.valor("--formato"))
+                    << Qt::endl;
+            return kFalla;
+        }
+    }
     const bool eliminarHuerfanos = linea.tiene("--eliminar-huerfanos");
     if (eliminarHuerfanos && *tipo != importacion::Tipo::Sujetos) {
         errores << QStringLiteral("La opción --eliminar-huerfanos sólo vale con --tipo 1 "
@@ -497,6 +522,7 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
     importacion::Pedido pedido;
     pedido.tipo = *tipo;
     pedido.ruta = ruta;
+    pedido.formato = formato;
     pedido.confirmo = [&](const QString& pregunta) {
         errores << pregunta << (reemplazar ? QStringLiteral(" Sí") : QStringLiteral(" No"))
                 << Qt::endl;
@@ -854,6 +880,12 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         estado = AbroBases(*entorno, errores)
                      ? OrdenVerificarPresentacion(entorno->contexto, entorno->bases,
                                                   linea.valor("--archivo"), errores)
+                     : kFalla;
+    else if (linea.orden == QStringLiteral("exportar"))
+        estado = AbroBases(*entorno, errores)
+                     ? OrdenExportar(entorno->contexto, entorno->bases, linea.valor("--periodo"),
+                                     linea.valor("--tipo"), linea.valor("--archivo"), salida,
+                                     errores)
                      : kFalla;
     else if (linea.orden == QStringLiteral("compactar"))
         estado = Compacto(*entorno, errores);

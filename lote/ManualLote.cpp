@@ -39,6 +39,16 @@ const std::vector<EjemploLote>& EjemplosLote()
                         "--archivo retribuciones.txt"),
          QStringLiteral("Importa las retribuciones; si el archivo tiene errores, nada se "
                         "guarda y la orden errores los lista.")},
+        {QStringLiteral("importar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 importar --periodo 201402 --tipo 2 "
+                        "--archivo retribuciones.csv --formato csv --reemplazar"),
+         QStringLiteral("Importa las retribuciones de una planilla CSV con fila de títulos, con "
+                        "los mismos controles.")},
+        {QStringLiteral("exportar"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 exportar --periodo 201402 --tipo 1 "
+                        "--archivo sujetos.csv"),
+         QStringLiteral("Escribe los sujetos de la declaración en una planilla CSV que "
+                        "importar --formato csv vuelve a leer.")},
         {QStringLiteral("generar"),
          QStringLiteral("quelnor-lote --cuit 30-71234567-1 generar --periodo 201402 --destino "
                         "/media/usb --formulario f4500.pdf"),

@@ -10,6 +10,8 @@ QString TextoEvidencia(const Evidencia& e)
 {
     if (e.campo.isEmpty())
         return {};
+    if (!e.texto.isEmpty())
+        return e.texto;
     QString valor = e.valor.left(kLargoValorError);
     qsizetype fin = valor.size();
     while (fin > 0 && valor.at(fin - 1) == u' ')

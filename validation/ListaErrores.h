@@ -34,6 +34,9 @@ struct Evidencia {
     int desde = 0;
     int hasta = 0;
     QString valor;
+    // The line the report prints, when the columns of a line do not say where the value is
+    // (a spreadsheet's cell: its column and row); empty for the usual line.
+    QString texto;
 };
 
 // The line the error report prints under the message: "Campo: Fecha de Pago  Columnas:

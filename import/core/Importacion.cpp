@@ -9,6 +9,7 @@
 #include "import/core/EscritorImportacion.h"
 #include "import/core/GrabacionRegistros.h"
 #include "import/core/LectorLineas.h"
+#include "import/core/LectorPlanilla.h"
 #include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 
@@ -132,7 +133,8 @@ private:
     Resultado Termino(Estado estado, const QString& mensaje = {});
     std::optional<QString> ControloDisenio() const;
     std::optional<FallaLectura> LeoArchivo(QFile& archivo, bool& cancelado);
-    void ProcesoLinea(const QString& linea);
+    std::optional<FallaLectura> LeoPlanilla(QFile& archivo, bool& cancelado);
+    void ProcesoLinea(const QString& linea, std::optional<bool> fallabaAntes = std::nullopt);
     void BorroAnteriores();
     bool SoloDeclaracion();
     void Descarto();
@@ -174,6 +176,9 @@ private:
     int columnaInvalida_ = 0;
     unsigned char byteInvalido_ = 0;
     EscritorImportacion* escritor_ = nullptr;
+    // A spreadsheet being read: the evidence of a finding names its column and row.
+    const LectorPlanilla* planilla_ = nullptr;
+    std::optional<Evidencia> evidenciaFormato_;
     bool escritorFallo_ = false;
     double registro_ = 0;    // the current line's number, from 1
     bool hayError_ = false;  // some line wrote an error row
@@ -226,8 +231,12 @@ Resultado Importador::Corro()
 {
     if (pedido_.ruta.isEmpty())
         return Termino(Estado::SinArchivo);
-    if (!ExtensionValida(pedido_.ruta))
+    if (pedido_.formato == Formato::Planilla) {
+        if (!ExtensionPlanillaValida(pedido_.ruta))
+            return Termino(Estado::ExtensionInvalida, kMensajeExtensionPlanilla);
+    } else if (!ExtensionValida(pedido_.ruta)) {
         return Termino(Estado::ExtensionInvalida, kMensajeExtension);
+    }
 
     try {
         disenio_ = LeoDisenio(local_);
@@ -319,7 +328,8 @@ Resultado Importador::Corro()
                 });
             escritor_ = &escritor;
             try {
-                falla = LeoArchivo(archivo, cancelado);
+                falla = pedido_.formato == Formato::Planilla ? LeoPlanilla(archivo, cancelado)
+                                                             : LeoArchivo(archivo, cancelado);
             } catch (const db::DbError& e) {
                 falla = FallaLectura{e.code(), e.message()};
                 fallaBase = true;
@@ -357,7 +367,9 @@ Resultado Importador::Corro()
                 mensaje = formato ? kMensajeFormatoInvalido : falla->Texto();
                 Descarto();
                 Evidencia evidencia;
-                if (formato) {
+                if (formato && evidenciaFormato_) {
+                    evidencia = *evidenciaFormato_;
+                } else if (formato) {
                     evidencia.campo = QStringLiteral("Carácter que no es texto");
                     evidencia.desde = evidencia.hasta = columnaInvalida_;
                     evidencia.valor =
@@ -458,9 +470,77 @@ std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancela
     return std::nullopt;
 }
 
-void Importador::ProcesoLinea(const QString& linea)
+// fallabaAntes: whether a line had failed before this one, when findings of this line were
+// written before its checks (a spreadsheet's values that could not be placed).
+// The spreadsheet's rows, as LeoArchivo reads the lines: each row becomes the line of the
+// layout with the same values. A row of names that cannot serve writes its findings (record
+// number 0) and no row is read.
+std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancelado)
 {
-    const bool antes = hayError_;
+    const qint64 total = archivo.size();
+    LectorPlanilla lector(archivo, pedido_.tipo, disenio_);
+    planilla_ = &lector;
+    struct Fin {
+        const LectorPlanilla*& p;
+        ~Fin() { p = nullptr; }
+    } fin{planilla_};
+    registro_ = 1;
+    if (pedido_.avance && pedido_.avance->Informo(registro_, 0, total)) {
+        cancelado = true;
+        return std::nullopt;
+    }
+    if (!lector.LeoEncabezado()) {
+        if (lector.NoEsTexto()) {
+            Evidencia e;
+            e.campo = QStringLiteral("Carácter que no es texto");
+            e.texto = QStringLiteral("Carácter que no es texto: fila 1 de la planilla");
+            evidenciaFormato_ = e;
+            return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
+        }
+        for (const LectorPlanilla::Hallazgo& h : lector.ProblemasEncabezado())
+            errores_->GraboError(0, h.mensaje, h.evidencia);
+        hayError_ = true;
+        return std::nullopt;
+    }
+    QString linea;
+    for (;;) {
+        const LectorPlanilla::Estado estado = lector.Siguiente(linea);
+        if (estado == LectorPlanilla::Estado::Fin)
+            break;
+        if (estado == LectorPlanilla::Estado::CodificacionInvalida) {
+            Evidencia e = lector.EvidenciaDe(-1);
+            e.campo = QStringLiteral("Carácter que no es texto");
+            e.texto = QStringLiteral("Carácter que no es texto ni %1: fila %2 de la planilla")
+                          .arg(lector.Codificacion().isEmpty() ? QStringLiteral("UTF-8")
+                                                               : lector.Codificacion())
+                          .arg(lector.Fila());
+            evidenciaFormato_ = e;
+            return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
+        }
+        if (estado == LectorPlanilla::Estado::ErrorLectura)
+            return FallaLectura{
+                57, QStringLiteral("Error de E/S en el dispositivo: ") + lector.Error()};
+        const bool antes = hayError_;
+        for (const LectorPlanilla::Hallazgo& h : lector.Hallazgos())
+            Fila(h.mensaje, h.campo);
+        ProcesoLinea(linea, antes);
+        if (escritorFallo_)
+            return std::nullopt;
+        registro_ += 1;
+        if (pedido_.avance && qint64(registro_) % kCadaCuantos == 0 &&
+            pedido_.avance->Informo(registro_, lector.Leidos(), total)) {
+            cancelado = true;
+            return std::nullopt;
+        }
+    }
+    if (pedido_.avance)
+        pedido_.avance->Informo(std::max(1.0, registro_ - 1), total, total);
+    return std::nullopt;
+}
+
+void Importador::ProcesoLinea(const QString& linea, std::optional<bool> fallabaAntes)
+{
+    const bool antes = fallabaAntes.value_or(hayError_);
     largoLinea_ = int(linea.size());
     if (disenio_.largoTotal > linea.size()) {
         Fila(kLongitudDistinta, -1);
@@ -547,6 +627,8 @@ bool Importador::SoloDeclaracion()
 // a whole: all its columns, and its length against the layout's.
 Evidencia Importador::EvidenciaDe(int campo) const
 {
+    if (planilla_)
+        return planilla_->EvidenciaDe(campo);
     Evidencia e;
     if (campo >= 0 && std::size_t(campo) < disenio_.campos.size()) {
         const CampoDisenio& c = disenio_.campos[std::size_t(campo)];
@@ -684,6 +766,12 @@ QString PreguntaHuerfanos(const Huerfanos& h)
     Huerfanos pendientes = h;
     pendientes.eliminados = false;
     return TextoHuerfanos(pendientes) + QStringLiteral(" ¿Desea eliminarlos?");
+}
+
+bool ExtensionPlanillaValida(const QString& ruta)
+{
+    const QString fin = ruta.right(3).toUpper();
+    return fin == QStringLiteral("CSV") || fin == QStringLiteral("TXT");
 }
 
 bool ExtensionValida(const QString& ruta)

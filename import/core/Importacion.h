@@ -6,14 +6,16 @@
 //
 // What Importo does, in order:
 //   1. An empty path ends it (SinArchivo); a path whose last three characters are not TXT or
-//      PRN (any case) is refused (ExtensionInvalida).
+//      PRN (any case) is refused (ExtensionInvalida); for a spreadsheet, not CSV or TXT.
 //   2. The layout of tmpImportacion (CargoDisenio made it) gives every field's position and
 //      length, and the total length a line must reach. A layout that cannot cut every field
 //      of the type refuses the import before anything changes.
 //   3. The error list is emptied.
 //   4. When the declaration already holds records of the type, `confirmo` is asked the
 //      replace question; No ends it (NoConfirmada) with nothing else changed.
-//   5. In one transaction, the file is streamed line by line (LF, CR LF and CR all end a
+//   5. (A spreadsheet's rows are first made into the lines of the layout holding the same
+//      values, LectorPlanilla; its findings are rows of the error list like the checks'.)
+//      In one transaction, the file is streamed line by line (LF, CR LF and CR all end a
 //      line), each line cleaned with LimpioTexto, cut by the layout and checked field by field
 //      by the rule engine in import origin, in the fixed order of each type. Every failing
 //      check writes its row to the error list with the line's number; every line is read and
@@ -66,6 +68,8 @@ namespace quelnor::importacion {
 
 inline const QString kTituloConfirmar = QStringLiteral("CONFIRMAR");
 inline const QString kMensajeExtension = QStringLiteral("Debe seleccionar un archivo TXT o PRN.");
+inline const QString kMensajeExtensionPlanilla =
+    QStringLiteral("Debe seleccionar una planilla CSV o TXT.");
 inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");
 inline const QString kMensajeFormatoInvalido =
     QStringLiteral("El Archivo seleccionado tiene formato inválido.");
@@ -83,6 +87,13 @@ QString PreguntaReemplazo(Tipo tipo);
 
 // Whether the last three characters of the path, in capitals, are TXT or PRN.
 bool ExtensionValida(const QString& ruta);
+// The same for a spreadsheet: CSV or TXT.
+bool ExtensionPlanillaValida(const QString& ruta);
+
+// What kind of file the import reads: the fixed-width text of the layout, or a spreadsheet
+// (CSV with a row of column names, LectorPlanilla) whose records go through the same checks,
+// error list, replacing, progress and cancel.
+enum class Formato { AnchoFijo, Planilla };
 
 // Progress of the reading, and the way to cancel it.
 class Avance {
@@ -135,6 +146,7 @@ struct Resultado {
 struct Pedido {
     Tipo tipo = Tipo::Sujetos;
     QString ruta;
+    Formato formato = Formato::AnchoFijo;
     // Asked only when the declaration already holds records of the type; true is Yes.
     std::function<bool(const QString& pregunta)> confirmo;
     // Asked, inside the import's transaction, when a subjects import leaves retributions or

@@ -5,6 +5,7 @@
 #include "comun/FormatoGrilla.h"
 #include "comun/RutinasComunes.h"
 #include "import/core/Importacion.h"
+#include "import/core/LectorPlanilla.h"
 #include "reports/ui/Reportes.h"
 
 #include <QApplication>
@@ -363,7 +364,20 @@ void FrmImportacion::BtnBuscar_Click()
         BtnBuscar->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!importacion::ExtensionValida(ruta)) {
+    // A .csv is a spreadsheet; a .txt is one when it opens with a row of column names.
+    importacion::Formato formato = importacion::Formato::AnchoFijo;
+    if (ruta.right(3).toUpper() == QStringLiteral("CSV")) {
+        formato = importacion::Formato::Planilla;
+    } else if (ruta.right(3).toUpper() == QStringLiteral("TXT")) {
+        try {
+            if (importacion::EmpiezaConTitulos(ruta, *tipo_,
+                                               importacion::LeoDisenio(*sesion_.BaseLocal)))
+                formato = importacion::Formato::Planilla;
+        } catch (const db::DbError&) {
+            // The import itself reads the layout again and tells its failure.
+        }
+    }
+    if (formato == importacion::Formato::AnchoFijo && !importacion::ExtensionValida(ruta)) {
         MensajeError(importacion::kMensajeExtension, this);
         BtnBuscar->setFocus(Qt::OtherFocusReason);
         return;
@@ -386,6 +400,7 @@ void FrmImportacion::BtnBuscar_Click()
     importacion::Pedido pedido;
     pedido.tipo = *tipo_;
     pedido.ruta = ruta;
+    pedido.formato = formato;
     pedido.avance = &progreso;
     pedido.confirmo = [this](const QString& pregunta) {
         // Yes replaces the records stored for the period.

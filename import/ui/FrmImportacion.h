@@ -45,8 +45,9 @@ namespace quelnor {
 
 // The file dialog's filter list, pairs of description and patterns separated by "|".
 inline const QString kFiltroImportacion = QStringLiteral(
-    "Archivos de texto (*.txt; *.prn)|*.txt;*.prn|Archivos de texto (*.txt)|*.txt|Archivos de "
-    "texto (*.prn)|*.prn|Todos los archivos (*.*)|*.*");
+    "Archivos de texto (*.txt; *.prn)|*.txt;*.prn|Planilla (*.csv; *.txt)|*.csv;*.txt|"
+    "Archivos de texto (*.txt)|*.txt|Archivos de texto (*.prn)|*.prn|Todos los archivos "
+    "(*.*)|*.*");
 inline const QString kTituloAbrirArchivo = QStringLiteral("Abrir Archivo");
 inline const QString kAvisoImpresionDisenio =
     QStringLiteral("Se va a proceder a imprimir el diseño de registro.");

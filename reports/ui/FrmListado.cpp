@@ -4,6 +4,7 @@
 #include "comun/RutinasComunes.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/core/Listados.h"
+#include "reports/ui/ExportacionPlanillaPantalla.h"
 #include "reports/ui/Impresion.h"
 #include "reports/ui/MotorReportesPantalla.h"
 #include "reports/ui/Reportes.h"
@@ -62,6 +63,9 @@ FrmListado::FrmListado(Sesion& sesion, QWidget* parent) : QDialog(parent), sesio
     BtnAcercar = boton(Pintura1, "BtnAcercar", QStringLiteral("+"), QStringLiteral("Acercar"));
     BtnAlejar = boton(Pintura1, "BtnAlejar", QString(u'\u2212'), QStringLiteral("Alejar"));
     BtnPdf = boton(Pintura1, "BtnPdf", QStringLiteral("PDF"), QStringLiteral("Guardar como PDF"));
+    BtnPlanilla =
+        boton(Pintura1, "BtnPlanilla", QStringLiteral("CSV"), QStringLiteral("Exportar a planilla"));
+    BtnPlanilla->hide();
     BtnImprimir =
         boton(Pintura1, "BtnImprimir", QStringLiteral("Print"), QStringLiteral("Imprimir"));
     BtnSalir = boton(Pintura1, "BtnSalir", QStringLiteral("Exit"), QStringLiteral("Salir"));
@@ -78,6 +82,10 @@ FrmListado::FrmListado(Sesion& sesion, QWidget* parent) : QDialog(parent), sesio
     connect(BtnSalir, &QPushButton::clicked, this, [this] { close(); });
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { Imprimir(1); });
     connect(BtnPdf, &QPushButton::clicked, this, [this] { GuardoPdf(); });
+    connect(BtnPlanilla, &QPushButton::clicked, this, [this] {
+        if (const auto tipo = TipoDeListado(pReporte); tipo && pSoloDeclaracion)
+            ExportoAPlanilla(sesion_, *tipo, this);
+    });
     connect(BtnAcercar, &QPushButton::clicked, this, [this] {
         if (VistaPaginas* v = motor().vista(); v && v->parentWidget() == this)
             v->acerco(1.25);
@@ -119,6 +127,8 @@ void FrmListado::Preparo()
 
     setWindowTitle(pTitulo);
     setAccessibleName(pTitulo);
+    BtnPlanilla->setVisible(pSoloDeclaracion && TipoDeListado(pReporte) && sesion_.BaseLocal &&
+                            sesion_.BaseTablas);
     ConfiguroBotones(this);
     BtnVerArchivo->setVisible(!pArchivo.isEmpty());
 
@@ -145,7 +155,9 @@ void FrmListado::acomodo()
     Pintura1->setGeometry(std::max(0, w - kAnchoBarra), 0, kAnchoBarra, h);
     const int bw = kAnchoBarra - 2 * kSeparacion;
     int y = h - kSeparacion - kAltoBoton;
-    for (QPushButton* b : {BtnSalir, BtnImprimir, BtnPdf}) {
+    for (QPushButton* b : {BtnSalir, BtnImprimir, BtnPdf, BtnPlanilla}) {
+        if (b->isHidden())
+            continue;
         b->setGeometry(kSeparacion, y, bw, kAltoBoton);
         y -= kSeparacion + kAltoBoton;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The listing screen FrmListado: a report previewed inside the screen, with a button bar on
-// its right edge to print it, save it as PDF, zoom the preview and leave. It serves the
+// its right edge to print it, save it as PDF, zoom the preview and leave; a period listing
+// of subjects, retributions or placements can also be exported to a spreadsheet (CSV). It serves the
 // period listings and the error report.
 //
 // The caller sets pTitulo (the caption), pTituloReporte (the report's title line, to which
@@ -83,6 +84,7 @@ private:
     QPushButton* BtnSalir = nullptr;
     QPushButton* BtnImprimir = nullptr;
     QPushButton* BtnPdf = nullptr;
+    QPushButton* BtnPlanilla = nullptr;  // "Exportar a planilla", on the period listings
     QPushButton* BtnAcercar = nullptr;
     QPushButton* BtnAlejar = nullptr;
     QPushButton* BtnVerArchivo = nullptr;

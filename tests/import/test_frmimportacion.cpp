@@ -159,6 +159,46 @@ TEST_F(PantallaImportacion, UnArchivoCorrectoSeImportaYElFocoQuedaEnSalir)
     EXPECT_TRUE(control<QPushButton>("BtnCancelar")->isHidden());
 }
 
+// A spreadsheet, as .csv or as a .txt whose first row names the columns, goes through the same
+// screen; a fixed-width .txt is still read as one.
+TEST_F(PantallaImportacion, UnaPlanillaSeImportaPorLaMismaPantalla)
+{
+    const QByteArray planilla =
+        "TipoPersona;NIF;ApynRsoc;TipoDoc_Ent;NroDoc_Descripcion;PaisExpidio;Nacionalidad;"
+        "PaisResidencia;EstadoProvincia;CiudadLocalidad;Direccion;LugarNacimiento_Constitucion;"
+        "FechaNacimiento_Constitucion;ResidenciaTributaria\r\n"
+        "1;P1;Perez Juan;1;AB1;840;724;840;NY;NY;5th Av 1;76;12/04/1975;840\r\n"
+        "1;P2;Perez Ana;1;AB2;840;724;840;NY;NY;5th Av 1;76;1975-04-13;840\r\n";
+    struct Caso {
+        const char* archivo;
+        QByteArray bytes;
+        QStringList nifs;
+    };
+    const Caso casos[] = {
+        {"planilla.csv", planilla, {s("P1"), s("P2")}},
+        {"planilla.txt", planilla, {s("P1"), s("P2")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        abro();
+        ui.limpiar();
+        ui.archivos.push_back(e.carpeta.EscriboArchivo(s(c.archivo), c.bytes));
+        ui.respuestas.push_back(Respuesta::Si);  // replacing the first one's
+        clic("BtnBuscar");
+        EXPECT_EQ(ui.mensajes.back().texto, s("La importación finalizó con éxito."))
+            << ui.textosMostrados().join(u'|').toStdString();
+        EXPECT_EQ(e.Nifs(s("R2_Sujetos")), c.nifs);
+        EXPECT_EQ(control<QLabel>("lblRegistro")->text(), s("N° de Registro leído: 2"));
+        frm.reset();
+    }
+    abro();
+    ui.limpiar();
+    ui.archivos.push_back(ArchivoSujetos(3, "ancho.txt"));
+    ui.respuestas.push_back(Respuesta::Si);
+    clic("BtnBuscar");
+    EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("N1"), s("N2"), s("N3")}));
+}
+
 TEST_F(PantallaImportacion, UnArchivoConErroresAbreElListadoDeErrores)
 {
     e.GuardoSujeto(s("VIEJO"));
@@ -186,7 +226,7 @@ TEST_F(PantallaImportacion, SinRutaNoPasaNadaYConOtraExtensionSeAvisa)
     EXPECT_TRUE(ui.mensajes.empty());
     EXPECT_EQ(foco(), s("BtnBuscar"));
 
-    ui.archivos.push_back(e.carpeta.EscriboArchivo(s("datos.csv"), "x"));
+    ui.archivos.push_back(e.carpeta.EscriboArchivo(s("datos.xls"), "x"));
     clic("BtnBuscar");
     ASSERT_EQ(ui.mensajes.size(), 1u);
     EXPECT_EQ(ui.mensajes[0].titulo, s("ERROR"));
@@ -330,8 +370,8 @@ TEST_F(PantallaImportacion, CadaControlTieneNombreAccesibleYEnterAccionaLosBoton
 TEST(FiltroDialogo, LosPatronesDeCadaParFiltranElDialogo)
 {
     EXPECT_EQ(FiltroDialogo(kFiltroImportacion),
-              s("Archivos de texto (*.txt *.prn);;Archivos de texto (*.txt);;Archivos de texto "
-                "(*.prn);;Todos los archivos (*.*)"));
+              s("Archivos de texto (*.txt *.prn);;Planilla (*.csv *.txt);;Archivos de texto "
+                "(*.txt);;Archivos de texto (*.prn);;Todos los archivos (*.*)"));
 }
 
 }  // namespace

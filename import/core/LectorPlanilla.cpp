@@ -1,0 +1,700 @@
+#include "import/core/LectorPlanilla.h"
+
+#include "base/Rutinas.h"
+#include "base/Windows1252.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace quelnor::importacion {
+
+namespace {
+
+constexpr qint64 kBloque = 64 * 1024;
+constexpr int kDigitosImporte = 15;
+
+using C = ClaseCampo;
+
+// Per record type, in the layout's order.
+const std::vector<C>& Clases(Tipo tipo)
+{
+    static const std::vector<C> sujetos = {C::Codigo, C::Texto,  C::Texto,  C::Codigo, C::Texto,
+                                           C::Codigo, C::Codigo, C::Codigo, C::Texto,  C::Texto,
+                                           C::Texto,  C::Codigo, C::Fecha,  C::Codigo, C::Codigo,
+                                           C::Texto,  C::Codigo};
+    static const std::vector<C> retribuciones = {C::Texto, C::Codigo,  C::Fecha,   C::Importe,
+                                                 C::Texto, C::Importe, C::Importe, C::Texto,
+                                                 C::Texto, C::Texto,   C::Codigo};
+    static const std::vector<C> colocaciones = {C::Texto,   C::Codigo,  C::Codigo,
+                                                C::Texto,   C::Texto,   C::Importe,
+                                                C::Importe, C::Importe, C::Importe};
+    switch (tipo) {
+    case Tipo::Sujetos:
+        return sujetos;
+    case Tipo::Retribuciones:
+        return retribuciones;
+    case Tipo::Colocaciones:
+        break;
+    }
+    return colocaciones;
+}
+
+bool EsDigito(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+QByteArrayView Recorto(QByteArrayView t)
+{
+    qsizetype i = 0;
+    qsizetype fin = t.size();
+    while (i < fin && (t[i] == ' ' || t[i] == '\t'))
+        ++i;
+    while (fin > i && (t[fin - 1] == ' ' || t[fin - 1] == '\t'))
+        --fin;
+    return t.sliced(i, fin - i);
+}
+
+}  // namespace
+
+ClaseCampo ClaseDe(Tipo tipo, int campo)
+{
+    const auto& clases = Clases(tipo);
+    return campo >= 0 && std::size_t(campo) < clases.size() ? clases[std::size_t(campo)] : C::Texto;
+}
+
+QString NombreCorto(Tipo tipo, int campo)
+{
+    // The record tables' columns in the layout's order (the tables list a few in another).
+    static const QStringList sujetos =
+        QStringLiteral(
+            "TipoPersona NIF ApynRsoc TipoDoc_Ent NroDoc_Descripcion PaisExpidio Nacionalidad "
+            "PaisResidencia EstadoProvincia CiudadLocalidad Direccion LugarNacimiento_Constitucion "
+            "FechaNacimiento_Constitucion ResidenciaTributaria CDI ApynRepresentante "
+            "CUITRepresentante")
+            .split(u' ');
+    static const QStringList retribuciones =
+        QStringLiteral(
+            "NIF TipoRetribucion FechaPago MontoPesos TipoMoneda MontoMonedaOriginal "
+            "ImpuestoRetenido DenominacionEntidad TipoCuenta NumeroCuenta PaisDestino")
+            .split(u' ');
+    static const QStringList colocaciones =
+        QStringLiteral(
+            "NIF TipoInversion DescripcionTenencia DetalleOtrosActivos "
+            "ClaveIdentificacionInversion "
+            "ValorFinal ValorRenta ValorDividendos ValorOtrasRentas")
+            .split(u' ');
+    switch (tipo) {
+    case Tipo::Sujetos:
+        return sujetos.value(campo);
+    case Tipo::Retribuciones:
+        return retribuciones.value(campo);
+    case Tipo::Colocaciones:
+        break;
+    }
+    return colocaciones.value(campo);
+}
+
+bool ColumnaOpcional(Tipo tipo, int campo)
+{
+    switch (tipo) {
+    case Tipo::Sujetos:
+        // The CDI and the legal representative: blank or zeros when not informed.
+        return campo == 14 || campo == 15 || campo == 16;
+    case Tipo::Retribuciones:
+        return false;
+    case Tipo::Colocaciones:
+        break;
+    }
+    return campo == 3;  // the detail of other assets
+}
+
+QString NombreComparable(const QString& nombre)
+{
+    const QString separado = nombre.normalized(QString::NormalizationForm_KD);
+    QString r;
+    r.reserve(separado.size());
+    for (QChar c : separado) {
+        if (c.isLetterOrNumber())
+            r += c.toLower();
+    }
+    return r;
+}
+
+QString LetraColumna(int columna)
+{
+    QString r;
+    while (columna > 0) {
+        const int resto = (columna - 1) % 26;
+        r.prepend(QChar(u'A' + resto));
+        columna = (columna - 1) / 26;
+    }
+    return r;
+}
+
+std::optional<qint64> LeoImporte(QByteArrayView texto, QString& error)
+{
+    QByteArrayView t = Recorto(texto);
+    if (!t.isEmpty() && t[0] == '+')
+        t = Recorto(t.sliced(1));
+    if (!t.isEmpty() && t[0] == '-') {
+        error = QStringLiteral("EL IMPORTE NO PUEDE SER NEGATIVO");
+        return std::nullopt;
+    }
+    qsizetype comas = 0, puntos = 0, ultimaComa = -1, ultimoPunto = -1;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == ',') {
+            ++comas;
+            ultimaComa = i;
+        } else if (c == '.') {
+            ++puntos;
+            ultimoPunto = i;
+        } else if (!EsDigito(c) && c != ' ') {
+            error = QStringLiteral(
+                "EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO "
+                "DECIMAL Y, SI SE QUIERE, SEPARADOR DE MILES");
+            return std::nullopt;
+        }
+    }
+    // The decimal separator: the last of the two kinds when both are used, the only one when
+    // it appears once; a kind repeated alone separates thousands.
+    qsizetype decimal = -1;
+    char miles = 0;
+    if (comas > 0 && puntos > 0) {
+        decimal = std::max(ultimaComa, ultimoPunto);
+        miles = t[decimal] == ',' ? '.' : ',';
+        if ((t[decimal] == ',' ? comas : puntos) > 1)
+            decimal = -2;
+    } else if (comas == 1 || puntos == 1) {
+        decimal = comas == 1 ? ultimaComa : ultimoPunto;
+    } else if (comas > 1 || puntos > 1) {
+        miles = comas > 1 ? ',' : '.';
+    }
+    const auto malEscrito = [&] {
+        error = QStringLiteral(
+            "EL IMPORTE ESTÁ MAL ESCRITO: LOS SEPARADORES DE MILES O EL "
+            "DECIMAL NO ESTÁN EN SU LUGAR");
+        return std::nullopt;
+    };
+    if (decimal == -2)
+        return malEscrito();
+    const QByteArrayView entera = decimal >= 0 ? t.first(decimal) : t;
+    const QByteArrayView decimales = decimal >= 0 ? t.sliced(decimal + 1) : QByteArrayView();
+    // The whole part: digits, in groups of three after the first when grouped.
+    qint64 valor = 0;
+    int digitos = 0;
+    int grupo = 0;
+    bool agrupada = false;
+    for (qsizetype i = 0; i < entera.size(); ++i) {
+        const char c = entera[i];
+        if (EsDigito(c)) {
+            valor = valor * 10 + (c - '0');
+            if (valor > 0 || digitos > 0)
+                ++digitos;
+            ++grupo;
+            if (digitos > kDigitosImporte - 2) {
+                error = QStringLiteral(
+                            "EL IMPORTE NO CABE EN EL CAMPO (%1 DÍGITOS CON LOS "
+                            "CENTAVOS)")
+                            .arg(kDigitosImporte);
+                return std::nullopt;
+            }
+        } else if (c == miles || c == ' ') {
+            if (grupo == 0 || grupo > 3 || (agrupada && grupo != 3))
+                return malEscrito();
+            agrupada = true;
+            grupo = 0;
+        } else {
+            return malEscrito();
+        }
+    }
+    if (agrupada && grupo != 3)
+        return malEscrito();
+    if (decimales.size() > 2) {
+        for (char c : decimales) {
+            if (!EsDigito(c))
+                return malEscrito();
+        }
+        error = QStringLiteral("EL IMPORTE TIENE MÁS DE DOS DECIMALES");
+        return std::nullopt;
+    }
+    qint64 centavos = 0;
+    for (qsizetype i = 0; i < 2; ++i) {
+        char c = i < decimales.size() ? decimales[i] : '0';
+        if (!EsDigito(c))
+            return malEscrito();
+        centavos = centavos * 10 + (c - '0');
+    }
+    return valor * 100 + centavos;
+}
+
+std::optional<QString> LeoFecha(QByteArrayView texto)
+{
+    const QByteArrayView t = Recorto(texto);
+    const auto digitos = [](QByteArrayView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), EsDigito);
+    };
+    const auto dos = [](QByteArrayView v) {
+        return QString::fromLatin1(v.data(), v.size()).rightJustified(2, u'0');
+    };
+    if (t.size() == 8 && digitos(t))
+        return QString::fromLatin1(t.data(), t.size());
+    const QByteArray texto8 = t.toByteArray();
+    const QList<QByteArray> barras = texto8.split('/');
+    if (barras.size() == 3 && digitos(barras[0]) && barras[0].size() <= 2 && digitos(barras[1]) &&
+        barras[1].size() <= 2 && digitos(barras[2]) && barras[2].size() == 4)
+        return QString::fromLatin1(barras[2].data(), 4) + dos(barras[1]) + dos(barras[0]);
+    const QList<QByteArray> guiones = texto8.split('-');
+    if (guiones.size() == 3 && digitos(guiones[0]) && guiones[0].size() == 4 &&
+        digitos(guiones[1]) && guiones[1].size() <= 2 && digitos(guiones[2]) &&
+        guiones[2].size() <= 2)
+        return QString::fromLatin1(guiones[0].data(), 4) + dos(guiones[1]) + dos(guiones[2]);
+    return std::nullopt;
+}
+
+LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio)
+    : dispositivo_(dispositivo), tipo_(tipo), disenio_(disenio)
+{
+    QByteArray bytes(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = char(i);
+    const QString caracteres = DesdeWindows1252(bytes);
+    for (int i = 0; i < 256; ++i) {
+        const QChar c = caracteres.at(i);
+        invalido1252_[i] = i == 0 || (i >= 0x80 && i <= 0x9F && c.unicode() == i);
+        tabla1252_[i] = LimpioTexto(QString(c)).at(0).unicode();
+        if (i < 128)
+            tablaAscii_[i] = tabla1252_[i];
+    }
+    columnaDeCampo_.fill(-1);
+}
+
+QString LectorPlanilla::Codificacion() const
+{
+    switch (cod_) {
+    case Cod::Utf8:
+        return QStringLiteral("UTF-8");
+    case Cod::W1252:
+        return QStringLiteral("Windows-1252");
+    case Cod::Indecisa:
+        break;
+    }
+    return {};
+}
+
+bool LectorPlanilla::Lleno()
+{
+    if (pos_ < bloque_.size())
+        return true;
+    if (fin_)
+        return false;
+    bloque_.resize(kBloque);
+    const qint64 n = dispositivo_.read(bloque_.data(), kBloque);
+    pos_ = 0;
+    if (n <= 0) {
+        bloque_.clear();
+        fin_ = true;
+        error_ = n < 0;
+        return false;
+    }
+    bloque_.resize(n);
+    return true;
+}
+
+bool LectorPlanilla::LeoFilaCruda()
+{
+    crudo_.resize(0);
+    celdas_.clear();
+    hayAlto_ = false;
+    byteInvalido_ = false;
+    enum { Inicio, Libre, Comillas, TrasComilla } estado = Inicio;
+    bool algo = false;
+    qsizetype inicio = 0;
+    const auto cierro = [&] {
+        celdas_.emplace_back(inicio, crudo_.size());
+        inicio = crudo_.size();
+        estado = Inicio;
+    };
+    for (;;) {
+        if (!Lleno()) {
+            if (!algo)
+                return false;
+            cierro();
+            return true;
+        }
+        const char* datos = bloque_.constData();
+        const qsizetype n = bloque_.size();
+        while (pos_ < n) {
+            const char c = datos[pos_++];
+            ++leidos_;
+            if (c == '\n' && crPendiente_) {
+                crPendiente_ = false;
+                continue;
+            }
+            crPendiente_ = false;
+            algo = true;
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x80)
+                hayAlto_ = true;
+            else if (u == 0)
+                byteInvalido_ = true;
+            if (estado == Comillas) {
+                if (c == '"')
+                    estado = TrasComilla;
+                else
+                    crudo_.append(c);
+                continue;
+            }
+            if (estado == TrasComilla) {
+                if (c == '"') {
+                    crudo_.append('"');
+                    estado = Comillas;
+                    continue;
+                }
+                estado = Libre;
+            }
+            if (c == separador_) {
+                cierro();
+            } else if (c == '\r' || c == '\n') {
+                crPendiente_ = c == '\r';
+                cierro();
+                return true;
+            } else if (c == '"' && estado == Inicio) {
+                estado = Comillas;
+            } else {
+                crudo_.append(c);
+                estado = Libre;
+            }
+        }
+    }
+}
+
+bool LectorPlanilla::DecidoCodificacion()
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decodificado = utf8.decode(crudo_);  // converts here, not lazily
+    (void)decodificado;
+    cod_ = utf8.hasError() ? Cod::W1252 : Cod::Utf8;
+    return true;
+}
+
+QString LectorPlanilla::Decodifico(int celda) const
+{
+    if (celda < 0 || std::size_t(celda) >= celdas_.size())
+        return {};
+    const auto [desde, hasta] = celdas_[std::size_t(celda)];
+    const QByteArrayView bytes(crudo_.constData() + desde, hasta - desde);
+    if (cod_ == Cod::Utf8)
+        return QString::fromUtf8(bytes);
+    return DesdeWindows1252(bytes.toByteArray());
+}
+
+bool LectorPlanilla::Decodificable() const
+{
+    if (!hayAlto_)
+        return true;
+    if (cod_ == Cod::Utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decodificado = utf8.decode(crudo_);  // converts here, not lazily
+        (void)decodificado;
+        return !utf8.hasError();
+    }
+    return std::none_of(crudo_.cbegin(), crudo_.cend(),
+                        [this](char c) { return invalido1252_[static_cast<unsigned char>(c)]; });
+}
+
+void LectorPlanilla::Hallo(int campo, const QString& mensaje)
+{
+    hallazgos_.push_back({campo, mensaje, {}});
+}
+
+bool LectorPlanilla::LeoEncabezado()
+{
+    problemasEncabezado_.clear();
+    // The byte-order mark says UTF-8.
+    if (Lleno() && bloque_.startsWith("\xEF\xBB\xBF")) {
+        pos_ = 3;
+        leidos_ = 3;
+        cod_ = Cod::Utf8;
+    }
+    // The separator the first row uses most, outside quotes.
+    if (Lleno()) {
+        int puntoYComa = 0, coma = 0, tab = 0;
+        bool comillas = false;
+        for (qsizetype i = pos_; i < bloque_.size(); ++i) {
+            const char c = bloque_[i];
+            if (c == '"')
+                comillas = !comillas;
+            else if (comillas)
+                continue;
+            else if (c == '\r' || c == '\n')
+                break;
+            else if (c == ';')
+                ++puntoYComa;
+            else if (c == ',')
+                ++coma;
+            else if (c == '\t')
+                ++tab;
+        }
+        separador_ = ';';
+        if (tab > puntoYComa && tab >= coma)
+            separador_ = '\t';
+        else if (coma > puntoYComa && coma > tab)
+            separador_ = ',';
+    }
+    const auto problema = [&](const QString& mensaje, int columna) {
+        Hallazgo h;
+        h.mensaje = mensaje;
+        if (columna >= 0) {
+            h.evidencia.campo = nombres_.value(columna);
+            if (h.evidencia.campo.isEmpty())
+                h.evidencia.campo = QStringLiteral("(sin título)");
+            h.evidencia.desde = h.evidencia.hasta = columna + 1;
+            h.evidencia.valor = nombres_.value(columna);
+            h.evidencia.texto = QStringLiteral(
+                                    "Columna %1 (%2) de la fila de títulos  Título "
+                                    "leído: «")
+                                    .arg(columna + 1)
+                                    .arg(LetraColumna(columna + 1)) +
+                                nombres_.value(columna) + u'»';
+        }
+        problemasEncabezado_.push_back(h);
+    };
+    if (!LeoFilaCruda()) {
+        if (error_)
+            problema(QStringLiteral("NO SE PUDO LEER LA PLANILLA: ") + Error().toUpper(), -1);
+        else
+            problema(QStringLiteral("LA PLANILLA ESTÁ VACÍA: LA PRIMERA FILA DEBE TENER LOS "
+                                    "TÍTULOS DE LAS COLUMNAS"),
+                     -1);
+        return false;
+    }
+    fila_ = 1;
+    if (hayAlto_ && cod_ == Cod::Indecisa)
+        DecidoCodificacion();
+    if (byteInvalido_ || !Decodificable()) {
+        noEsTexto_ = true;
+        problema(QStringLiteral("LA PRIMERA FILA TIENE CARACTERES QUE NO SON TEXTO: EL ARCHIVO "
+                                "NO ES UNA PLANILLA CSV"),
+                 -1);
+        return false;
+    }
+
+    // Every field answers to its caption and to its short name.
+    QHash<QString, int> campos;
+    const int cuantos = std::min<int>(int(disenio_.campos.size()), CamposDelTipo(tipo_));
+    for (int i = 0; i < cuantos; ++i) {
+        campos.insert(NombreComparable(disenio_.campos[std::size_t(i)].descripcion), i);
+        campos.insert(NombreComparable(NombreCorto(tipo_, i)), i);
+    }
+    nombres_.clear();
+    campoDeColumna_.assign(celdas_.size(), -1);
+    for (std::size_t c = 0; c < celdas_.size(); ++c)
+        nombres_ << Decodifico(int(c)).trimmed();
+    for (int c = 0; c < int(celdas_.size()); ++c) {
+        const QString& nombre = nombres_[c];
+        if (nombre.isEmpty())
+            continue;  // judged by its cells
+        const auto it = campos.constFind(NombreComparable(nombre));
+        if (it == campos.cend()) {
+            problema(QStringLiteral("LA COLUMNA «%1» NO CORRESPONDE A NINGÚN CAMPO DEL REGISTRO")
+                         .arg(nombre.toUpper()),
+                     c);
+            continue;
+        }
+        if (columnaDeCampo_[std::size_t(*it)] >= 0) {
+            problema(QStringLiteral("LA COLUMNA «%1» REPITE EL CAMPO DE LA COLUMNA %2")
+                         .arg(nombre.toUpper())
+                         .arg(columnaDeCampo_[std::size_t(*it)] + 1),
+                     c);
+            continue;
+        }
+        columnaDeCampo_[std::size_t(*it)] = c;
+        campoDeColumna_[std::size_t(c)] = *it;
+    }
+    for (int i = 0; i < cuantos; ++i) {
+        if (columnaDeCampo_[std::size_t(i)] < 0 && !ColumnaOpcional(tipo_, i))
+            problema(QStringLiteral("FALTA LA COLUMNA «%1» (%2)")
+                         .arg(disenio_.campos[std::size_t(i)].descripcion.toUpper(),
+                              NombreCorto(tipo_, i)),
+                     -1);
+    }
+    return problemasEncabezado_.empty();
+}
+
+LectorPlanilla::Estado LectorPlanilla::Siguiente(QString& linea)
+{
+    for (;;) {
+        if (!LeoFilaCruda())
+            return error_ ? Estado::ErrorLectura : Estado::Fin;
+        ++fila_;
+        const bool vacia = std::all_of(celdas_.begin(), celdas_.end(),
+                                       [](const auto& c) { return c.first == c.second; });
+        if (!vacia)
+            break;
+    }
+    hallazgos_.clear();
+    if (hayAlto_ && cod_ == Cod::Indecisa)
+        DecidoCodificacion();
+    if (byteInvalido_ || !Decodificable())
+        return Estado::CodificacionInvalida;
+    linea.fill(u' ', disenio_.largoTotal);
+    for (int c = 0; c < int(celdas_.size()); ++c) {
+        const int campo = c < int(campoDeColumna_.size()) ? campoDeColumna_[std::size_t(c)] : -1;
+        if (campo >= 0) {
+            Coloco(campo, c, linea);
+        } else if (celdas_[std::size_t(c)].first != celdas_[std::size_t(c)].second) {
+            Hallo(-1, c < int(campoDeColumna_.size())
+                          ? QStringLiteral("LA COLUMNA %1 (%2) NO TIENE TÍTULO Y LA FILA TIENE "
+                                           "UN VALOR EN ELLA")
+                                .arg(c + 1)
+                                .arg(LetraColumna(c + 1))
+                          : QStringLiteral("LA FILA TIENE %1 CELDAS Y LA PLANILLA, %2 "
+                                           "TÍTULOS")
+                                .arg(celdas_.size())
+                                .arg(campoDeColumna_.size()));
+        }
+    }
+    return Estado::Registro;
+}
+
+void LectorPlanilla::Coloco(int campo, int celda, QString& linea)
+{
+    const CampoDisenio& d = disenio_.campos[std::size_t(campo)];
+    const auto [desde, hasta] = celdas_[std::size_t(celda)];
+    const QByteArrayView bytes(crudo_.constData() + desde, hasta - desde);
+    QChar* destino = linea.data() + (d.desde - 1);
+    const int largo = d.longitud;
+    const ClaseCampo clase = ClaseDe(tipo_, campo);
+    // An empty number is zero, as the staging reads a blank one; a date stays blank.
+    const auto ceros = [&] { std::fill(destino, destino + largo, QChar(u'0')); };
+    if (clase != ClaseCampo::Texto && Recorto(bytes).isEmpty()) {
+        if (clase != ClaseCampo::Fecha)
+            ceros();
+        return;
+    }
+    switch (clase) {
+    case ClaseCampo::Importe: {
+        QString error;
+        const std::optional<qint64> centavos = LeoImporte(bytes, error);
+        if (!centavos) {
+            Hallo(campo, error);
+            ceros();  // told once, by its own finding
+            return;
+        }
+        const QString digitos = QString::number(*centavos).rightJustified(largo, u'0');
+        if (digitos.size() > largo) {
+            Hallo(campo, QStringLiteral("EL IMPORTE NO CABE EN EL CAMPO (%1 DÍGITOS CON LOS "
+                                        "CENTAVOS)")
+                             .arg(largo));
+            return;
+        }
+        std::copy(digitos.cbegin(), digitos.cend(), destino);
+        return;
+    }
+    case ClaseCampo::Fecha: {
+        const std::optional<QString> fecha = LeoFecha(bytes);
+        if (!fecha || fecha->size() > largo) {
+            Hallo(campo, QStringLiteral("LA FECHA DEBE ESCRIBIRSE DD/MM/AAAA, AAAA-MM-DD O "
+                                        "AAAAMMDD"));
+            return;
+        }
+        std::copy(fecha->cbegin(), fecha->cend(), destino);
+        return;
+    }
+    case ClaseCampo::Codigo: {
+        QByteArrayView t = Recorto(bytes);
+        if (std::all_of(t.begin(), t.end(), EsDigito)) {
+            // Leading zeros beyond the field's width are no digit of the code.
+            while (t.size() > largo && t[0] == '0')
+                t = t.sliced(1);
+            if (t.size() > largo) {
+                Hallo(campo, QStringLiteral("EL CÓDIGO TIENE %1 DÍGITOS Y EL CAMPO ADMITE %2")
+                                 .arg(t.size())
+                                 .arg(largo));
+                return;
+            }
+            QChar* p = destino;
+            for (qsizetype i = t.size(); i < largo; ++i)
+                *p++ = u'0';
+            for (char c : t)
+                *p++ = QLatin1Char(c);
+            return;
+        }
+        break;  // not digits: placed as text, for the rules to judge
+    }
+    case ClaseCampo::Texto:
+        break;
+    }
+    // Text, cleaned as the fixed-width import cleans its lines.
+    QByteArrayView t = clase == ClaseCampo::Texto ? bytes : Recorto(bytes);
+    const bool soloAscii = std::all_of(t.begin(), t.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (soloAscii || cod_ != Cod::Utf8) {
+        if (t.size() > largo) {
+            Hallo(campo, QStringLiteral("EL VALOR TIENE %1 CARACTERES Y EL CAMPO ADMITE %2")
+                             .arg(t.size())
+                             .arg(largo));
+            return;
+        }
+        for (char c : t)
+            *destino++ = QChar(tabla1252_[static_cast<unsigned char>(c)]);
+        return;
+    }
+    const QString texto = LimpioTexto(QString::fromUtf8(t));
+    if (texto.size() > largo) {
+        Hallo(campo, QStringLiteral("EL VALOR TIENE %1 CARACTERES Y EL CAMPO ADMITE %2")
+                         .arg(texto.size())
+                         .arg(largo));
+        return;
+    }
+    std::copy(texto.cbegin(), texto.cend(), destino);
+}
+
+Evidencia LectorPlanilla::EvidenciaDe(int campo) const
+{
+    Evidencia e;
+    const QString fila = QStringLiteral("fila %1 de la planilla").arg(fila_);
+    if (campo < 0 || std::size_t(campo) >= disenio_.campos.size()) {
+        e.campo = QStringLiteral("Fila completa");
+        e.desde = celdas_.empty() ? 0 : 1;
+        e.hasta = int(celdas_.size());
+        e.texto = QStringLiteral("Fila completa: ") + fila;
+        return e;
+    }
+    const QString& titulo = disenio_.campos[std::size_t(campo)].descripcion;
+    const int columna = columnaDeCampo_[std::size_t(campo)];
+    if (columna < 0) {
+        e.campo = titulo;
+        e.texto = QStringLiteral("Campo: ") + titulo +
+                  QStringLiteral(" (la planilla no tiene su columna), ") + fila;
+        return e;
+    }
+    e.campo = nombres_.value(columna);
+    e.desde = e.hasta = columna + 1;
+    e.valor = Decodifico(columna);
+    e.texto = QStringLiteral("Columna %1 (%2) «").arg(columna + 1).arg(LetraColumna(columna + 1)) +
+              nombres_.value(columna) + QStringLiteral("», ") + fila +
+              QStringLiteral("  Valor leído: «") + e.valor + u'»';
+    return e;
+}
+
+}  // namespace quelnor::importacion
+
+namespace quelnor::importacion {
+
+bool EmpiezaConTitulos(const QString& ruta, Tipo tipo, const Disenio& disenio)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return false;
+    LectorPlanilla lector(archivo, tipo, disenio);
+    // Some columns wrong or missing: still a spreadsheet, whose import will name them.
+    return lector.LeoEncabezado() || (!lector.NoEsTexto() && lector.ColumnasReconocidas() >= 2);
+}
+
+}  // namespace quelnor::importacion
