@@ -10,6 +10,7 @@
 #include "db/Apertura.h"
 #include "db/Compactacion.h"
 #include "entry/ui/FrmCgaSujetos.h"
+#include "generation/ui/FrmHistorial.h"
 #include "generation/ui/GeneracionMenu.h"
 #include "import/ui/FrmImportacion.h"
 #include "reports/ui/Reportes.h"
@@ -42,7 +43,8 @@ namespace {
 
 // Commands that open a screen, in menu order; one without a screen yet says so.
 const char* const kComandosPantalla[] = {"mPP",     "mImpSuj", "mImpRet", "mImpCol", "mLstPry",
-                                         "mLstEmi", "mLstRel", "mTbl",    "m14"};
+                                         "mLstEmi", "mLstRel", "mTbl",    "m14",
+                                         "mHist"};
 
 bool dentroDe(const QObject* obj, const QWidget* ancestro)
 {
@@ -164,6 +166,7 @@ void ZEFAmnu::conectoMenu()
     AsignoComando(QStringLiteral("mLstRel"), [this] { reportes::ListoColocaciones(sesion_, this); });
     AsignoComando(QStringLiteral("mTbl"), [this] { reportes::AbroTablas(sesion_, this); });
     AsignoComando(QStringLiteral("m14"), [this] { GeneroPresentacionMenu(sesion_, this); });
+    AsignoComando(QStringLiteral("mHist"), [this] { AbroHistorial(sesion_, this); });
     AsignoComando(QStringLiteral("mImpSuj"), [this] {
         AbroImportacion(sesion_, QStringLiteral("Importación Sujetos No Residentes"),
                         QStringLiteral("1"), this);
