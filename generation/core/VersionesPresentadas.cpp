@@ -109,50 +109,57 @@ void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo
 
 void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& ruta)
 {
+    const auto falla = [&](const QFile& archivo) {
+        return db::DbError(0, QStringLiteral("No se pudo leer el archivo de la presentación %1 "
+                                             "para registrarlo (%2).")
+                                  .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+    };
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        throw db::DbError(0, QStringLiteral("No se pudo leer el archivo de la presentación %1 "
-                                            "para registrarlo (%2).")
-                                 .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
-    }
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw falla(archivo);
     v.tamanio = archivo.size();
     v.archivo = QFileInfo(ruta).fileName();
+    // The digest first, so the row is inserted whole and never updated: an update rewrites
+    // the whole row, blob included, in memory.
+    QCryptographicHash resumen(QCryptographicHash::Sha256);
+    if (!resumen.addData(&archivo))
+        throw falla(archivo);
+    v.sha256 = QString::fromLatin1(resumen.result().toHex());
+    if (!archivo.seek(0))
+        throw falla(archivo);
+
     db::Statement ins = local.prepare(QStringLiteral(
         "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
         "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
         "ImpuestoRetenido, ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
-        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?, zeroblob(?))"));
     ins.bindAll({v.cuit, v.periodo.toDouble(), v.secuencia, v.fechaHora, v.nroVerificador,
-                 v.archivo, v.tamanio, v.cantidades.sujetos, v.cantidades.retribuciones,
+                 v.archivo, v.tamanio, v.sha256, v.cantidades.sujetos, v.cantidades.retribuciones,
                  v.cantidades.colocaciones, v.montoPesos, v.impuestoRetenido, v.valorFinal,
                  v.valorRenta, v.valorDividendos, v.valorOtrasRentas, v.conMovimientos ? 1 : 0,
                  v.tamanio});
     ins.exec();
     v.id = db::UltimoRowid(local);
 
-    QCryptographicHash resumen(QCryptographicHash::Sha256);
-    {
-        db::Blob blob(local, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
-                      db::Blob::Modo::Escritura);
-        QByteArray trozo(kTrozo, Qt::Uninitialized);
-        qint64 hecho = 0;
-        while (hecho < v.tamanio) {
-            const qint64 leidos = archivo.read(trozo.data(), std::min(kTrozo, v.tamanio - hecho));
-            if (leidos <= 0) {
-                throw db::DbError(0,
-                                  QStringLiteral("No se pudo leer el archivo de la "
-                                                 "presentación %1 para registrarlo (%2).")
-                                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
-            }
-            blob.write(trozo.constData(), int(leidos), hecho);
-            resumen.addData(QByteArrayView(trozo.constData(), leidos));
-            hecho += leidos;
-        }
+    // The bytes, digested again on the way: what is stored is what the digest says.
+    QCryptographicHash copia(QCryptographicHash::Sha256);
+    db::Blob blob(local, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
+                  db::Blob::Modo::Escritura);
+    QByteArray trozo(kTrozo, Qt::Uninitialized);
+    for (qint64 hecho = 0; hecho < v.tamanio;) {
+        const qint64 leidos = archivo.read(trozo.data(), std::min(kTrozo, v.tamanio - hecho));
+        if (leidos <= 0)
+            throw falla(archivo);
+        blob.write(trozo.constData(), int(leidos), hecho);
+        copia.addData(QByteArrayView(trozo.constData(), leidos));
+        hecho += leidos;
     }
-    v.sha256 = QString::fromLatin1(resumen.result().toHex());
-    local.exec(QStringLiteral("UPDATE Presentaciones SET Sha256 = ? WHERE Id = ?"),
-               {v.sha256, v.id});
+    if (QString::fromLatin1(copia.result().toHex()) != v.sha256) {
+        throw db::DbError(0, QStringLiteral("El archivo de la presentación %1 cambió mientras se "
+                                            "registraba.")
+                                 .arg(QDir::toNativeSeparators(ruta)));
+    }
 }
 
 std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,

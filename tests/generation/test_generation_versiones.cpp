@@ -90,7 +90,7 @@ TEST_F(Versiones, AFailureInTheRecordingTransactionLeavesNeitherVersionNorMarkNo
     const char* const disparadores[] = {
         "CREATE TRIGGER falla BEFORE INSERT ON Presentaciones BEGIN "
         "SELECT RAISE(ABORT, 'falla inyectada'); END",
-        "CREATE TRIGGER falla BEFORE UPDATE OF Sha256 ON Presentaciones BEGIN "
+        "CREATE TRIGGER falla AFTER INSERT ON Presentaciones BEGIN "
         "SELECT RAISE(ABORT, 'falla inyectada'); END",
         "CREATE TRIGGER falla BEFORE UPDATE ON Cabecera BEGIN "
         "SELECT RAISE(ABORT, 'falla inyectada'); END",

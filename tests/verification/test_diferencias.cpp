@@ -193,6 +193,31 @@ TEST_F(Diferencias, ARectificationThatClearedThePeriodIsComparedAfterThePeriodIs
     EXPECT_EQ(r.altas + r.cambios, 0);
 }
 
+// The screen's and the report's table: every finding in order, whichever record type comes
+// first, and nothing left of an earlier comparison.
+TEST_F(Diferencias, TheFindingsAreWrittenToTheWorkTableInOrder)
+{
+    Original();
+    base().exec(QStringLiteral("UPDATE R2_Sujetos SET ApynRsoc = 'OTRO' WHERE NIF = 'NIF-A'"));
+    base().exec(QStringLiteral("UPDATE R3_Retribuciones SET MontoPesos = 7 WHERE NIF = 'NIF-B'"));
+    base().exec(QStringLiteral("DELETE FROM R4_Colocaciones"));
+    Rectificativa();
+    const auto a = VersionDe(base(), kCuitPrueba, QStringLiteral("201502"), QStringLiteral("00"));
+    const auto b = VersionDe(base(), kCuitPrueba, QStringLiteral("201502"), QStringLiteral("01"));
+    for (int vez = 0; vez < 2; ++vez) {
+        const auto r = verificacion::GuardoDiferencias(base(), bases->tablas, *a, *b);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        db::Statement st = base().prepare(verificacion::ConsultaDiferencias());
+        QStringList filas;
+        while (st.next())
+            filas << st.text(0) + u'|' + st.text(1) + u'|' + st.text(3);
+        EXPECT_EQ(filas, (QStringList{QStringLiteral("CAMBIO|02|Apellido y Nombre / "
+                                                     "Denominación o Razón Social"),
+                                      QStringLiteral("CAMBIO|03|Monto en Pesos"),
+                                      QStringLiteral("BAJA|04|")}));
+    }
+}
+
 TEST_F(Diferencias, AVersionWhoseBytesNoLongerMatchTheirDigestGivesNoFinding)
 {
     Original();

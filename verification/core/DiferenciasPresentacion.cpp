@@ -118,7 +118,7 @@ public:
 private:
     QString Recorro(const VersionPresentada& v, Tipo t, const Disenio& d,
                     std::vector<Entrada>& entradas);
-    QByteArray Linea(db::Blob& blob, qint64 offset);
+    QByteArray Linea(const VersionPresentada& v, qint64 offset);
     void Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f);
 
     db::Database& local_;
@@ -174,8 +174,12 @@ QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& 
     return {};
 }
 
-QByteArray Comparacion::Linea(db::Blob& blob, qint64 offset)
+QByteArray Comparacion::Linea(const VersionPresentada& v, qint64 offset)
 {
+    // A handle for each read: the findings are written between reads, and a handle open
+    // across a write of the same connection may be expired by the engine.
+    const db::Blob blob(local_, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
+                        db::Blob::Modo::Lectura);
     const int n = int(std::min<qint64>(kLargoRegistro, blob.size() - offset));
     QByteArray linea(n, Qt::Uninitialized);
     blob.read(linea.data(), n, offset);
@@ -219,10 +223,6 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
         return bx ? x.antes < y.antes : x.despues < y.despues;
     });
 
-    db::Blob blobA(local_, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"),
-                   anterior_.id, db::Blob::Modo::Lectura);
-    db::Blob blobB(local_, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), nueva_.id,
-                   db::Blob::Modo::Lectura);
     const QString tipo = QString::fromLatin1(CodigoTipo(t));
     QString cuerpoA, cuerpoB;
     Campos fa, fb;
@@ -236,16 +236,16 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
     };
     for (const Hallazgo& h : hallazgos) {
         if (h.clase == Diferencia::Clase::Baja) {
-            Corto(d, Linea(blobA, h.antes), cuerpoA, fa);
+            Corto(d, Linea(anterior_, h.antes), cuerpoA, fa);
             registro(h.clase, fa);
             continue;
         }
-        Corto(d, Linea(blobB, h.despues), cuerpoB, fb);
+        Corto(d, Linea(nueva_, h.despues), cuerpoB, fb);
         if (h.clase == Diferencia::Clase::Alta) {
             registro(h.clase, fb);
             continue;
         }
-        Corto(d, Linea(blobA, h.antes), cuerpoA, fa);
+        Corto(d, Linea(anterior_, h.antes), cuerpoA, fa);
         if (ClaveComparable(t, fa) != ClaveComparable(t, fb)) {
             // Two keys with the same digest: they are different records.
             registro(Diferencia::Clase::Baja, fa);
