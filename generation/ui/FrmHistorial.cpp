@@ -34,8 +34,10 @@ QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)
 
 QString Renglon(const VersionPresentada& v)
 {
-    return QStringLiteral("%1/%2 - Secuencia %3 - %4")
-        .arg(v.periodo.right(2), v.periodo.left(4), v.secuencia, v.fechaHora);
+    const QString& f = v.fechaHora;  // yyyy-mm-dd hh:mm:ss
+    return QStringLiteral("%1/%2 - Secuencia %3 - %4/%5/%6 %7")
+        .arg(v.periodo.right(2), v.periodo.left(4), v.secuencia, f.mid(8, 2), f.mid(5, 2),
+             f.left(4), f.mid(11));
 }
 
 // The run context's declaration values set to those of a filed version while the summary form
