@@ -2,7 +2,6 @@
 
 #include "db/CierreLimpio.h"
 #include "db/Esquema.h"
-#include "db/EsquemaPresentaciones.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +207,6 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
     try {
         ArmoConsultas(db);
         ArmoIndices(db);
-        ArmoPresentaciones(db);
     } catch (const DbError& e) {
         if (e.busy())
             RechazoEnUso();

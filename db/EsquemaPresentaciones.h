@@ -13,8 +13,9 @@
 
 namespace quelnor::db {
 
-// Makes the table when it is missing: a database made before it existed gets it at its next
-// start (every opening calls it).
+// Makes the table when it is missing. The first generation that records a version makes it
+// (inside its transaction), and so does the history screen; a database that never filed one
+// has none, and the readers of versions read it as empty.
 void ArmoPresentaciones(Database& db);
 
 }  // namespace quelnor::db

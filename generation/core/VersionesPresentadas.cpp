@@ -2,6 +2,7 @@
 
 #include "base/ArchivoPrivado.h"
 #include "db/Blob.h"
+#include "db/EsquemaPresentaciones.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,6 +57,8 @@ VersionPresentada Fila(const db::Statement& st)
 std::optional<VersionPresentada> Una(db::Database& local, const QString& condicion,
                                      std::initializer_list<QVariant> valores)
 {
+    if (!local.hasTable(QStringLiteral("Presentaciones")))
+        return std::nullopt;
     db::Statement st = local.prepare(QStringLiteral("SELECT ") + kColumnas +
                                      QStringLiteral(" FROM Presentaciones WHERE ") + condicion);
     st.bindAll(valores);
@@ -128,6 +131,7 @@ void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& r
     if (!archivo.seek(0))
         throw falla(archivo);
 
+    db::ArmoPresentaciones(local);
     db::Statement ins = local.prepare(QStringLiteral(
         "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
         "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
@@ -166,6 +170,8 @@ std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,
                                             const QString& periodo)
 {
     std::vector<VersionPresentada> versiones;
+    if (!local.hasTable(QStringLiteral("Presentaciones")))
+        return versiones;
     db::Statement st = local.prepare(
         QStringLiteral("SELECT ") + kColumnas +
         QStringLiteral(" FROM Presentaciones WHERE CUIT = ? AND (? IS NULL OR Periodo = ?) "

@@ -11,6 +11,9 @@
 // read is checked against the stored size and digest: a version whose bytes no longer match
 // is refused, and nothing read from it is kept.
 //
+// The table is made by the first version recorded; the readers read a database without it as
+// having no versions.
+//
 // Ownership: borrows the database for each call.
 // Error contract: RegistroVersion, TotalesDeclaracion and the readers of rows throw
 // db::DbError; LeoContenido and ExportoVersion never throw and return a Spanish error text

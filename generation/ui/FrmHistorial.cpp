@@ -3,6 +3,7 @@
 #include "comun/Interaccion.h"
 #include "comun/ModeloConsulta.h"
 #include "comun/RutinasComunes.h"
+#include "db/EsquemaPresentaciones.h"
 #include "generation/ui/FrmDiferencias.h"
 #include "reports/ui/Reportes.h"
 
@@ -92,6 +93,12 @@ FrmHistorial::FrmHistorial(Sesion& sesion, QWidget* parent) : QDialog(parent), s
     grdVersiones->setSelectionMode(QAbstractItemView::SingleSelection);
     grdVersiones->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdVersiones->verticalHeader()->hide();
+    try {
+        // A database that never filed a version has no table of them yet.
+        db::ArmoPresentaciones(*sesion_.BaseLocal);
+    } catch (const db::DbError&) {
+        // The grid's query then fails and Cargo shows why.
+    }
     modelo_ = new ModeloConsulta(*sesion_.BaseLocal, generacion::ConsultaHistorial(),
                                  {sesion_.contexto.CuitContribuyente}, this);
     modelo_->setColumnasOcultas(1);

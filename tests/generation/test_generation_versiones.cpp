@@ -3,6 +3,7 @@
 // that transaction leaves neither; the file written again is byte for byte the filed one, and
 // bytes that no longer match their digest are refused; deleting the period keeps its versions.
 
+#include "db/EsquemaPresentaciones.h"
 #include "generation/core/VersionesPresentadas.h"
 #include "periods/core/Cabeceras.h"
 #include "tests/generation/DeclaracionPrueba.h"
@@ -24,6 +25,13 @@ QByteArray Bytes(const QString& ruta)
 
 class Versiones : public DeclaracionPrueba {
 protected:
+    // The table the first version makes, here already, for the triggers and the counts.
+    void SetUp() override
+    {
+        DeclaracionPrueba::SetUp();
+        db::ArmoPresentaciones(base());
+    }
+
     ResultadoPresentacion Genero(const Cantidades& cant)
     {
         return GeneroPresentacion(ctx, base(), cant, opciones());

@@ -4,6 +4,7 @@
 // the rectifying declaration that cleared the period's records compared after the period was
 // deleted, and a version whose bytes no longer match their digest.
 
+#include "db/EsquemaPresentaciones.h"
 #include "periods/core/Cabeceras.h"
 #include "tests/generation/DeclaracionPrueba.h"
 #include "verification/core/DiferenciasPresentacion.h"
@@ -36,6 +37,12 @@ QString Texto(const Diferencia& d)
 
 class Diferencias : public DeclaracionPrueba {
 protected:
+    void SetUp() override
+    {
+        DeclaracionPrueba::SetUp();
+        db::ArmoPresentaciones(base());
+    }
+
     // The original of February 2015: two subjects, a retribution each, one placement; filed.
     void Original()
     {
