@@ -11,6 +11,7 @@
 #include "db/Apertura.h"
 #include "db/Compactacion.h"
 #include "entry/ui/FrmCgaSujetos.h"
+#include "generation/ui/FrmHistorial.h"
 #include "generation/ui/GeneracionMenu.h"
 #include "import/ui/FrmImportacion.h"
 #include "reports/ui/Reportes.h"
@@ -43,7 +44,8 @@ namespace {
 
 // Commands that open a screen, in menu order; one without a screen yet says so.
 const char* const kComandosPantalla[] = {"mPP",     "mImpSuj", "mImpRet", "mImpCol", "mLstPry",
-                                         "mLstEmi", "mLstRel", "mTbl",    "m14"};
+                                         "mLstEmi", "mLstRel", "mTbl",    "m14",
+                                         "mHist"};
 
 bool dentroDe(const QObject* obj, const QWidget* ancestro)
 {
@@ -172,6 +174,7 @@ void ZEFAmnu::conectoMenu()
         sesion_.archivoErrores.clear();
         GeneroPresentacionMenu(sesion_, this);
     });
+    AsignoComando(QStringLiteral("mHist"), [this] { AbroHistorial(sesion_, this); });
     AsignoComando(QStringLiteral("mImpSuj"), [this] {
         AbroImportacion(sesion_, QStringLiteral("Importación Sujetos No Residentes"),
                         QStringLiteral("1"), this);

@@ -65,6 +65,7 @@ void ArmoMenuPrincipal(QMenuBar* bar)
     entry(m1, "mTbl", QStringLiteral("Tablas"));
     separator(m1, "sep2");
     entry(m1, "m14", QStringLiteral("Generar presentación"));
+    entry(m1, "mHist", QStringLiteral("Historial de presentaciones"));
 
     QMenu* ayuda = submenu(bar, nullptr, bar, "mAyuda", QStringLiteral("Ay&uda"));
     QAction* contenido = entry(ayuda, "mAyu2", QStringLiteral("Contenido"));

@@ -1,4 +1,5 @@
 #include "db/Esquema.h"
+#include "db/EsquemaPresentaciones.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,24 @@ void ArmoIndices(Database& db)
                          quoteIdentifier(nombre)));
     }
     tx.commit();
+}
+
+void ArmoPresentaciones(Database& db)
+{
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS Presentaciones ("
+        "Id INTEGER PRIMARY KEY, CUIT DOUBLE NOT NULL, Periodo DOUBLE NOT NULL, "
+        "Secuencia TEXT(2) NOT NULL, FechaHora TEXT(19) NOT NULL, "
+        "NroVerificador TEXT(60) NOT NULL, Archivo TEXT(255) NOT NULL, "
+        "Tamanio INTEGER NOT NULL, Sha256 TEXT(64) NOT NULL, "
+        "Sujetos INTEGER NOT NULL, Retribuciones INTEGER NOT NULL, "
+        "Colocaciones INTEGER NOT NULL, ConMovimientos INTEGER NOT NULL, "
+        "MontoPesos INTEGER NOT NULL, ImpuestoRetenido INTEGER NOT NULL, "
+        "ValorFinal INTEGER NOT NULL, ValorRenta INTEGER NOT NULL, "
+        "ValorDividendos INTEGER NOT NULL, ValorOtrasRentas INTEGER NOT NULL, "
+        "Contenido BLOB NOT NULL)"));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxPresentaciones ON Presentaciones "
+                           "(CUIT, Periodo, Secuencia)"));
 }
 
 void RenuevoErrores(Database& db)

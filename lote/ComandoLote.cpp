@@ -18,6 +18,9 @@
 #include "import/core/Importacion.h"
 #include "lote/OrdenCopiarSujetos.h"
 #include "lote/OrdenExportar.h"
+#include "lote/OrdenDiferencias.h"
+#include "lote/OrdenExportarPresentacion.h"
+#include "lote/OrdenHistorial.h"
 #include "lote/OrdenListar.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
@@ -65,8 +68,9 @@ const std::vector<OpcionLote>& Opciones()
          QStringLiteral("el formato del archivo a importar: texto de ancho fijo (por omisión) o "
                         "planilla CSV con una fila de títulos.")},
         {QStringLiteral("--destino"), QStringLiteral("CARPETA"),
-         QStringLiteral("empaqueta el archivo a presentar, lo copia en CARPETA y escribe su ruta "
-                        "en una segunda línea.")},
+         QStringLiteral("con generar, empaqueta el archivo a presentar, lo copia en CARPETA y "
+                        "escribe su ruta en una segunda línea; con exportar-presentacion, la "
+                        "carpeta donde se escribe de nuevo el archivo presentado.")},
         {QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf"),
          QStringLiteral("produce el formulario F.4500 de la presentación en ese archivo PDF.")},
         {QStringLiteral("--desde"), QStringLiteral("AAAAMM"),
@@ -94,6 +98,9 @@ const std::vector<OpcionLote>& Opciones()
         {QStringLiteral("--pdf"), QStringLiteral("ARCHIVO"),
          QStringLiteral("el archivo PDF a producir (el mismo que «Guardar como PDF» de la "
                         "pantalla del listado).")},
+        {QStringLiteral("--contra"), QStringLiteral("NN"),
+         QStringLiteral("la secuencia presentada con la cual comparar; por omisión, la anterior "
+                        "a --secuencia.")},
         {QStringLiteral("--detalle"), QString(),
          QStringLiteral("agrega a cada error, separados por tabulaciones, el campo, sus columnas "
                         "(desde-hasta) y el valor leído.")},
@@ -185,6 +192,30 @@ const std::vector<Orden>& Ordenes()
          {QStringLiteral("Verifica un archivo de presentación antes de presentarlo (orden de los "
                          "registros, longitudes, fin de línea, caracteres, campos, cantidades"),
           QStringLiteral("y claves repetidas); los errores van a la lista de errores.")},
+         {}},
+        {QStringLiteral("historial"),
+         {QStringLiteral("--periodo")},
+         {},
+         {QStringLiteral("Lista las presentaciones generadas, de la más reciente a la más "
+                         "antigua: período, secuencia, fecha y hora,"),
+          QStringLiteral("número verificador, sujetos, retribuciones, colocaciones y SHA-256, "
+                         "separados por tabulaciones.")},
+         {}},
+        {QStringLiteral("diferencias"),
+         {QStringLiteral("--periodo"), QStringLiteral("--secuencia"), QStringLiteral("--contra")},
+         {QStringLiteral("--periodo")},
+         {QStringLiteral("Compara dos presentaciones generadas del período (por omisión, la "
+                         "última secuencia contra la anterior): una línea por"),
+          QStringLiteral("diferencia, ALTA, BAJA o CAMBIO, tipo de registro (02, 03, 04), clave "
+                         "y, en un cambio, campo, valor anterior y nuevo;"),
+          QStringLiteral("estado 1 si no hay nada que comparar.")},
+         {QStringLiteral("--contra")}},
+        {QStringLiteral("exportar-presentacion"),
+         {QStringLiteral("--periodo"), QStringLiteral("--secuencia"), QStringLiteral("--destino")},
+         {QStringLiteral("--periodo"), QStringLiteral("--secuencia"), QStringLiteral("--destino")},
+         {QStringLiteral("Escribe de nuevo en la carpeta el archivo presentado de esa "
+                         "declaración, byte por byte (controlado con su SHA-256),"),
+          QStringLiteral("y su ruta completa en la salida.")},
          {}},
         {QStringLiteral("compactar"),
          {},
@@ -306,10 +337,15 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
         return std::nullopt;
     if (!linea.tiene("--cuit"))
         return QStringLiteral("Falta la opción --cuit.");
-    if (linea.orden.isEmpty())
-        return QStringLiteral(
-            "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, "
-            "compactar, verificar o verificar-presentacion).");
+    if (linea.orden.isEmpty()) {
+        // Every order of the table, so a new one is named without touching this text.
+        QStringList nombres;
+        for (const Orden& o : Ordenes())
+            nombres << o.nombre;
+        const QString ultima = nombres.takeLast();
+        return QStringLiteral("Falta la orden (%1 o %2).")
+            .arg(nombres.join(QStringLiteral(", ")), ultima);
+    }
     const Orden& orden = *BuscoOrden(linea.orden);
     for (auto it = linea.valores.cbegin(); it != linea.valores.cend(); ++it) {
         const QString& opcion = it.key();
@@ -792,6 +828,26 @@ int CopioSujetos(const Linea& linea, Entorno& entorno, QTextStream& salida, QTex
     return CopioSujetosLote(pedido, entorno.contexto, entorno.bases, salida, errores);
 }
 
+// historial, diferencias and exportar-presentacion (lote/OrdenHistorial.h,
+// lote/OrdenDiferencias.h, lote/OrdenExportarPresentacion.h), on the opened databases.
+int Historial(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
+{
+    const QString periodo = linea.valor("--periodo");
+    if (linea.tiene("--periodo") && !PeriodoValido(periodo, errores))
+        return kFalla;
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+    if (linea.orden == QStringLiteral("historial"))
+        return OrdenHistorial(entorno.contexto, entorno.bases, periodo, salida, errores);
+    if (linea.orden == QStringLiteral("diferencias"))
+        return OrdenDiferencias(entorno.contexto, entorno.bases,
+                                {periodo, linea.valor("--secuencia"), linea.valor("--contra")},
+                                salida, errores);
+    return OrdenExportarPresentacion(entorno.contexto, entorno.bases, periodo,
+                                     linea.valor("--secuencia"), linea.valor("--destino"), salida,
+                                     errores);
+}
+
 }  // namespace
 
 QString Uso()
@@ -887,6 +943,10 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
                                      linea.valor("--tipo"), linea.valor("--archivo"), salida,
                                      errores)
                      : kFalla;
+    else if (linea.orden == QStringLiteral("historial") ||
+             linea.orden == QStringLiteral("diferencias") ||
+             linea.orden == QStringLiteral("exportar-presentacion"))
+        estado = Historial(linea, *entorno, salida, errores);
     else if (linea.orden == QStringLiteral("compactar"))
         estado = Compacto(*entorno, errores);
     else if (linea.orden == QStringLiteral("listar"))

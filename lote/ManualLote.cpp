@@ -57,6 +57,15 @@ const std::vector<EjemploLote>& EjemplosLote()
         {QStringLiteral("errores"),
          QStringLiteral("quelnor-lote --cuit 30-71234567-1 errores > errores.txt"),
          QStringLiteral("Guarda la lista de errores de la última importación o generación.")},
+        {QStringLiteral("diferencias"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 diferencias --periodo 201402"),
+         QStringLiteral("Muestra qué cambió la última rectificativa de febrero de 2014 respecto "
+                        "de la presentación anterior del período.")},
+        {QStringLiteral("exportar-presentacion"),
+         QStringLiteral("quelnor-lote --cuit 30-71234567-1 exportar-presentacion --periodo 201402 "
+                        "--secuencia 00 --destino /media/usb"),
+         QStringLiteral("Escribe otra vez en /media/usb el archivo de la presentación original, "
+                        "idéntico al presentado.")},
         {QStringLiteral("compactar"), QStringLiteral("quelnor-lote --cuit 30-71234567-1 compactar"),
          QStringLiteral("Compacta Quelnor.MDB con el programa de ventanas cerrado.")},
         {QString(), QStringLiteral("quelnor-lote importar --ayuda"),

@@ -3,6 +3,7 @@
 #include "base/ArchivoPrivado.h"
 #include "base/Version.h"
 #include "base/Reloj.h"
+#include "generation/core/VersionesPresentadas.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,8 @@ QString EtiquetaVersionPrograma()
     return kVersionTexto;
 }
 
+// Besides what GeneroPresentacion.h says: the header's mark lands in one transaction with the
+// filed version of the file (its bytes, digest, counts and totals: VersionesPresentadas.h).
 ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& local,
                                          const Cantidades& cantidades,
                                          const OpcionesPresentacion& opciones)
@@ -116,7 +119,24 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
         return r;
     }
 
+    // The file is complete and on the disk (the save file flushes it before it takes its
+    // name). The filed version, with the file's bytes, and the header's mark land in one
+    // transaction: a kill or a failure before its end leaves neither, and the file that
+    // nothing records is removed below (or, after a kill, left unmarked, as any file the
+    // header does not name).
     try {
+        db::Transaction tx(local);
+        VersionPresentada version;
+        version.cuit = ctx.CuitContribuyente;
+        version.periodo = ctx.PeriodoActivo;
+        version.secuencia = ctx.SecuenciaActiva;
+        version.fechaHora = momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        version.nroVerificador = nro;
+        version.cantidades = cant;
+        version.conMovimientos = d.conMovimientos;
+        TotalesDeclaracion(local, ctx.CuitContribuyente, ctx.PeriodoActivo, d.conMovimientos,
+                           version);
+        RegistroVersion(local, version, ruta);
         const auto params = ctx.ParametrosDeclaracion();
         local.exec(QStringLiteral("UPDATE Cabecera SET FechaGeneracion = ? WHERE ") +
                        ContextoEjecucion::FiltroDeclaracion(),
@@ -126,6 +146,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
                                                 "del período %1.")
                                      .arg(ctx.PeriodoActivo));
         }
+        tx.commit();
     } catch (const db::DbError& e) {
         QFile::remove(ruta);
         r.error = QStringLiteral(

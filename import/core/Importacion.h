@@ -67,7 +67,7 @@
 namespace quelnor::importacion {
 
 inline const QString kTituloConfirmar = QStringLiteral("CONFIRMAR");
-inline const QString kMensajeExtension = QStringLiteral("Debe seleccionar un archivo TXT o PRN.");
+inline const QString kMensajeExtension = QStringLiteral("Debe seleccionar un archivo TXT, PRN o CSV.");
 inline const QString kMensajeExtensionPlanilla =
     QStringLiteral("Debe seleccionar una planilla CSV o TXT.");
 inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");

@@ -34,7 +34,9 @@ PERMITIDOS = {
     # The generation reads headers and records and renders the summary form.
     "generation/core": ["entry/core", "periods/core", "reports/core", "validation", "base", "db"],
     # The check of a presentation file runs the import's checks on its records.
-    "verification/core": ["import/core", "entry/core", "validation", "base", "db"],
+    # The differences between filed versions read them through the generation's store.
+    "verification/core": ["import/core", "generation/core", "entry/core", "validation", "base",
+                          "db"],
     "comun": CORES + ["validation", "base", "db"],
     "periods/ui": ["comun"] + CORES + ["validation", "base", "db"],
     "entry/ui": ["comun"] + CORES + ["validation", "base", "db"],

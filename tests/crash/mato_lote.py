@@ -16,6 +16,9 @@ After every kill:
   - the period's subjects are exactly the old set or exactly the new one (count and NIFs);
   - a header is marked generated only when a presentation file exists and is complete
     (its last line is the record 90, ended by CR LF), and no presentation file is partial;
+  - a generation that marked the header recorded exactly one filed version, whose digest is
+    that of the complete presentation file and whose stored bytes `exportar-presentacion`
+    writes out again identical to it; one that did not mark the header recorded none;
   - a compaction left the database with its contents; a leftover "pp.cmp" (a copy of the
     program's own, keyed with its password) is removed by the next compaction, which ends
     with 0 and leaves the database's contents as they were.
@@ -166,6 +169,53 @@ class Prueba:
         return cual
 
 
+def versiones(prueba):
+    rc, filas, err = prueba.sql(prueba.base, "SELECT count(*) FROM Presentaciones;")
+    return int(filas[0]) if rc == 0 and filas else None
+
+
+def controlo_version(prueba, intento, antes):
+    """After a kill of `generar`: never a filed version without its complete file, never a
+    marked header without its version."""
+    def falla(texto):
+        prueba.fallas.append("generar #%d: %s" % (intento, texto))
+
+    despues = versiones(prueba)
+    if despues is None:
+        falla("no se pudo contar las versiones presentadas")
+        return
+    marcada = prueba.cabecera() not in (None, "00000000")
+    if marcada != (despues == antes + 1) or despues not in (antes, antes + 1):
+        falla("cabecera %s con %d versiones nuevas" % ("marcada" if marcada else "sin marcar",
+                                                       despues - antes))
+        return
+    if not marcada:
+        return
+    rc, filas, err = prueba.sql(
+        prueba.base, "SELECT Sha256 || '|' || Secuencia FROM Presentaciones ORDER BY Id DESC "
+        "LIMIT 1;")
+    huella, secuencia = filas[0].split("|") if rc == 0 and filas else ("", "")
+    completos = {}
+    for ruta in prueba.presentaciones():
+        if prueba.completa(ruta):
+            with open(ruta, "rb") as f:
+                completos[hashlib.sha256(f.read()).hexdigest()] = ruta
+    if huella not in completos:
+        falla("versión registrada sin su archivo de presentación completo")
+        return
+    destino = os.path.join(prueba.trabajo, "reexportada")
+    shutil.rmtree(destino, ignore_errors=True)
+    os.makedirs(destino)
+    rc, salida, err = prueba.lote("exportar-presentacion", "--periodo", PERIODO, "--secuencia",
+                                  secuencia, "--destino", destino)
+    if rc != 0:
+        falla("exportar-presentacion terminó con %d: %s" % (rc, err.strip()))
+        return
+    with open(salida.strip(), "rb") as f, open(completos[huella], "rb") as g:
+        if f.read() != g.read():
+            falla("el archivo exportado no es idéntico al presentado")
+
+
 def momento(duracion):
     """When to kill a run that takes duracion seconds: anywhere in it, or, half of the time,
     in its last part, where the work is committed, renamed into place or marked done."""
@@ -288,10 +338,12 @@ def escenario_generar(prueba, k, archivos, conjuntos, resumen):
     en_curso = generadas = 0
     for intento in range(1, k + 1):
         limpio_generacion(prueba)
+        antes = versiones(prueba)
         if mato(prueba, ("generar", "--periodo", PERIODO, "--sin-colocaciones"),
                 momento(duracion)):
             en_curso += 1
         prueba.controlo("generar", intento, conjuntos)
+        controlo_version(prueba, intento, antes)
         if prueba.cabecera() not in (None, "00000000"):
             generadas += 1
     resumen.append("generar: %d muertes, %d en plena tarea (generación de %.2f s); quedó "

@@ -10,6 +10,7 @@
 #include "generation/core/ControloGeneracion.h"
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
+#include "generation/core/VersionesPresentadas.h"
 #include "generation/ui/FrmCreacion.h"
 #include "generation/ui/FrmGeneracion.h"
 #include "generation/ui/FrmSoportes.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +201,15 @@ TEST_F(Pantallas, WithoutMovementsTheSummaryLeadsToTheFileTheFormAndTheSubmissio
     EXPECT_EQ(archivos(nro + u'*'),
               (QStringList{nro + QStringLiteral("F4500.TXT"), nro + QStringLiteral("F4500.ZIP")}));
     EXPECT_TRUE(QFileInfo(pdfFormulario()).size() > 1000);
+    // The screen's generation filed its version with the file's digest.
+    const auto versiones = LeoVersiones(base(), kCuitPrueba);
+    ASSERT_EQ(versiones.size(), 1u);
+    QFile presentado(QDir(programa).filePath(nro + QStringLiteral("F4500.TXT")));
+    ASSERT_TRUE(presentado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(versiones[0].sha256,
+              QString::fromLatin1(
+                  QCryptographicHash::hash(presentado.readAll(), QCryptographicHash::Sha256)
+                      .toHex()));
     ASSERT_EQ(ui.mensajes.size(), 2u) << ui.textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(ui.mensajes[0].texto.contains(QDir::toNativeSeparators(pdfFormulario())));
     EXPECT_EQ(ui.mensajes[1].titulo, QStringLiteral("INFORMACION"));

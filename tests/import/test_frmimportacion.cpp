@@ -230,7 +230,7 @@ TEST_F(PantallaImportacion, SinRutaNoPasaNadaYConOtraExtensionSeAvisa)
     clic("BtnBuscar");
     ASSERT_EQ(ui.mensajes.size(), 1u);
     EXPECT_EQ(ui.mensajes[0].titulo, s("ERROR"));
-    EXPECT_EQ(ui.mensajes[0].texto, s("Debe seleccionar un archivo TXT o PRN."));
+    EXPECT_EQ(ui.mensajes[0].texto, s("Debe seleccionar un archivo TXT, PRN o CSV."));
     EXPECT_EQ(foco(), s("BtnBuscar"));
     EXPECT_TRUE(e.Errores().empty());
 }

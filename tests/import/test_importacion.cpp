@@ -728,7 +728,7 @@ TEST_F(Importacion, SoloSeImportanArchivosTxtOPrnYConRuta)
         const importacion::Resultado r = Importo(Tipo::Sujetos, ruta);
         EXPECT_EQ(r.estado, c.estado) << c.ruta;  // accepted ones then fail: they do not exist
         if (c.estado == Estado::ExtensionInvalida) {
-            EXPECT_EQ(r.mensaje, s("Debe seleccionar un archivo TXT o PRN."));
+            EXPECT_EQ(r.mensaje, s("Debe seleccionar un archivo TXT, PRN o CSV."));
         }
     }
     EXPECT_EQ(preguntas.size(), 2);  // only the two accepted paths get as far as the question

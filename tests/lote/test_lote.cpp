@@ -195,7 +195,7 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
     } casos[] = {
         {{}, "Falta la opción --cuit."},
         {{s("--cuit")}, "Falta el valor de la opción --cuit."},
-        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, generar, copiar-sujetos, listar, errores, compactar, verificar o verificar-presentacion)."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, exportar, generar, copiar-sujetos, listar, errores, verificar-presentacion, historial, diferencias, exportar-presentacion, compactar o verificar)."},
         {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
         {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
         {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},

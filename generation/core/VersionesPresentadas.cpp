@@ -1,0 +1,319 @@
+#include "generation/core/VersionesPresentadas.h"
+
+#include "base/ArchivoPrivado.h"
+#include "db/Blob.h"
+#include "db/EsquemaPresentaciones.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quelnor::generacion {
+
+namespace {
+
+constexpr qint64 kTrozo = 64 * 1024;
+
+const QString kColumnas = QStringLiteral(
+    "Id, CUIT, Periodo, Secuencia, FechaHora, NroVerificador, Archivo, Tamanio, Sha256, "
+    "Sujetos, Retribuciones, Colocaciones, MontoPesos, ImpuestoRetenido, ValorFinal, "
+    "ValorRenta, ValorDividendos, ValorOtrasRentas, ConMovimientos, "
+    "EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
+    "c.Periodo = Presentaciones.Periodo)");
+
+qint64 Entero(const db::Statement& st, int columna)
+{
+    return st.value(columna).toLongLong();
+}
+
+VersionPresentada Fila(const db::Statement& st)
+{
+    VersionPresentada v;
+    v.id = Entero(st, 0);
+    v.cuit = st.number(1);
+    v.periodo = QString::number(qint64(st.number(2)));
+    v.secuencia = st.text(3);
+    v.fechaHora = st.text(4);
+    v.nroVerificador = st.text(5);
+    v.archivo = st.text(6);
+    v.tamanio = Entero(st, 7);
+    v.sha256 = st.text(8);
+    v.cantidades.sujetos = Entero(st, 9);
+    v.cantidades.retribuciones = Entero(st, 10);
+    v.cantidades.colocaciones = Entero(st, 11);
+    v.montoPesos = Entero(st, 12);
+    v.impuestoRetenido = Entero(st, 13);
+    v.valorFinal = Entero(st, 14);
+    v.valorRenta = Entero(st, 15);
+    v.valorDividendos = Entero(st, 16);
+    v.valorOtrasRentas = Entero(st, 17);
+    v.conMovimientos = Entero(st, 18) != 0;
+    v.periodoExiste = Entero(st, 19) != 0;
+    return v;
+}
+
+std::optional<VersionPresentada> Una(db::Database& local, const QString& condicion,
+                                     std::initializer_list<QVariant> valores)
+{
+    if (!local.hasTable(QStringLiteral("Presentaciones")))
+        return std::nullopt;
+    db::Statement st = local.prepare(QStringLiteral("SELECT ") + kColumnas +
+                                     QStringLiteral(" FROM Presentaciones WHERE ") + condicion);
+    st.bindAll(valores);
+    if (!st.next())
+        return std::nullopt;
+    return Fila(st);
+}
+
+}  // namespace
+
+void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo,
+                        bool conMovimientos, VersionPresentada& v)
+{
+    v.montoPesos = v.impuestoRetenido = 0;
+    v.valorFinal = v.valorRenta = v.valorDividendos = v.valorOtrasRentas = 0;
+    if (!conMovimientos)
+        return;
+    // Each amount as the file writes it: hundredths, rounded.
+    const auto centavos = [](const char* columna) {
+        return QStringLiteral("coalesce(sum(CAST(round(%1 * 100) AS INTEGER)), 0)")
+            .arg(QString::fromLatin1(columna));
+    };
+    {
+        db::Statement st =
+            local.prepare(QStringLiteral("SELECT %1, %2 FROM R3_Retribuciones "
+                                         "WHERE CUIT = ? AND Periodo = ?")
+                              .arg(centavos("MontoPesos"), centavos("ImpuestoRetenido")));
+        st.bindAll({cuit, periodo.toDouble()});
+        if (st.next()) {
+            v.montoPesos = Entero(st, 0);
+            v.impuestoRetenido = Entero(st, 1);
+        }
+    }
+    const bool conColocaciones =
+        periodo.right(2) == QStringLiteral("02") && periodo.left(4).toInt() > 2013;
+    if (!conColocaciones)
+        return;
+    db::Statement st = local.prepare(
+        QStringLiteral("SELECT %1, %2, %3, %4 FROM R4_Colocaciones WHERE CUIT = ? AND "
+                       "Periodo = ?")
+            .arg(centavos("ValorFinal"), centavos("ValorRenta"), centavos("ValorDividendos"),
+                 centavos("ValorOtrasRentas")));
+    st.bindAll({cuit, periodo.toDouble()});
+    if (st.next()) {
+        v.valorFinal = Entero(st, 0);
+        v.valorRenta = Entero(st, 1);
+        v.valorDividendos = Entero(st, 2);
+        v.valorOtrasRentas = Entero(st, 3);
+    }
+}
+
+void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& ruta)
+{
+    const auto falla = [&](const QFile& archivo) {
+        return db::DbError(0, QStringLiteral("No se pudo leer el archivo de la presentación %1 "
+                                             "para registrarlo (%2).")
+                                  .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+    };
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw falla(archivo);
+    v.tamanio = archivo.size();
+    v.archivo = QFileInfo(ruta).fileName();
+    // The digest first, so the row is inserted whole and never updated: an update rewrites
+    // the whole row, blob included, in memory.
+    QCryptographicHash resumen(QCryptographicHash::Sha256);
+    if (!resumen.addData(&archivo))
+        throw falla(archivo);
+    v.sha256 = QString::fromLatin1(resumen.result().toHex());
+    if (!archivo.seek(0))
+        throw falla(archivo);
+
+    db::ArmoPresentaciones(local);
+    db::Statement ins = local.prepare(QStringLiteral(
+        "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
+        "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
+        "ImpuestoRetenido, ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
+        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, zeroblob(?))"));
+    ins.bindAll({v.cuit, v.periodo.toDouble(), v.secuencia, v.fechaHora, v.nroVerificador,
+                 v.archivo, v.tamanio, v.sha256, v.cantidades.sujetos, v.cantidades.retribuciones,
+                 v.cantidades.colocaciones, v.montoPesos, v.impuestoRetenido, v.valorFinal,
+                 v.valorRenta, v.valorDividendos, v.valorOtrasRentas, v.conMovimientos ? 1 : 0,
+                 v.tamanio});
+    ins.exec();
+    v.id = db::UltimoRowid(local);
+
+    // The bytes, digested again on the way: what is stored is what the digest says.
+    QCryptographicHash copia(QCryptographicHash::Sha256);
+    db::Blob blob(local, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
+                  db::Blob::Modo::Escritura);
+    QByteArray trozo(kTrozo, Qt::Uninitialized);
+    for (qint64 hecho = 0; hecho < v.tamanio;) {
+        const qint64 leidos = archivo.read(trozo.data(), std::min(kTrozo, v.tamanio - hecho));
+        if (leidos <= 0)
+            throw falla(archivo);
+        blob.write(trozo.constData(), int(leidos), hecho);
+        copia.addData(QByteArrayView(trozo.constData(), leidos));
+        hecho += leidos;
+    }
+    if (QString::fromLatin1(copia.result().toHex()) != v.sha256) {
+        throw db::DbError(0, QStringLiteral("El archivo de la presentación %1 cambió mientras se "
+                                            "registraba.")
+                                 .arg(QDir::toNativeSeparators(ruta)));
+    }
+}
+
+std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,
+                                            const QString& periodo)
+{
+    std::vector<VersionPresentada> versiones;
+    if (!local.hasTable(QStringLiteral("Presentaciones")))
+        return versiones;
+    db::Statement st = local.prepare(
+        QStringLiteral("SELECT ") + kColumnas +
+        QStringLiteral(" FROM Presentaciones WHERE CUIT = ? AND (? IS NULL OR Periodo = ?) "
+                       "ORDER BY FechaHora DESC, Id DESC"));
+    const QVariant p = periodo.isEmpty() ? QVariant() : QVariant(periodo.toDouble());
+    st.bindAll({cuit, p, p});
+    while (st.next())
+        versiones.push_back(Fila(st));
+    return versiones;
+}
+
+std::optional<VersionPresentada> VersionDe(db::Database& local, double cuit, const QString& periodo,
+                                           const QString& secuencia)
+{
+    return Una(local,
+               QStringLiteral("CUIT = ? AND Periodo = ? AND Secuencia = ? ORDER BY Id DESC "
+                              "LIMIT 1"),
+               {cuit, periodo.toDouble(), secuencia});
+}
+
+std::optional<VersionPresentada> VersionAnterior(db::Database& local, double cuit,
+                                                 const QString& periodo, const QString& secuencia)
+{
+    return Una(local,
+               QStringLiteral("CUIT = ? AND Periodo = ? AND Secuencia < ? ORDER BY Secuencia "
+                              "DESC, Id DESC LIMIT 1"),
+               {cuit, periodo.toDouble(), secuencia});
+}
+
+std::optional<VersionPresentada> UltimaVersion(db::Database& local, double cuit,
+                                               const QString& periodo)
+{
+    return Una(local,
+               QStringLiteral("CUIT = ? AND Periodo = ? ORDER BY Secuencia DESC, Id DESC "
+                              "LIMIT 1"),
+               {cuit, periodo.toDouble()});
+}
+
+std::optional<VersionPresentada> VersionPorId(db::Database& local, qint64 id)
+{
+    return Una(local, QStringLiteral("Id = ?"), {id});
+}
+
+QString ConsultaHistorial()
+{
+    return QStringLiteral(
+        "SELECT substr(printf('%06d', CAST(Periodo AS INTEGER)), 5, 2) || '/' || "
+        "substr(printf('%06d', CAST(Periodo AS INTEGER)), 1, 4), Secuencia, "
+        "substr(FechaHora, 9, 2) || '/' || substr(FechaHora, 6, 2) || '/' || "
+        "substr(FechaHora, 1, 4) || ' ' || substr(FechaHora, 12), NroVerificador, Sujetos, "
+        "Retribuciones, Colocaciones, printf('%.2f', MontoPesos / 100.0), "
+        "printf('%.2f', ImpuestoRetenido / 100.0), "
+        "CASE WHEN EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
+        "c.Periodo = Presentaciones.Periodo) THEN '' ELSE 'Período eliminado' END, Id "
+        "FROM Presentaciones WHERE CUIT = ? ORDER BY FechaHora DESC, Id DESC");
+}
+
+QString FormatoGrillaHistorial()
+{
+    return QStringLiteral(
+        " |^Período |^Secuencia |^Fecha y hora        |<Nro. verificador      |>Sujetos |"
+        ">Retribuciones |>Colocaciones |>Monto en pesos    |>Impuesto retenido |"
+        "<Observación       ");
+}
+
+QString LeoContenido(db::Database& local, const VersionPresentada& v,
+                     const std::function<bool(const char*, qint64)>& destino)
+{
+    const QString danada =
+        QStringLiteral(
+            "El archivo guardado de la presentación %1 (período %2, secuencia %3) "
+            "no coincide con su huella SHA-256: está dañado y no se usa.")
+            .arg(v.archivo, v.periodo, v.secuencia);
+    try {
+        db::Blob blob(local, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
+                      db::Blob::Modo::Lectura);
+        if (blob.size() != v.tamanio)
+            return danada;
+        QCryptographicHash resumen(QCryptographicHash::Sha256);
+        QByteArray trozo(kTrozo, Qt::Uninitialized);
+        for (qint64 hecho = 0; hecho < v.tamanio;) {
+            const int n = int(std::min(kTrozo, v.tamanio - hecho));
+            blob.read(trozo.data(), n, hecho);
+            resumen.addData(QByteArrayView(trozo.constData(), n));
+            if (!destino(trozo.constData(), n))
+                return QStringLiteral(
+                           "Se interrumpió la lectura del archivo guardado de la "
+                           "presentación %1.")
+                    .arg(v.archivo);
+            hecho += n;
+        }
+        if (QString::fromLatin1(resumen.result().toHex()) != v.sha256)
+            return danada;
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+ResultadoExportacion ExportoVersion(db::Database& local, const VersionPresentada& v,
+                                    const QString& carpeta)
+{
+    ResultadoExportacion r;
+    const QDir dir(carpeta);
+    if (carpeta.isEmpty() || !dir.exists()) {
+        r.error = QStringLiteral("La carpeta de destino %1 no existe.")
+                      .arg(QDir::toNativeSeparators(carpeta));
+        return r;
+    }
+    // The filed name is the program's own (verification number + F4500.TXT); only its last
+    // component is used, so a name can never point outside the chosen folder.
+    const QString ruta = dir.filePath(QFileInfo(v.archivo).fileName());
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) {
+        r.error = QStringLiteral("No se puede crear el archivo %1 (%2).")
+                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
+        return r;
+    }
+    HagoPrivado(archivo);
+    QString falla;
+    const QString error = LeoContenido(local, v, [&](const char* datos, qint64 largo) {
+        if (archivo.write(datos, largo) == largo)
+            return true;
+        falla = archivo.errorString();
+        return false;
+    });
+    if (!error.isEmpty() || !falla.isEmpty()) {
+        archivo.cancelWriting();
+        archivo.commit();
+        r.error = falla.isEmpty() ? error
+                                  : QStringLiteral("No se pudo escribir el archivo %1 (%2).")
+                                        .arg(QDir::toNativeSeparators(ruta), falla);
+        return r;
+    }
+    if (!archivo.commit()) {
+        r.error = QStringLiteral("No se pudo terminar de escribir el archivo %1 (%2).")
+                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
+        return r;
+    }
+    r.ok = true;
+    r.ruta = ruta;
+    return r;
+}
+
+}  // namespace quelnor::generacion

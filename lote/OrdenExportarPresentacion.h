@@ -1,0 +1,25 @@
+#pragma once
+
+// The order `exportar-presentacion --periodo AAAAMM --secuencia NN --destino CARPETA` of
+// quelnor-lote: writes the filed presentation file of that declaration (its latest
+// generation) into the folder again, byte for byte, checked against its digest
+// (generation/core/VersionesPresentadas.h), and prints the file's full path.
+//
+// Status: 0 when written; 1 when there is no such filed version; 2 on wrong usage or a system
+// failure (a folder that does not exist or cannot be written, bytes that do not match their
+// digest, a database error). A failed write leaves no file.
+// Error contract: never throws.
+
+#include "base/ContextoEjecucion.h"
+#include "db/Apertura.h"
+
+#include <QString>
+#include <QTextStream>
+
+namespace quelnor::lote {
+
+int OrdenExportarPresentacion(const ContextoEjecucion& contexto, db::Bases& bases,
+                              const QString& periodo, const QString& secuencia,
+                              const QString& destino, QTextStream& salida, QTextStream& errores);
+
+}  // namespace quelnor::lote

@@ -1,0 +1,382 @@
+#include "verification/core/DiferenciasPresentacion.h"
+
+#include "base/Windows1252.h"
+#include "db/Blob.h"
+#include "import/core/BusquedaDuplicados.h"
+#include "import/core/CamposLinea.h"
+#include "import/core/DisenioImportacion.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace quelnor::verificacion {
+
+using generacion::VersionPresentada;
+using importacion::Campos;
+using importacion::Disenio;
+using importacion::Tipo;
+
+namespace {
+
+// One detail record of a version: digests of its key and of its bytes, and where it starts.
+struct Entrada {
+    quint64 clave;
+    quint64 contenido;
+    qint64 offset;
+    bool operator<(const Entrada& o) const
+    {
+        return clave != o.clave ? clave < o.clave : offset < o.offset;
+    }
+};
+
+// A record that differs: where it is in the older file (BAJA, CAMBIO) and in the newer one
+// (ALTA, CAMBIO).
+struct Hallazgo {
+    Diferencia::Clase clase;
+    qint64 antes;
+    qint64 despues;
+};
+
+// The longest detail record with its line end.
+constexpr int kLargoRegistro = 272;
+
+const char* CodigoTipo(Tipo t)
+{
+    switch (t) {
+    case Tipo::Sujetos:
+        return "02";
+    case Tipo::Retribuciones:
+        return "03";
+    default:
+        return "04";
+    }
+}
+
+// The indexes (in the cut fields) of the record type's key.
+std::vector<int> IndicesClave(Tipo t)
+{
+    switch (t) {
+    case Tipo::Sujetos:
+        return {1};
+    case Tipo::Retribuciones:
+        return {0, 1, 2, 10, 8, 9};
+    default:
+        return {0, 1, 4};
+    }
+}
+
+// The key as the program compares texts, for matching.
+QString ClaveComparable(Tipo t, const Campos& f)
+{
+    QString clave;
+    for (int i : IndicesClave(t))
+        importacion::AgregoClave(clave, importacion::Recorto(f[std::size_t(i)]));
+    return clave;
+}
+
+// The key as the user reads it.
+QString ClaveLegible(Tipo t, const Campos& f)
+{
+    QStringList partes;
+    for (int i : IndicesClave(t))
+        partes << importacion::Recorto(f[std::size_t(i)]).toString();
+    return partes.join(u'/');
+}
+
+// An amount field (hundredths without separator) as 1234.56; any other field trimmed.
+QString Valor(const importacion::CampoDisenio& campo, QStringView texto)
+{
+    const QStringView v = importacion::Recorto(texto);
+    const bool importe = campo.longitud == 15 && (campo.descripcion.startsWith(u"Monto") ||
+                                                  campo.descripcion.startsWith(u"Impuesto") ||
+                                                  campo.descripcion.startsWith(u"Valor"));
+    if (!importe || v.isEmpty())
+        return v.toString();
+    for (QChar c : v) {
+        if (!c.isDigit())
+            return v.toString();
+    }
+    const qint64 centavos = qint64(importacion::Numero(v));
+    return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+}
+
+class Comparacion {
+public:
+    Comparacion(db::Database& local, const VersionPresentada& anterior,
+                const VersionPresentada& nueva,
+                const std::function<void(const Diferencia&)>& destino)
+        : local_(local), anterior_(anterior), nueva_(nueva), destino_(destino)
+    {
+    }
+
+    QString Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r);
+
+private:
+    QString Recorro(const VersionPresentada& v, Tipo t, const Disenio& d,
+                    std::vector<Entrada>& entradas);
+    QByteArray Linea(const VersionPresentada& v, qint64 offset);
+    void Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f);
+
+    db::Database& local_;
+    const VersionPresentada& anterior_;
+    const VersionPresentada& nueva_;
+    const std::function<void(const Diferencia&)>& destino_;
+};
+
+void Comparacion::Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f)
+{
+    // The fields are views of the record without its type: `cuerpo` outlives them.
+    cuerpo = DesdeWindows1252(linea).mid(2);
+    importacion::CortoCampos(d, cuerpo, f);
+}
+
+QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& d,
+                             std::vector<Entrada>& entradas)
+{
+    const char* codigo = CodigoTipo(t);
+    QByteArray resto;
+    qint64 base = 0;  // where `resto` starts in the file
+    QString cuerpo;
+    Campos f;
+    const auto registro = [&](QByteArrayView linea, qint64 offset) {
+        if (linea.size() < 2 || linea[0] != codigo[0] || linea[1] != codigo[1])
+            return;
+        Corto(d, linea.toByteArray(), cuerpo, f);
+        const QString clave = ClaveComparable(t, f);
+        entradas.push_back(
+            {quint64(qHash(clave, 0x51ed270b)), quint64(qHash(linea, 0x2545f491)), offset});
+    };
+    const QString error = LeoContenido(local_, v, [&](const char* datos, qint64 largo) {
+        resto.append(datos, largo);
+        qsizetype inicio = 0;
+        for (;;) {
+            const qsizetype fin = resto.indexOf('\n', inicio);
+            if (fin < 0)
+                break;
+            qsizetype largoLinea = fin - inicio;
+            if (largoLinea > 0 && resto[fin - 1] == '\r')
+                --largoLinea;
+            registro(QByteArrayView(resto.constData() + inicio, largoLinea), base + inicio);
+            inicio = fin + 1;
+        }
+        resto.remove(0, inicio);
+        base += inicio;
+        return true;
+    });
+    if (!error.isEmpty())
+        return error;
+    if (!resto.isEmpty())
+        registro(QByteArrayView(resto), base);
+    return {};
+}
+
+QByteArray Comparacion::Linea(const VersionPresentada& v, qint64 offset)
+{
+    // A handle for each read: the findings are written between reads, and a handle open
+    // across a write of the same connection may be expired by the engine.
+    const db::Blob blob(local_, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
+                        db::Blob::Modo::Lectura);
+    const int n = int(std::min<qint64>(kLargoRegistro, blob.size() - offset));
+    QByteArray linea(n, Qt::Uninitialized);
+    blob.read(linea.data(), n, offset);
+    const qsizetype fin = linea.indexOf('\n');
+    if (fin >= 0)
+        linea.truncate(fin > 0 && linea[fin - 1] == '\r' ? fin - 1 : fin);
+    return linea;
+}
+
+QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
+{
+    std::vector<Hallazgo> hallazgos;
+    {
+        std::vector<Entrada> a, b;
+        if (QString e = Recorro(anterior_, t, d, a); !e.isEmpty())
+            return e;
+        if (QString e = Recorro(nueva_, t, d, b); !e.isEmpty())
+            return e;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::size_t i = 0, j = 0;
+        while (i < a.size() || j < b.size()) {
+            if (j == b.size() || (i < a.size() && a[i].clave < b[j].clave)) {
+                hallazgos.push_back({Diferencia::Clase::Baja, a[i++].offset, -1});
+            } else if (i == a.size() || b[j].clave < a[i].clave) {
+                hallazgos.push_back({Diferencia::Clase::Alta, -1, b[j++].offset});
+            } else {
+                if (a[i].contenido != b[j].contenido)
+                    hallazgos.push_back({Diferencia::Clase::Cambio, a[i].offset, b[j].offset});
+                ++i;
+                ++j;
+            }
+        }
+    }
+    // File order: the older file's BAJAs, then the newer file's ALTAs and CAMBIOs.
+    std::stable_sort(hallazgos.begin(), hallazgos.end(), [](const Hallazgo& x, const Hallazgo& y) {
+        const bool bx = x.clase == Diferencia::Clase::Baja;
+        const bool by = y.clase == Diferencia::Clase::Baja;
+        if (bx != by)
+            return bx;
+        return bx ? x.antes < y.antes : x.despues < y.despues;
+    });
+
+    const QString tipo = QString::fromLatin1(CodigoTipo(t));
+    QString cuerpoA, cuerpoB;
+    Campos fa, fb;
+    const auto registro = [&](Diferencia::Clase clase, const Campos& f) {
+        Diferencia dif;
+        dif.clase = clase;
+        dif.tipo = tipo;
+        dif.clave = ClaveLegible(t, f);
+        destino_(dif);
+        ++(clase == Diferencia::Clase::Alta ? r.altas : r.bajas);
+    };
+    for (const Hallazgo& h : hallazgos) {
+        if (h.clase == Diferencia::Clase::Baja) {
+            Corto(d, Linea(anterior_, h.antes), cuerpoA, fa);
+            registro(h.clase, fa);
+            continue;
+        }
+        Corto(d, Linea(nueva_, h.despues), cuerpoB, fb);
+        if (h.clase == Diferencia::Clase::Alta) {
+            registro(h.clase, fb);
+            continue;
+        }
+        Corto(d, Linea(anterior_, h.antes), cuerpoA, fa);
+        if (ClaveComparable(t, fa) != ClaveComparable(t, fb)) {
+            // Two keys with the same digest: they are different records.
+            registro(Diferencia::Clase::Baja, fa);
+            registro(Diferencia::Clase::Alta, fb);
+            continue;
+        }
+        bool alguno = false;
+        const std::size_t n = std::min<std::size_t>(d.campos.size(), fa.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            if (fa[k] == fb[k])
+                continue;
+            Diferencia dif;
+            dif.clase = Diferencia::Clase::Cambio;
+            dif.tipo = tipo;
+            dif.clave = ClaveLegible(t, fb);
+            dif.campo = d.campos[k].descripcion;
+            dif.antes = Valor(d.campos[k], fa[k]);
+            dif.despues = Valor(d.campos[k], fb[k]);
+            destino_(dif);
+            alguno = true;
+        }
+        if (alguno)
+            ++r.cambios;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString NombreClase(Diferencia::Clase clase)
+{
+    switch (clase) {
+    case Diferencia::Clase::Alta:
+        return QStringLiteral("ALTA");
+    case Diferencia::Clase::Baja:
+        return QStringLiteral("BAJA");
+    default:
+        return QStringLiteral("CAMBIO");
+    }
+}
+
+ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
+                                      const VersionPresentada& anterior,
+                                      const VersionPresentada& nueva,
+                                      const std::function<void(const Diferencia&)>& destino)
+{
+    ResultadoDiferencias r;
+    try {
+        std::array<Disenio, 3> disenios;
+        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
+            const QString falla = importacion::CargoDisenio(local, tablas, t);
+            if (!falla.isEmpty()) {
+                r.error = falla;
+                return r;
+            }
+            Disenio& d = disenios[std::size_t(int(t) - 1)];
+            d = importacion::LeoDisenio(local);
+            if (int(d.campos.size()) < importacion::CamposDelTipo(t)) {
+                r.error = QStringLiteral("El diseño de importación está incompleto.");
+                return r;
+            }
+        }
+        Comparacion c(local, anterior, nueva, destino);
+        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
+            const QString e = c.Tipo_(t, disenios[std::size_t(int(t) - 1)], r);
+            if (!e.isEmpty()) {
+                r.error = e;
+                return r;
+            }
+        }
+    } catch (const db::DbError& e) {
+        r.error = e.message();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas,
+                                       const VersionPresentada& anterior,
+                                       const VersionPresentada& nueva)
+{
+    ResultadoDiferencias r;
+    try {
+        local.exec(QStringLiteral("DROP TABLE IF EXISTS tmpDiferencias"));
+        local.exec(QStringLiteral(
+            "CREATE TABLE tmpDiferencias (Orden INTEGER PRIMARY KEY, Clase TEXT, Tipo TEXT, "
+            "Clave TEXT, Campo TEXT, Antes TEXT, Despues TEXT)"));
+        // The layouts are copied before the first finding: the transaction opens with it.
+        std::optional<db::Transaction> tx;
+        db::Statement ins;
+        qint64 orden = 0;
+        r = ComparoVersiones(local, tablas, anterior, nueva, [&](const Diferencia& d) {
+            if (!tx) {
+                tx.emplace(local);
+                ins = local.prepare(QStringLiteral(
+                    "INSERT INTO tmpDiferencias (Orden, Clase, Tipo, Clave, Campo, Antes, "
+                    "Despues) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            }
+            ins.bindAll(
+                {++orden, NombreClase(d.clase), d.tipo, d.clave, d.campo, d.antes, d.despues});
+            ins.exec();
+            ins.reset();
+        });
+        if (r.ok && tx)
+            tx->commit();
+        else if (!r.ok) {
+            ins = db::Statement();
+            tx.reset();
+            local.exec(QStringLiteral("DELETE FROM tmpDiferencias"));
+        }
+    } catch (const db::DbError& e) {
+        r.ok = false;
+        r.error = e.message();
+    }
+    return r;
+}
+
+QString ConsultaDiferencias()
+{
+    return QStringLiteral(
+        "SELECT Clase, Tipo, Clave, Campo, Antes, Despues FROM tmpDiferencias "
+        "ORDER BY Orden");
+}
+
+QString FormatoGrillaDiferencias()
+{
+    return QStringLiteral(
+        " |<Diferencia |^Registro |<Clave                              |"
+        "<Campo                                   |<Valor anterior          |"
+        "<Valor nuevo             ");
+}
+
+}  // namespace quelnor::verificacion
