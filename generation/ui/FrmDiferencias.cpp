@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -94,12 +95,29 @@ QString FrmDiferencias::Titulo() const
 
 bool FrmDiferencias::Calculo()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (modelo_)
         modelo_->detengoLectura();
-    const verificacion::ResultadoDiferencias r =
-        verificacion::GuardoDiferencias(*sesion_.BaseLocal, *sesion_.BaseTablas, anterior_, nueva_);
-    QApplication::restoreOverrideCursor();
+    // Large versions take minutes to read: the screen shows how far it got and can stop.
+    QProgressDialog avance(QStringLiteral("Comparando las presentaciones…"),
+                           QStringLiteral("Cancelar"), 0, 1000, parentWidget());
+    avance.setObjectName(QStringLiteral("dlgComparando"));
+    avance.setWindowTitle(windowTitle());
+    avance.setAccessibleName(QStringLiteral("Avance de la comparación"));
+    avance.setWindowModality(Qt::WindowModal);
+    avance.setMinimumDuration(400);
+    avance.setAutoClose(false);
+    avance.setAutoReset(false);
+    const verificacion::ResultadoDiferencias r = verificacion::GuardoDiferencias(
+        *sesion_.BaseLocal, *sesion_.BaseTablas, anterior_, nueva_,
+        [&avance](qint64 leidos, qint64 total) {
+            if (total > 0)
+                avance.setValue(int(1000.0 * double(leidos) / double(total)));
+            QCoreApplication::processEvents();
+            return !avance.wasCanceled();
+        });
+    avance.close();
+    if (!r.ok && r.error == verificacion::kMensajeDiferenciasCanceladas)
+        return false;
     if (!r.ok) {
         MensajeError(QStringLiteral("No se pudieron comparar las presentaciones. %1").arg(r.error),
                      parentWidget());

@@ -225,6 +225,34 @@ TEST_F(Diferencias, TheFindingsAreWrittenToTheWorkTableInOrder)
     }
 }
 
+TEST_F(Diferencias, TheProgressCoversEveryByteReadAndACancelLeavesNoFinding)
+{
+    Original();
+    base().exec(QStringLiteral("UPDATE R2_Sujetos SET ApynRsoc = 'OTRO' WHERE NIF = 'NIF-A'"));
+    Rectificativa();
+    const auto a = VersionDe(base(), kCuitPrueba, QStringLiteral("201502"), QStringLiteral("00"));
+    const auto b = VersionDe(base(), kCuitPrueba, QStringLiteral("201502"), QStringLiteral("01"));
+    qint64 ultimo = -1, total = -1;
+    auto r = verificacion::GuardoDiferencias(base(), bases->tablas, *a, *b,
+                                             [&](qint64 leidos, qint64 t) {
+                                                 EXPECT_GT(leidos, ultimo);
+                                                 ultimo = leidos;
+                                                 total = t;
+                                                 return true;
+                                             });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(ultimo, total);
+    EXPECT_EQ(total, 3 * (a->tamanio + b->tamanio));
+    EXPECT_EQ(Cuenta("tmpDiferencias"), 1);
+
+    // Stopped while the newer version is read: nothing is kept, not even the earlier findings.
+    r = verificacion::GuardoDiferencias(base(), bases->tablas, *a, *b,
+                                        [&](qint64 leidos, qint64 t) { return leidos < t / 2; });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, verificacion::kMensajeDiferenciasCanceladas);
+    EXPECT_EQ(Cuenta("tmpDiferencias"), 0);
+}
+
 TEST_F(Diferencias, AVersionWhoseBytesNoLongerMatchTheirDigestGivesNoFinding)
 {
     Original();

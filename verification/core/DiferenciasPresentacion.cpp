@@ -108,8 +108,10 @@ class Comparacion {
 public:
     Comparacion(db::Database& local, const VersionPresentada& anterior,
                 const VersionPresentada& nueva,
-                const std::function<void(const Diferencia&)>& destino)
-        : local_(local), anterior_(anterior), nueva_(nueva), destino_(destino)
+                const std::function<void(const Diferencia&)>& destino,
+                const AvanceDiferencias& avance)
+        : local_(local), anterior_(anterior), nueva_(nueva), destino_(destino), avance_(avance),
+          total_(3 * (anterior.tamanio + nueva.tamanio))
     {
     }
 
@@ -125,6 +127,10 @@ private:
     const VersionPresentada& anterior_;
     const VersionPresentada& nueva_;
     const std::function<void(const Diferencia&)>& destino_;
+    const AvanceDiferencias& avance_;
+    const qint64 total_;  // each version is read once per record type
+    qint64 leidos_ = 0;
+    bool cancelada_ = false;
 };
 
 void Comparacion::Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f)
@@ -151,6 +157,11 @@ QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& 
             {quint64(qHash(clave, 0x51ed270b)), quint64(qHash(linea, 0x2545f491)), offset});
     };
     const QString error = LeoContenido(local_, v, [&](const char* datos, qint64 largo) {
+        leidos_ += largo;
+        if (avance_ && !avance_(leidos_, total_)) {
+            cancelada_ = true;
+            return false;
+        }
         resto.append(datos, largo);
         qsizetype inicio = 0;
         for (;;) {
@@ -167,6 +178,8 @@ QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& 
         base += inicio;
         return true;
     });
+    if (cancelada_)
+        return kMensajeDiferenciasCanceladas;
     if (!error.isEmpty())
         return error;
     if (!resto.isEmpty())
@@ -290,7 +303,8 @@ QString NombreClase(Diferencia::Clase clase)
 ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
                                       const VersionPresentada& anterior,
                                       const VersionPresentada& nueva,
-                                      const std::function<void(const Diferencia&)>& destino)
+                                      const std::function<void(const Diferencia&)>& destino,
+                                      const AvanceDiferencias& avance)
 {
     ResultadoDiferencias r;
     try {
@@ -308,7 +322,7 @@ ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
                 return r;
             }
         }
-        Comparacion c(local, anterior, nueva, destino);
+        Comparacion c(local, anterior, nueva, destino, avance);
         for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
             const QString e = c.Tipo_(t, disenios[std::size_t(int(t) - 1)], r);
             if (!e.isEmpty()) {
@@ -326,7 +340,8 @@ ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
 
 ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas,
                                        const VersionPresentada& anterior,
-                                       const VersionPresentada& nueva)
+                                       const VersionPresentada& nueva,
+                                       const AvanceDiferencias& avance)
 {
     ResultadoDiferencias r;
     try {
@@ -349,7 +364,7 @@ ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas
                 {++orden, NombreClase(d.clase), d.tipo, d.clave, d.campo, d.antes, d.despues});
             ins.exec();
             ins.reset();
-        });
+        }, avance);
         if (r.ok && tx)
             tx->commit();
         else if (!r.ok) {

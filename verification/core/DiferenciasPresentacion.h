@@ -55,17 +55,24 @@ struct ResultadoDiferencias {
 
 // local: Quelnor.MDB (the versions; the layout is copied into tmpImportacion); tablas:
 // SI010000.MDB (the master layout).
+// `avance`, when given, is called as the filed bytes are read (bytes read so far, bytes to read
+// in all) and returns false to stop: the result then carries kMensajeDiferenciasCanceladas.
+using AvanceDiferencias = std::function<bool(qint64 leidos, qint64 total)>;
+inline const QString kMensajeDiferenciasCanceladas =
+    QStringLiteral("La comparación fue cancelada.");
 ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
                                       const generacion::VersionPresentada& anterior,
                                       const generacion::VersionPresentada& nueva,
-                                      const std::function<void(const Diferencia&)>& destino);
+                                      const std::function<void(const Diferencia&)>& destino,
+                                      const AvanceDiferencias& avance = {});
 
 // The differences written to the work table tmpDiferencias of Quelnor.MDB (made anew), in
 // order (Orden from 1), for the screen's grid and the printed report: Clase, Tipo, Clave,
 // Campo, Antes, Despues. The rows land in one transaction; on failure the table is left empty.
 ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas,
                                        const generacion::VersionPresentada& anterior,
-                                       const generacion::VersionPresentada& nueva);
+                                       const generacion::VersionPresentada& nueva,
+                                       const AvanceDiferencias& avance = {});
 inline const QString kTablaDiferencias = QStringLiteral("tmpDiferencias");
 // The grid's query over tmpDiferencias and its header format string.
 QString ConsultaDiferencias();
