@@ -148,8 +148,9 @@ TEST_F(DatabaseTest, CaseFunctionsChangeEveryLetterAndKeepLengths)
     for (const auto& [in, out] : cases) {
         const QString upper = db.scalar(s("SELECT upper(?)"), {s(in)}).toString();
         EXPECT_EQ(upper.size(), s(in).size()) << in;
-        if (QString::fromUtf8(in) != s("straße"))
+        if (QString::fromUtf8(in) != s("straße")) {
             EXPECT_EQ(upper, s(out)) << in;
+        }
     }
     EXPECT_EQ(db.scalar(s("SELECT lower(?)"), {s("ÑANDÚ")}).toString(), s("ñandú"));
     EXPECT_FALSE(db.scalar(s("SELECT upper(NULL)")).isValid());

@@ -193,7 +193,7 @@ ResultadoVerificacion Verificador::Corro(const QString& ruta)
                 Hallazgo(QStringLiteral("EL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL "
                                         "ARCHIVO DE PRESENTACIÓN"),
                          Evidencia{QStringLiteral("Registro completo"), 1, int(kLargoMaximo),
-                                   QStringLiteral("más de %1 caracteres").arg(kLargoMaximo)});
+                                   QStringLiteral("más de %1 caracteres").arg(kLargoMaximo), {}});
                 while (!archivo.atEnd()) {
                     const QByteArray resto = archivo.readLine(kLargoMaximo);
                     offset += resto.size();
@@ -234,12 +234,12 @@ void Verificador::Linea(const QByteArray& bruto, qint64 offset)
         linea_ = DesdeWindows1252(bytes);
         Hallazgo(QStringLiteral("EL REGISTRO TERMINA EN LF SIN CR"),
                  Evidencia{QStringLiteral("Fin de línea"), int(bytes.size()) + 1,
-                           int(bytes.size()) + 1, QStringLiteral("LF")});
+                           int(bytes.size()) + 1, QStringLiteral("LF"), {}});
     } else {
         linea_ = DesdeWindows1252(bytes);
         Hallazgo(QStringLiteral("EL ÚLTIMO REGISTRO NO TERMINA EN CR LF"),
                  Evidencia{QStringLiteral("Fin de línea"), int(bytes.size()) + 1,
-                           int(bytes.size()) + 1, QStringLiteral("fin del archivo")});
+                           int(bytes.size()) + 1, QStringLiteral("fin del archivo"), {}});
     }
     // Text only: a control character (a CR alone among them) or an undefined byte stops the
     // line's checks, whose fields would be shifted or meaningless.
@@ -251,7 +251,7 @@ void Verificador::Linea(const QByteArray& bruto, qint64 offset)
             Hallazgo(QStringLiteral("EL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO"),
                      Evidencia{QStringLiteral("Carácter que no es texto"), int(i) + 1, int(i) + 1,
                                QStringLiteral("byte 0x") +
-                                   QString::number(b, 16).rightJustified(2, u'0').toUpper()});
+                                   QString::number(b, 16).rightJustified(2, u'0').toUpper(), {}});
             return;
         }
     }
@@ -310,7 +310,7 @@ void Verificador::Linea(const QByteArray& bruto, qint64 offset)
                 .arg(largo),
             Evidencia{
                 QStringLiteral("Registro completo"), l.isEmpty() ? 0 : 1, int(l.size()),
-                QStringLiteral("%1 caracteres; el diseño indica %2").arg(l.size()).arg(largo)});
+                QStringLiteral("%1 caracteres; el diseño indica %2").arg(l.size()).arg(largo), {}});
         if (corto)
             return;
     }
@@ -565,7 +565,7 @@ void Verificador::Duplicados(QFile& archivo, std::vector<Clave>& claves, Clase c
                                         "REGISTRO DE LA LÍNEA %2")
                              .arg(QString::fromLatin1(NombreClase(c)))
                              .arg(claves[a].linea),
-                         Evidencia{QStringLiteral("NIF"), 3, 22, QString(fb[0])});
+                         Evidencia{QStringLiteral("NIF"), 3, 22, QString(fb[0]), {}});
             }
         }
         a = b;
