@@ -115,9 +115,27 @@ DbError::DbError(int code, const QString& message)
         AvisoDanio();
 }
 
+namespace {
+
+// This engine reports two kinds of damage as a plain error, not as corruption: a page that fails
+// its decryption check (a bare error, without the message every statement error carries) and
+// a schema it cannot parse (the page that holds it was damaged). Seen as what they are, the
+// file is refused as damaged.
+int CodigoReal(int code, const QString& engineText)
+{
+    if (code < 0 || (code & 0xff) != SQLITE_ERROR)
+        return code;
+    if (engineText == QLatin1String(sqlite3_errstr(SQLITE_ERROR)) ||
+        engineText.startsWith(QLatin1String("malformed database schema")))
+        return SQLITE_CORRUPT;
+    return code;
+}
+
+}  // namespace
+
 DbError::DbError(int code, const QString& message, const QString& engineText)
     : std::runtime_error(message.toStdString()),
-      code_(code),
+      code_(CodigoReal(code, engineText)),
       message_(message),
       engineText_(engineText)
 {

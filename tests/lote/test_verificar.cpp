@@ -135,6 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"en_uso", "en_uso", 2, "Verifique si el sistema ya está abierto"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
+// Whatever page is damaged, the file is reported as damaged (1), never as a database that could
+// not be checked (2): a page of the schema, read back unparsable, is plain engine error to the
+// engine, and was once told as "No se pudo verificar".
+TEST_F(Verificar, CadaPaginaDaniadaSeInformaComoDanioNoComoFalla)
+{
+    QFile original(base);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray sana = original.readAll();
+    original.close();
+    const int pagina = 1024;
+    QStringList otras;
+    for (int n = 2; n <= 24; ++n) {
+        QByteArray rota = sana;
+        rota.replace((n - 1) * pagina + 300, 64, QByteArray(64, '\xAA'));
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rota);
+        f.close();
+        const Salida r = Lote({s("verificar")});
+        if (r.estado != 1 || !r.errores.contains(s("está dañada")))
+            otras << s("página %1: %2 %3").arg(n).arg(r.estado).arg(r.errores.trimmed());
+    }
+    EXPECT_TRUE(otras.isEmpty()) << otras.join(u'\n').toStdString();
+}
+
 // An order that ends well leaves the mark of its clean close; bytes written into the file
 // afterwards make the mark stale, so every later order checks the file whole again and
 // refuses it without writing to it.
