@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +89,11 @@ bool Cargado(QTreeView& arbol)
         for (int r = 0; r < 2; ++r)
             if (m->index(r, 2, arbol.rootIndex()).data().toString().isEmpty())
                 return false;
-        return true;
+        // The model sorts a moment after it fills (folders first): until then the rows may
+        // stand in the order the file system gave them.
+        const QString primera =
+            m->index(0, 0, arbol.rootIndex()).data(QFileSystemModel::FilePathRole).toString();
+        return QFileInfo(primera).isDir();
     });
 }
 
