@@ -1,4 +1,5 @@
 #include "lote/ComandoLote.h"
+#include "lote/BloqueoLote.h"
 #include "lote/OrdenVerificarPresentacion.h"
 
 #include "lote/OrdenVerificar.h"
@@ -792,17 +793,8 @@ int Compacto(Entorno& entorno, QTextStream& errores)
 {
     db::BloqueoExclusivo bloqueo;
     const QString base = db::RutaLocal(entorno.contexto.CarpetaPrograma);
-    int error = 0;
-    switch (bloqueo.tomar(base, &error)) {
-    case db::BloqueoExclusivo::Resultado::Tomado:
-        break;
-    case db::BloqueoExclusivo::Resultado::EnUso:
-        errores << db::kMensajeEnUso << Qt::endl;
+    if (!TomoBaseExclusiva(bloqueo, base, errores))
         return kFalla;
-    case db::BloqueoExclusivo::Resultado::SinAcceso:
-        errores << db::MensajeSinEscritura(base, error) << Qt::endl;
-        return kFalla;
-    }
     const ContextoEjecucion& ctx = entorno.contexto;
     const db::ResultadoCompactacion r =
         db::CompactoBase(db::RutaLocal(ctx.CarpetaPrograma), ctx.ClaveBaseDatos);

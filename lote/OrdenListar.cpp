@@ -1,5 +1,7 @@
 #include "lote/OrdenListar.h"
 
+#include "lote/BloqueoLote.h"
+
 #include "base/Rutinas.h"
 #include "db/Apertura.h"
 #include "db/BloqueoExclusivo.h"
@@ -48,17 +50,8 @@ int OrdenListar(ContextoEjecucion ctx, const QString& periodo, const QString& li
 
     const QString base = db::RutaLocal(ctx.CarpetaPrograma);
     db::BloqueoExclusivo bloqueo;
-    int codigo = 0;
-    switch (bloqueo.tomar(base, &codigo)) {
-    case db::BloqueoExclusivo::Resultado::Tomado:
-        break;
-    case db::BloqueoExclusivo::Resultado::EnUso:
-        errores << db::kMensajeEnUso << Qt::endl;
+    if (!TomoBaseExclusiva(bloqueo, base, errores))
         return kFalla;
-    case db::BloqueoExclusivo::Resultado::SinAcceso:
-        errores << db::MensajeSinEscritura(base, codigo) << Qt::endl;
-        return kFalla;
-    }
 
     ctx.PeriodoActivo = periodo;
     reportes::PedidoListado pedido;
