@@ -269,6 +269,14 @@ Statement& Statement::bindDouble(int index, double value)
     return *this;
 }
 
+Statement& Statement::bindInt64(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
 Statement& Statement::bindUtf8View(int index, const char* bytes, qsizetype size)
 {
     const int rc = sqlite3_bind_text(stmt_, index, bytes, int(size), SQLITE_STATIC);

@@ -107,6 +107,7 @@ public:
     Statement& bindAll(std::initializer_list<QVariant> values);
     Statement& bindAll(const std::vector<QVariant>& values);
     // Binds a number without going through QVariant.
+    Statement& bindInt64(int index, qint64 value);
     Statement& bindDouble(int index, double value);
     // Binds UTF-8 bytes without copying them: they must stay unchanged, where they are,
     // until the statement is reset or bound again.

@@ -4,6 +4,13 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <string>
+
 namespace quelnor::registros {
 
 namespace {
@@ -58,6 +65,13 @@ bool Ordena(const PartesGrilla& partes, const Vista& vista)
     return vista.columna >= 0 && vista.columna < int(partes.campos.size());
 }
 
+// Whether the view reads its order from an order table: a sorted view without a search, or
+// with one through the index (a search that reads the record table sorts by itself).
+bool ConOrden(const PartesGrilla& partes, const Vista& vista)
+{
+    return Ordena(partes, vista) && !vista.orden.isEmpty() && (!vista.busca() || ConIndice(vista));
+}
+
 // What the sort column sorts by.
 QString ExpresionClave(const PartesGrilla& partes, const Vista& vista)
 {
@@ -95,6 +109,20 @@ QString Consulta(const PartesGrilla& partes, const Vista& vista)
 {
     const QString filtro = Filtro(partes, vista);
     const bool ordena = Ordena(partes, vista);
+    if (ConOrden(partes, vista)) {
+        // The order table is the outer loop, read by its place: the rows come in order with
+        // no sort, and each is read by its number (and, with a search, looked up in the index).
+        const QString inicio = QStringLiteral("SELECT ") + Lista(partes) +
+                               QStringLiteral(", t.rowid AS ") + kColumnaFila +
+                               QStringLiteral(" FROM temp.") + vista.orden + QStringLiteral(" AS o");
+        const QString fila =
+            QStringLiteral(" CROSS JOIN ") + partes.tabla + QStringLiteral(" AS t ON t.rowid = o.FilaOrden");
+        if (ConIndice(vista))
+            return inicio + QStringLiteral(" CROSS JOIN temp.") + vista.indice +
+                   QStringLiteral(" AS b ON b.Fila = o.FilaOrden") + fila + QStringLiteral(" WHERE ") +
+                   CondicionIndice(vista) + QStringLiteral(" ORDER BY o.PosOrden");
+        return inicio + fila + filtro + QStringLiteral(" ORDER BY o.PosOrden");
+    }
     if (ConIndice(vista)) {
         // The index is read first (CROSS JOIN keeps it the outer loop), in rowid order; each
         // row found is read from the record table by its number.
@@ -204,9 +232,10 @@ QString UltimaFilaIndice(const QString& nombre)
 
 QString ClaveFila(const PartesGrilla& partes, const Vista& vista)
 {
+    // With an order table the place is read from it: the key is not needed.
+    const bool clave = Ordena(partes, vista) && !ConOrden(partes, vista);
     return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-        .arg(Ordena(partes, vista) ? ExpresionClave(partes, vista) : QStringLiteral("NULL"),
-             partes.tabla);
+        .arg(clave ? ExpresionClave(partes, vista) : QStringLiteral("NULL"), partes.tabla);
 }
 
 QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula)
@@ -215,6 +244,23 @@ QString Posicion(const PartesGrilla& partes, const Vista& vista, bool claveNula)
     // is not looked for, and its count stops early.
     const QString filtro = Filtro(partes, vista).trimmed();
     const QString donde = filtro.isEmpty() ? QStringLiteral(" WHERE ") : u' ' + filtro + QStringLiteral(" AND ");
+    if (ConOrden(partes, vista)) {
+        // The rows shown before the record's place in the order table.
+        const QString orden = QStringLiteral("temp.") + vista.orden;
+        const QString antes = QStringLiteral("o.PosOrden < (SELECT PosOrden FROM %1 WHERE "
+                                             "FilaOrden = ?)")
+                                  .arg(orden);
+        const QString filas =
+            ConIndice(vista)
+                ? QStringLiteral("SELECT 1 FROM %1 AS o CROSS JOIN temp.%2 AS b ON b.Fila = "
+                                 "o.FilaOrden WHERE ")
+                          .arg(orden, vista.indice) +
+                      CondicionIndice(vista) + QStringLiteral(" AND ") + antes
+                : QStringLiteral("SELECT 1 FROM %1 AS o CROSS JOIN %2 AS t ON t.rowid = o.FilaOrden")
+                          .arg(orden, partes.tabla) +
+                      donde + antes;
+        return QStringLiteral("SELECT count(*) FROM (") + filas + QStringLiteral(" LIMIT ?)");
+    }
     if (!Ordena(partes, vista)) {
         // The stored order: the rows shown with a smaller rowid, read through the index.
         const QString filas = ConIndice(vista)
@@ -254,13 +300,195 @@ std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
                                          qint64 numero, const QVariant& clave, qint64 limite)
 {
     std::vector<QVariant> r = Parametros(std::move(parametros), vista);
-    if (Ordena(partes, vista) && !clave.isNull()) {
+    if (Ordena(partes, vista) && !ConOrden(partes, vista) && !clave.isNull()) {
         r.push_back(clave);
         r.push_back(clave);
     }
     r.emplace_back(numero);
     r.emplace_back(limite);
     return r;
+}
+
+namespace {
+
+// The rows' numbers and keys, one after another in blocks of a megabyte: each row's number, the
+// kind and length of its key and the key's bytes (a number's as a double), found by a 32-bit
+// place. A million rows take the bytes of their keys and 15 more each, and growing never
+// copies what is held (no moment with an old array and a new one both in memory).
+class Claves {
+public:
+    // The kinds in the engine's order: NULL, numbers, texts, blobs.
+    enum Tipo : quint8 { Nulo, Numero, Texto, Binario };
+
+    explicit Claves(std::size_t previstas) { lugares_.reserve(previstas); }
+
+    void Agrego(qint64 fila, const db::ValueView& v)
+    {
+        switch (v.type()) {
+        case db::ValueView::Type::Null:
+            Guardo(fila, Nulo, nullptr, 0);
+            break;
+        case db::ValueView::Type::Integer:
+        case db::ValueView::Type::Float: {
+            const double n = v.number();
+            Guardo(fila, Numero, reinterpret_cast<const char*>(&n), sizeof n);
+            break;
+        }
+        case db::ValueView::Type::Text:
+        case db::ValueView::Type::Blob: {
+            const std::string_view b = v.utf8();
+            Guardo(fila, v.type() == db::ValueView::Type::Text ? Texto : Binario, b.data(),
+                   b.size());
+            break;
+        }
+        }
+    }
+
+    // The places of the rows, in the order they were added (which the places' own order is).
+    std::vector<quint32>& Lugares() { return lugares_; }
+
+    // <0, 0, >0 as the engine's comparison of the keys at two places (texts byte by byte,
+    // the shorter first when one begins the other).
+    int Comparo(quint32 a, quint32 b) const
+    {
+        const char* x = Dato(a);
+        const char* y = Dato(b);
+        const quint8 tx = quint8(x[kTipo]);
+        const quint8 ty = quint8(y[kTipo]);
+        if (tx != ty)
+            return tx < ty ? -1 : 1;
+        if (tx == Nulo)
+            return 0;
+        if (tx == Numero) {
+            double nx = 0;
+            double ny = 0;
+            std::memcpy(&nx, x + kBytes, sizeof nx);
+            std::memcpy(&ny, y + kBytes, sizeof ny);
+            return nx < ny ? -1 : (nx > ny ? 1 : 0);
+        }
+        const std::size_t lx = Largo(x);
+        const std::size_t ly = Largo(y);
+        const int c = std::memcmp(x + kBytes, y + kBytes, std::min(lx, ly));
+        return c != 0 ? c : (lx < ly ? -1 : (lx > ly ? 1 : 0));
+    }
+
+    qint64 Fila(quint32 lugar) const
+    {
+        qint64 fila = 0;
+        std::memcpy(&fila, Dato(lugar), sizeof fila);
+        return fila;
+    }
+
+private:
+    static constexpr std::size_t kBloque = std::size_t(1) << 20;
+    static constexpr std::size_t kTipo = 8;    // after the row's number
+    static constexpr std::size_t kLargo = 9;   // two bytes
+    static constexpr std::size_t kBytes = 11;  // the key's own
+
+    const char* Dato(quint32 lugar) const
+    {
+        return bloques_[lugar / kBloque].get() + lugar % kBloque;
+    }
+    static std::size_t Largo(const char* d)
+    {
+        return std::size_t(quint8(d[kLargo])) | std::size_t(quint8(d[kLargo + 1])) << 8;
+    }
+
+    void Guardo(qint64 fila, Tipo tipo, const char* bytes, std::size_t largo)
+    {
+        // A grid column holds a few tens of characters; a key that long is not sorted here.
+        if (largo > 0xFFFF)
+            throw db::DbError(0, QStringLiteral("Un valor es demasiado largo para ordenar."));
+        const std::size_t necesito = kBytes + largo;
+        if (bloques_.empty() || usado_ + necesito > kBloque) {
+            if (bloques_.size() >= (std::size_t(std::numeric_limits<quint32>::max()) + 1) / kBloque)
+                throw db::DbError(0, QStringLiteral("Demasiados registros para ordenar."));
+            bloques_.push_back(std::make_unique<char[]>(kBloque));
+            usado_ = 0;
+        }
+        char* d = bloques_.back().get() + usado_;
+        std::memcpy(d, &fila, sizeof fila);
+        d[kTipo] = char(tipo);
+        d[kLargo] = char(largo & 0xFF);
+        d[kLargo + 1] = char(largo >> 8);
+        if (largo > 0)
+            std::memcpy(d + kBytes, bytes, largo);
+        lugares_.push_back(quint32((bloques_.size() - 1) * kBloque + usado_));
+        usado_ += necesito;
+    }
+
+    std::vector<quint32> lugares_;
+    std::vector<std::unique_ptr<char[]>> bloques_;
+    std::size_t usado_ = 0;  // bytes used in the last block
+};
+
+}  // namespace
+
+qint64 ArmoOrden(db::Database& base, const PartesGrilla& partes, const Vista& vista,
+                 const std::vector<QVariant>& parametros, const QString& nombre,
+                 qint64 previstas)
+{
+    if (!Ordena(partes, vista))
+        return 0;
+    const std::size_t reserva = std::size_t(std::clamp<qint64>(previstas, 0, 100000000));
+    // The rows' numbers in order; the keys go once they are sorted.
+    std::vector<qint64> filas;
+    {
+        Claves claves(reserva);
+        // In rowid order, as the query's own sort reads them (see Consulta).
+        db::Statement st = base.prepare(QStringLiteral("SELECT F, K FROM (SELECT rowid AS F, ") +
+                                        ExpresionClave(partes, vista) +
+                                        QStringLiteral(" AS K FROM ") + partes.tabla +
+                                        partes.filtro +
+                                        QStringLiteral(" ORDER BY rowid LIMIT -1)"));
+        st.bindAll(parametros);
+        std::vector<quint32>& lugares = claves.Lugares();
+        while (st.next())
+            claves.Agrego(qint64(st.view(0).number()), st.view(1));
+        // Equal keys keep the stored order, which is the order they were read in (and their
+        // places' order), both ways.
+        const bool descendente = vista.descendente;
+        std::sort(lugares.begin(), lugares.end(), [&](quint32 a, quint32 b) {
+            const int c = claves.Comparo(a, b);
+            if (c != 0)
+                return descendente ? c > 0 : c < 0;
+            return a < b;
+        });
+        filas.reserve(lugares.size());
+        for (quint32 lugar : lugares)
+            filas.push_back(claves.Fila(lugar));
+    }
+    for (const QString& sentencia :
+         {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (PosOrden INTEGER PRIMARY KEY, "
+                         "FilaOrden INTEGER)")
+              .arg(nombre),
+          QStringLiteral("DELETE FROM temp.") + nombre})
+        base.exec(sentencia);
+    // One transaction for the whole table (a temporary one: the file is not touched).
+    base.exec(QStringLiteral("BEGIN"));
+    try {
+        db::Statement inserto =
+            base.prepare(QStringLiteral("INSERT INTO temp.%1 (FilaOrden) VALUES (?)").arg(nombre));
+        for (qint64 fila : filas) {
+            inserto.bindInt64(1, fila);
+            inserto.exec();
+            inserto.reset();
+        }
+        base.exec(QStringLiteral("COMMIT"));
+    } catch (const db::DbError&) {
+        try {
+            base.exec(QStringLiteral("ROLLBACK"));
+        } catch (const db::DbError&) {
+            // Already rolled back by the engine.
+        }
+        throw;
+    }
+    return qint64(filas.size());
+}
+
+QString SueltoOrden(const QString& nombre)
+{
+    return QStringLiteral("DROP TABLE IF EXISTS temp.") + nombre;
 }
 
 }  // namespace quelnor::registros

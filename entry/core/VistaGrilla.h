@@ -25,7 +25,16 @@
 // rowid order and only the rows found are read from the record table; the index holds the
 // grid's rows only, so such a query takes the search's parameters alone.
 //
-// Error contract: only text is built here; nothing throws.
+// With an order table (Vista::orden, ArmoOrden) a sorted view reads the grid's row numbers in
+// the order already worked out, and each row by its number: no sort at all when the query
+// runs, so a keystroke in a sorted grid costs what it costs unsorted, and nothing but the
+// order table (a dozen bytes a row) is held while the grid is read. It serves the view
+// without a search, or with a search through the index; otherwise the query sorts itself.
+//
+// Error contract: only text is built here, and nothing throws, except ArmoOrden, which
+// works on the database.
+
+#include "db/Database.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,6 +75,9 @@ struct Vista {
     // The temporary table of the folded search texts of the grid's rows (IndiceBusqueda),
     // searched instead of the record table when given; empty: none.
     QString indice;
+    // The temporary table of the grid's rows in this view's order (ArmoOrden, made for the
+    // same column and direction), read instead of sorting when given; empty: none.
+    QString orden;
 
     bool busca() const { return !texto.trimmed().isEmpty(); }
 };
@@ -102,6 +114,22 @@ QString SueltoIndice(const QString& nombre);
 QStringList IndiceVacio(const QString& nombre);
 QString TramoIndice(const PartesGrilla& partes, const QString& nombre);
 QString UltimaFilaIndice(const QString& nombre);
+
+// The order table of a grid: a temporary table `nombre` (PosOrden, the place from 1, and
+// FilaOrden, the row's rowid) of the rows the grid's filter selects, in the order of the
+// view's column and direction, the stored order among equal keys: the order the query's own
+// ORDER BY gives (NULL first going up and last going down, numbers before texts, texts byte
+// by byte). The keys are read once in rowid order and sorted here, in a compact array, rather
+// than by the engine, whose sort keeps a separate allocation per row for as long as the
+// grid's statement is open. `parametros`: the filter's own. `previstas`: about how many rows
+// there are (0 when not known), so the arrays are made that size at once rather than grown by
+// copying. Returns the rows ordered. Throws db::DbError when the
+// engine fails; the table may then be left half made (the caller drops it).
+qint64 ArmoOrden(db::Database& base, const PartesGrilla& partes, const Vista& vista,
+                 const std::vector<QVariant>& parametros, const QString& nombre,
+                 qint64 previstas = 0);
+// Removes it.
+QString SueltoOrden(const QString& nombre);
 
 // Where a record is in the grid, without reading the rows before it: ClaveFila reads the
 // record's sort key (its parameter: the rowid; NULL in the stored order), then Posicion is

@@ -2,6 +2,7 @@
 
 #include "db/EstadoConexion.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,6 +45,7 @@ BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloC
     setObjectName(QStringLiteral("BuscadorGrilla"));
     static int indices = 0;
     nombreIndice_ = QStringLiteral("IndiceBusqueda%1").arg(++indices);
+    nombreOrden_ = QStringLiteral("OrdenGrilla%1").arg(indices);
     auto* etiqueta = new QLabel(QStringLiteral("&Buscar:"), this);
     txtBuscar = new QLineEdit(this);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
@@ -97,10 +99,13 @@ BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloC
 // filter it holds on this object is dropped by Qt when this one goes.
 BuscadorGrilla::~BuscadorGrilla()
 {
-    try {
-        base_.exec(registros::SueltoIndice(nombreIndice_));
-    } catch (const db::DbError&) {
-        // The connection is closing or busy: the temporary table goes with it.
+    for (const QString& sentencia :
+         {registros::SueltoIndice(nombreIndice_), registros::SueltoOrden(nombreOrden_)}) {
+        try {
+            base_.exec(sentencia);
+        } catch (const db::DbError&) {
+            // The connection is closing or busy: the temporary table goes with it.
+        }
     }
 }
 
@@ -194,6 +199,7 @@ void BuscadorGrilla::Reinicio()
     textoAplicado_.clear();
     vista_ = registros::Vista();
     indiceVigente_ = indiceEmpezado_ = false;
+    ordenVigente_ = false;
     tramos_->stop();
     planilla_->horizontalHeader()->setSortIndicatorShown(false);
 }
@@ -263,15 +269,50 @@ void BuscadorGrilla::preparoIndice()
     vista_.indice = indiceVigente_ ? nombreIndice_ : QString();
 }
 
+void BuscadorGrilla::preparoOrden()
+{
+    vista_.orden.clear();
+    // A search that reads the record table sorts by itself.
+    if (vista_.columna < 0 || (vista_.busca() && vista_.indice.isEmpty()))
+        return;
+    if (!ordenVigente_ || ordenColumna_ != vista_.columna ||
+        ordenDescendente_ != vista_.descendente) {
+        ordenVigente_ = false;
+        // Not in the middle of another's transaction: its rollback would take the table.
+        if (db::EnTransaccion(base_))
+            return;
+        // The grid's cursor may be reading the old order: it is closed first (the caller
+        // reads the grid again).
+        modelo_->detengoLectura();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            registros::ArmoOrden(base_, partes_, vista_, parametros_(), nombreOrden_,
+                                 std::max<qint64>(total_, 0));
+            ordenVigente_ = true;
+            ordenColumna_ = vista_.columna;
+            ordenDescendente_ = vista_.descendente;
+        } catch (const db::DbError&) {
+            // Without its order table the query sorts by itself.
+        }
+        QApplication::restoreOverrideCursor();
+        if (!ordenVigente_)
+            return;
+    }
+    vista_.orden = nombreOrden_;
+}
+
 void BuscadorGrilla::Refresco()
 {
-    // The rows changed: the index is made anew, at once for a search on, ahead otherwise.
+    // The rows changed: the index is made anew, at once for a search on, ahead otherwise; the
+    // order table at once.
     indiceVigente_ = indiceEmpezado_ = false;
+    ordenVigente_ = false;
     tramos_->stop();
     if (vista_.busca())
         preparoIndice();
     else if (!db::EnTransaccion(base_))
         empiezoIndice();
+    preparoOrden();
     modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
                             registros::Parametros(parametros_(), vista_));
     cuento(true);
@@ -305,6 +346,7 @@ void BuscadorGrilla::aplico()
     const qint64 numero = actual.isValid() ? Numero(actual.row()) : -1;
     const int leidas = modelo_->rowCount();
     preparoIndice();
+    preparoOrden();
     modelo_->cambioConsulta(registros::Consulta(partes_, vista_),
                             registros::Parametros(parametros_(), vista_));
     if (modelo_->rowCount() > 0) {

@@ -26,6 +26,13 @@
 // progress dialog lets events run in the middle of one): a rollback would take the part
 // with it.
 //
+// A sorted grid reads its order from a temporary table of its row numbers in that order
+// (registros::ArmoOrden), made when the user sorts and again when the rows change, so that a
+// keystroke in a sorted grid does not sort again and the grid's statement holds no sort while
+// it is read; while it is being made (about two seconds at a million rows) the pointer shows
+// the wait. Without it (in the middle of a transaction, or when it could not be made) the
+// query sorts by itself.
+//
 // Use: the screen builds it over its grid and model once the model exists, places it above
 // the grid, and from then on re-reads the grid with Refresco (not the model's own refrescar),
 // which keeps the search and the order. VistaCambiada is emitted after the grid was read
@@ -110,6 +117,9 @@ private:
     void empiezoIndice();
     bool tramoIndice();
     void completoIndice();
+    // With a sorted view, the order table made for its column and direction (again when the
+    // rows changed) and named in the view; otherwise none.
+    void preparoOrden();
     // The grid row of the record with that row number in the view just read, found by a count
     // of the rows before it; -1 when it is not shown or lies beyond `hasta` rows.
     int ubico(qint64 numero, int hasta);
@@ -130,6 +140,10 @@ private:
     bool indiceEmpezado_ = false;  // emptied and being made in parts
     qint64 indiceDesde_ = -1;      // the parts made hold the grid's rows up to this rowid
     QTimer* tramos_ = nullptr;
+    QString nombreOrden_;          // this grid's temporary table of rows in order
+    bool ordenVigente_ = false;    // made for the grid's rows as they are now,
+    int ordenColumna_ = -1;        // by this column
+    bool ordenDescendente_ = false;  // and this direction
     QString textoAplicado_;
     QTimer* pausa_ = nullptr;
     qint64 total_ = -1;

@@ -235,6 +235,29 @@ TEST_F(BusquedaSujetos, AddModifyAndDeleteWorkWithASearchOnAndKeepTheirRecordInS
     EXPECT_EQ(columna(1), QStringList{s("AB-1")});
 }
 
+// A sorted grid reads its order from a table made when the user sorted: a change that moves a
+// record, and a delete, are in the order at once, with the changed record current.
+TEST_F(BusquedaSujetos, ASortedGridFollowsEveryWrite)
+{
+    abro();
+    ordeno(2);
+    ASSERT_EQ(columna(2), (QStringList{s("GÓMEZ ANA"), s("PÉREZ JOSÉ"), s("PEREZ LUIS")}));
+
+    elijoFila(0);
+    click("BtnModificar");
+    txt("txtApyn")->setText(s("ZAPATA ANA"));
+    click("BtnSi");
+    ASSERT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+    EXPECT_EQ(columna(2), (QStringList{s("PÉREZ JOSÉ"), s("PEREZ LUIS"), s("ZAPATA ANA")}));
+    EXPECT_EQ(actual(2), s("ZAPATA ANA"));
+
+    elijoFila(0);
+    ui.respuestas.push_back(Respuesta::Si);
+    click("BtnEliminar");
+    EXPECT_EQ(columna(2), (QStringList{s("PEREZ LUIS"), s("ZAPATA ANA")}));
+    EXPECT_EQ(cuenta(), s("2 de 2 registros"));
+}
+
 // The search index is made while the screen waits, and made again after every write, whether
 // the next keystroke comes before it is done (it is finished then) or after.
 TEST_F(BusquedaSujetos, TheSearchIndexMadeAheadFollowsEveryWrite)

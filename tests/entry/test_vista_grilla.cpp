@@ -183,24 +183,39 @@ TEST_F(VistaGrilla, ThePlaceCountedForARecordIsItsRowInTheGrid)
     for (const char* texto : {"", "gomez", "n"})
         for (int columna : {-1, 1, 2})
             for (bool descendente : {false, true})
-                for (bool conIndice : {false, true}) {
+                for (bool conIndice : {false, true})
+                    for (bool conOrden : {false, true}) {
+                    if (conOrden && columna < 0)
+                        continue;
                     registros::Vista vista;
                     vista.texto = s(texto);
                     vista.columna = columna;
                     vista.descendente = descendente;
                     if (conIndice)
                         vista.indice = s("Prueba");
-                    SCOPED_TRACE(QStringLiteral("«%1» columna %2%3%4")
+                    SCOPED_TRACE(QStringLiteral("«%1» columna %2%3%4%5")
                                      .arg(vista.texto)
                                      .arg(columna)
                                      .arg(descendente ? s(" desc") : QString())
                                      .arg(conIndice ? s(" índice") : QString())
+                                     .arg(conOrden ? s(" tabla de orden") : QString())
                                      .toStdString());
-                    std::vector<qint64> filas;
-                    db::Statement st = base().prepare(registros::Consulta(partes, vista));
-                    st.bindAll(registros::Parametros(ctx.ParametrosDeclaracion(), vista));
-                    while (st.next())
-                        filas.push_back(st.value(registros::kColumnaFila).toLongLong());
+                    auto lasFilas = [&] {
+                        std::vector<qint64> filas;
+                        db::Statement st = base().prepare(registros::Consulta(partes, vista));
+                        st.bindAll(registros::Parametros(ctx.ParametrosDeclaracion(), vista));
+                        while (st.next())
+                            filas.push_back(st.value(registros::kColumnaFila).toLongLong());
+                        return filas;
+                    };
+                    std::vector<qint64> filas = lasFilas();
+                    if (conOrden) {
+                        // The same rows in the same order, read from the order table.
+                        registros::ArmoOrden(base(), partes, vista, ctx.ParametrosDeclaracion(),
+                                             s("Orden"));
+                        vista.orden = s("Orden");
+                        EXPECT_EQ(lasFilas(), filas);
+                    }
                     ASSERT_FALSE(filas.empty());
                     for (std::size_t i = 0; i < filas.size(); ++i) {
                         db::Statement clave = base().prepare(registros::ClaveFila(partes, vista));
@@ -221,6 +236,49 @@ TEST_F(VistaGrilla, ThePlaceCountedForARecordIsItsRowInTheGrid)
                     }
                 }
     base().exec(registros::SueltoIndice(s("Prueba")));
+    base().exec(registros::SueltoOrden(s("Orden")));
+}
+
+// The order worked out outside the engine is the engine's own ORDER BY, for every column of
+// the grid both ways: NULL first going up and last going down, integers and fractions by
+// value, a text in a numeric column after the numbers, a text before a longer one it begins,
+// letters with accents beside those without, dates by the stored yyyymmdd, and equal keys in
+// the stored order.
+TEST_F(VistaGrilla, TheOrderTableGivesTheEnginesOwnOrder)
+{
+    const struct {
+        QVariant tipo;
+        const char* nif;
+        QVariant nombre;
+        const char* fecha;
+    } filas[] = {
+        {10, "N10", s("ÁLVAREZ"), "19991231"}, {2.5, "N1 ", QVariant(), "20000101"},
+        {QVariant(), "n1", s("ALVAREZ"), ""},  {s("X"), "N2", s("ALVAREZ B"), "19991231"},
+        {-1, "", s("alvarez"), "2000"},        {2.5, "Ñ", s("ZUÑIGA"), "19500101"},
+    };
+    base().exec(s("DELETE FROM R2_Sujetos"));
+    for (const auto& f : filas)
+        base().exec(s("INSERT INTO R2_Sujetos (CUIT, Periodo, TipoPersona, NIF, ApynRsoc, "
+                      "FechaNacimiento_Constitucion) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {ctx.CuitContribuyente, 201402.0, f.tipo, s(f.nif), f.nombre, s(f.fecha)});
+    const registros::PartesGrilla partes = sujetos::PartesGrilla();
+    for (int columna = 0; columna < int(partes.campos.size()); ++columna)
+        for (bool descendente : {false, true}) {
+            registros::Vista vista;
+            vista.columna = columna;
+            vista.descendente = descendente;
+            SCOPED_TRACE(QStringLiteral("columna %1%2")
+                             .arg(columna)
+                             .arg(descendente ? s(" desc") : QString())
+                             .toStdString());
+            const QString engine = Filas(vista);
+            EXPECT_EQ(registros::ArmoOrden(base(), partes, vista, ctx.ParametrosDeclaracion(),
+                                           s("Orden")),
+                      6);
+            vista.orden = s("Orden");
+            EXPECT_EQ(Filas(vista), engine);
+        }
+    base().exec(registros::SueltoOrden(s("Orden")));
 }
 
 }  // namespace
