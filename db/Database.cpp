@@ -475,6 +475,13 @@ Database Database::openWith(const QString& path, const QString& password, int fl
         throwEngine(handle, rc, QStringLiteral("Archivo: %1.").arg(path));
     registerCaseFunctions(handle);
     RegistroPlegado(handle);
+    // The connection's temporary tables live in memory (never on the disk, where they would
+    // not be encrypted). With auto_vacuum the memory of the rows a temporary table lets go
+    // (a grid's search index or order made anew) is given back at the end of the statement
+    // instead of being kept for later rows: a screen that sorts a large grid again and again
+    // stays at the memory of one order. Set before the temporary database holds anything; a
+    // failure only leaves the memory as the engine keeps it otherwise.
+    sqlite3_exec(handle, "PRAGMA temp.auto_vacuum = FULL", nullptr, nullptr, nullptr);
     return db;
 }
 

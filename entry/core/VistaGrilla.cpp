@@ -311,10 +311,11 @@ std::vector<QVariant> ParametrosPosicion(const PartesGrilla& partes,
 
 namespace {
 
-// The rows' numbers and keys, one after another in blocks of a megabyte: each row's number, the
-// kind and length of its key and the key's bytes (a number's as a double), found by a 32-bit
-// place. A million rows take the bytes of their keys and 15 more each, and growing never
-// copies what is held (no moment with an old array and a new one both in memory).
+// The rows' numbers and keys, one after another in blocks of a megabyte: each row's number (a
+// rowid below 2^32, as every grid's is), the kind and length of its key and the key's bytes (a
+// number's as a double), found by a 32-bit place. A million rows take the bytes of their keys
+// and 11 more each, and growing never copies what is held (no moment with an old array and a
+// new one both in memory).
 class Claves {
 public:
     // The kinds in the engine's order: NULL, numbers, texts, blobs.
@@ -322,7 +323,7 @@ public:
 
     explicit Claves(std::size_t previstas) { lugares_.reserve(previstas); }
 
-    void Agrego(qint64 fila, const db::ValueView& v)
+    void Agrego(quint32 fila, const db::ValueView& v)
     {
         switch (v.type()) {
         case db::ValueView::Type::Null:
@@ -346,6 +347,8 @@ public:
 
     // The places of the rows, in the order they were added (which the places' own order is).
     std::vector<quint32>& Lugares() { return lugares_; }
+    // Lets the keys go (the places stay, as the caller left them).
+    void SueltoClaves() { std::vector<std::unique_ptr<char[]>>().swap(bloques_); }
 
     // <0, 0, >0 as the engine's comparison of the keys at two places (texts byte by byte,
     // the shorter first when one begins the other).
@@ -372,18 +375,18 @@ public:
         return c != 0 ? c : (lx < ly ? -1 : (lx > ly ? 1 : 0));
     }
 
-    qint64 Fila(quint32 lugar) const
+    quint32 Fila(quint32 lugar) const
     {
-        qint64 fila = 0;
+        quint32 fila = 0;
         std::memcpy(&fila, Dato(lugar), sizeof fila);
         return fila;
     }
 
 private:
     static constexpr std::size_t kBloque = std::size_t(1) << 20;
-    static constexpr std::size_t kTipo = 8;    // after the row's number
-    static constexpr std::size_t kLargo = 9;   // two bytes
-    static constexpr std::size_t kBytes = 11;  // the key's own
+    static constexpr std::size_t kTipo = 4;   // after the row's number
+    static constexpr std::size_t kLargo = 5;  // two bytes
+    static constexpr std::size_t kBytes = 7;  // the key's own
 
     const char* Dato(quint32 lugar) const
     {
@@ -394,7 +397,7 @@ private:
         return std::size_t(quint8(d[kLargo])) | std::size_t(quint8(d[kLargo + 1])) << 8;
     }
 
-    void Guardo(qint64 fila, Tipo tipo, const char* bytes, std::size_t largo)
+    void Guardo(quint32 fila, Tipo tipo, const char* bytes, std::size_t largo)
     {
         // A grid column holds a few tens of characters; a key that long is not sorted here.
         if (largo > 0xFFFF)
@@ -430,11 +433,18 @@ qint64 ArmoOrden(db::Database& base, const PartesGrilla& partes, const Vista& vi
 {
     if (!Ordena(partes, vista))
         return 0;
+    // The order made before goes first: its memory is given back before the keys are read.
+    for (const QString& sentencia :
+         {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (PosOrden INTEGER PRIMARY KEY, "
+                         "FilaOrden INTEGER)")
+              .arg(nombre),
+          QStringLiteral("DELETE FROM temp.") + nombre})
+        base.exec(sentencia);
     const std::size_t reserva = std::size_t(std::clamp<qint64>(previstas, 0, 100000000));
-    // The rows' numbers in order; the keys go once they are sorted.
-    std::vector<qint64> filas;
+    Claves claves(reserva);
+    // The places of the keys, sorted, and then, in the same array, the rows' numbers in order.
+    std::vector<quint32>& filas = claves.Lugares();
     {
-        Claves claves(reserva);
         // In rowid order, as the query's own sort reads them (see Consulta).
         db::Statement st = base.prepare(QStringLiteral("SELECT F, K FROM (SELECT rowid AS F, ") +
                                         ExpresionClave(partes, vista) +
@@ -442,35 +452,32 @@ qint64 ArmoOrden(db::Database& base, const PartesGrilla& partes, const Vista& vi
                                         partes.filtro +
                                         QStringLiteral(" ORDER BY rowid LIMIT -1)"));
         st.bindAll(parametros);
-        std::vector<quint32>& lugares = claves.Lugares();
-        while (st.next())
-            claves.Agrego(qint64(st.view(0).number()), st.view(1));
-        // Equal keys keep the stored order, which is the order they were read in (and their
-        // places' order), both ways.
-        const bool descendente = vista.descendente;
-        std::sort(lugares.begin(), lugares.end(), [&](quint32 a, quint32 b) {
-            const int c = claves.Comparo(a, b);
-            if (c != 0)
-                return descendente ? c > 0 : c < 0;
-            return a < b;
-        });
-        filas.reserve(lugares.size());
-        for (quint32 lugar : lugares)
-            filas.push_back(claves.Fila(lugar));
+        while (st.next()) {
+            const double fila = st.view(0).number();
+            if (fila < 0 || fila > double(std::numeric_limits<quint32>::max()))
+                throw db::DbError(0, QStringLiteral("Un número de registro no se puede ordenar."));
+            claves.Agrego(quint32(fila), st.view(1));
+        }
     }
-    for (const QString& sentencia :
-         {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (PosOrden INTEGER PRIMARY KEY, "
-                         "FilaOrden INTEGER)")
-              .arg(nombre),
-          QStringLiteral("DELETE FROM temp.") + nombre})
-        base.exec(sentencia);
+    // Equal keys keep the stored order, which is the order they were read in (and their places'
+    // order), both ways.
+    const bool descendente = vista.descendente;
+    std::sort(filas.begin(), filas.end(), [&](quint32 a, quint32 b) {
+        const int c = claves.Comparo(a, b);
+        if (c != 0)
+            return descendente ? c > 0 : c < 0;
+        return a < b;
+    });
+    for (quint32& lugar : filas)
+        lugar = claves.Fila(lugar);
+    claves.SueltoClaves();
     // One transaction for the whole table (a temporary one: the file is not touched).
     base.exec(QStringLiteral("BEGIN"));
     try {
         db::Statement inserto =
             base.prepare(QStringLiteral("INSERT INTO temp.%1 (FilaOrden) VALUES (?)").arg(nombre));
-        for (qint64 fila : filas) {
-            inserto.bindInt64(1, fila);
+        for (quint32 fila : filas) {
+            inserto.bindInt64(1, qint64(fila));
             inserto.exec();
             inserto.reset();
         }

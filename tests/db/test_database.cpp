@@ -140,6 +140,20 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(db.scalar(s("SELECT count(*) FROM t")).toInt(), 1);
 }
 
+// Temporary tables (a grid's search index and order) live in memory: emptied, they give their
+// pages back rather than keep them, so a screen that sorts again and again does not grow.
+TEST_F(DatabaseTest, AnEmptiedTemporaryTableGivesItsMemoryBack)
+{
+    Database db = Database::create(path(), test::kClavePrueba);
+    db.exec(s("CREATE TEMP TABLE t (v TEXT)"));
+    db.exec(s("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+              "INSERT INTO temp.t SELECT printf('%040d', i) FROM n"));
+    const qint64 lleno = db.scalar(s("PRAGMA temp.page_count")).toLongLong();
+    EXPECT_GT(lleno, 500);
+    db.exec(s("DELETE FROM temp.t"));
+    EXPECT_LT(db.scalar(s("PRAGMA temp.page_count")).toLongLong(), 10) << "of " << lleno;
+}
+
 TEST_F(DatabaseTest, CaseFunctionsChangeEveryLetterAndKeepLengths)
 {
     Database db = Database::create(path(), test::kClavePrueba);
