@@ -7,11 +7,10 @@ namespace quelnor::importacion {
 
 namespace {
 
-constexpr qint64 kBloque = 64 * 1024;
 
 }  // namespace
 
-LectorLineas::LectorLineas(QIODevice& dispositivo, bool limpio) : dispositivo_(dispositivo)
+LectorLineas::LectorLineas(QIODevice& dispositivo, bool limpio) : entrada_(dispositivo)
 {
     // Every byte's character (and cleaned character) once, from the code page's own table.
     QByteArray bytes(256, '\0');
@@ -28,79 +27,61 @@ LectorLineas::LectorLineas(QIODevice& dispositivo, bool limpio) : dispositivo_(d
     }
 }
 
-bool LectorLineas::Lleno()
-{
-    if (pos_ < bloque_.size())
-        return true;
-    if (fin_)
-        return false;
-    bloque_.resize(kBloque);
-    const qint64 n = dispositivo_.read(bloque_.data(), kBloque);
-    pos_ = 0;
-    if (n <= 0) {
-        bloque_.clear();
-        fin_ = true;
-        error_ = n < 0;
-        return false;
-    }
-    bloque_.resize(n);
-    return true;
-}
 
 LectorLineas::Estado LectorLineas::Siguiente(QString& linea)
 {
     linea.resize(0);
     bool empezada = false;
     for (;;) {
-        if (!Lleno()) {
-            if (error_)
+        if (!entrada_.Lleno()) {
+            if (entrada_.error)
                 return Estado::ErrorLectura;
             return empezada ? Estado::Linea : Estado::Fin;
         }
-        const char* datos = bloque_.constData();
-        const qsizetype tope = bloque_.size();
+        const char* datos = entrada_.bloque.constData();
+        const qsizetype tope = entrada_.bloque.size();
         if (crPendiente_) {
             // A CR ended the previous block: a LF at the start of this one is its pair.
             crPendiente_ = false;
-            if (datos[pos_] == '\n') {
-                ++pos_;
+            if (datos[entrada_.pos] == '\n') {
+                ++entrada_.pos;
                 ++leidos_;
                 continue;
             }
         }
 
-        qsizetype fin = pos_;
+        qsizetype fin = entrada_.pos;
         while (fin < tope && datos[fin] != '\r' && datos[fin] != '\n')
             ++fin;
 
         const qsizetype antes = linea.size();
-        linea.resize(antes + (fin - pos_));
+        linea.resize(antes + (fin - entrada_.pos));
         char16_t* destino = reinterpret_cast<char16_t*>(linea.data()) + antes;
-        for (qsizetype i = pos_; i < fin; ++i) {
+        for (qsizetype i = entrada_.pos; i < fin; ++i) {
             const auto b = static_cast<unsigned char>(datos[i]);
             if (invalido_[b]) {
-                linea.resize(antes + (i - pos_));
-                leidos_ += i - pos_;
-                pos_ = i;
+                linea.resize(antes + (i - entrada_.pos));
+                leidos_ += i - entrada_.pos;
+                entrada_.pos = i;
                 byteInvalido_ = b;
                 return Estado::ByteInvalido;
             }
             *destino++ = tabla_[b];
         }
-        leidos_ += fin - pos_;
+        leidos_ += fin - entrada_.pos;
         empezada = true;
 
         if (fin == tope) {
-            pos_ = tope;  // the line goes on in the next block
+            entrada_.pos = tope;  // the line goes on in the next block
             continue;
         }
         const char marca = datos[fin];
-        pos_ = fin + 1;
+        entrada_.pos = fin + 1;
         ++leidos_;
         if (marca == '\r') {
-            if (pos_ < tope) {
-                if (datos[pos_] == '\n') {
-                    ++pos_;
+            if (entrada_.pos < tope) {
+                if (datos[entrada_.pos] == '\n') {
+                    ++entrada_.pos;
                     ++leidos_;
                 }
             } else {

@@ -18,6 +18,8 @@
 //
 // Ownership: reads from a device the caller opened and keeps open.
 
+#include "import/core/BloqueLectura.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -43,20 +45,14 @@ public:
     // as read up to it, plus one).
     unsigned char ByteInvalido() const { return byteInvalido_; }
     // The device's error text after ErrorLectura.
-    QString Error() const { return dispositivo_.errorString(); }
+    QString Error() const { return entrada_.dispositivo.errorString(); }
 
 private:
-    bool Lleno();
-
-    QIODevice& dispositivo_;
+    BloqueLectura entrada_;
     std::array<char16_t, 256> tabla_{};
     std::array<bool, 256> invalido_{};
-    QByteArray bloque_;
-    qsizetype pos_ = 0;
     qint64 leidos_ = 0;
     bool crPendiente_ = false;  // the previous block ended with CR: a leading LF belongs to it
-    bool fin_ = false;
-    bool error_ = false;
     unsigned char byteInvalido_ = 0;
 };
 

@@ -13,7 +13,6 @@ namespace quelnor::importacion {
 
 namespace {
 
-constexpr qint64 kBloque = 64 * 1024;
 constexpr int kDigitosImporte = 15;
 
 using C = ClaseCampo;
@@ -257,7 +256,7 @@ std::optional<QString> LeoFecha(QByteArrayView texto)
 }
 
 LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio)
-    : dispositivo_(dispositivo), tipo_(tipo), disenio_(disenio)
+    : entrada_(dispositivo), tipo_(tipo), disenio_(disenio)
 {
     QByteArray bytes(256, '\0');
     for (int i = 0; i < 256; ++i)
@@ -286,24 +285,6 @@ QString LectorPlanilla::Codificacion() const
     return {};
 }
 
-bool LectorPlanilla::Lleno()
-{
-    if (pos_ < bloque_.size())
-        return true;
-    if (fin_)
-        return false;
-    bloque_.resize(kBloque);
-    const qint64 n = dispositivo_.read(bloque_.data(), kBloque);
-    pos_ = 0;
-    if (n <= 0) {
-        bloque_.clear();
-        fin_ = true;
-        error_ = n < 0;
-        return false;
-    }
-    bloque_.resize(n);
-    return true;
-}
 
 bool LectorPlanilla::LeoFilaCruda()
 {
@@ -320,16 +301,16 @@ bool LectorPlanilla::LeoFilaCruda()
         estado = Inicio;
     };
     for (;;) {
-        if (!Lleno()) {
+        if (!entrada_.Lleno()) {
             if (!algo)
                 return false;
             cierro();
             return true;
         }
-        const char* datos = bloque_.constData();
-        const qsizetype n = bloque_.size();
-        while (pos_ < n) {
-            const char c = datos[pos_++];
+        const char* datos = entrada_.bloque.constData();
+        const qsizetype n = entrada_.bloque.size();
+        while (entrada_.pos < n) {
+            const char c = datos[entrada_.pos++];
             ++leidos_;
             if (c == '\n' && crPendiente_) {
                 crPendiente_ = false;
@@ -416,17 +397,17 @@ bool LectorPlanilla::LeoEncabezado()
 {
     problemasEncabezado_.clear();
     // The byte-order mark says UTF-8.
-    if (Lleno() && bloque_.startsWith("\xEF\xBB\xBF")) {
-        pos_ = 3;
+    if (entrada_.Lleno() && entrada_.bloque.startsWith("\xEF\xBB\xBF")) {
+        entrada_.pos = 3;
         leidos_ = 3;
         cod_ = Cod::Utf8;
     }
     // The separator the first row uses most, outside quotes.
-    if (Lleno()) {
+    if (entrada_.Lleno()) {
         int puntoYComa = 0, coma = 0, tab = 0;
         bool comillas = false;
-        for (qsizetype i = pos_; i < bloque_.size(); ++i) {
-            const char c = bloque_[i];
+        for (qsizetype i = entrada_.pos; i < entrada_.bloque.size(); ++i) {
+            const char c = entrada_.bloque[i];
             if (c == '"')
                 comillas = !comillas;
             else if (comillas)
@@ -465,7 +446,7 @@ bool LectorPlanilla::LeoEncabezado()
         problemasEncabezado_.push_back(h);
     };
     if (!LeoFilaCruda()) {
-        if (error_)
+        if (entrada_.error)
             problema(QStringLiteral("NO SE PUDO LEER LA PLANILLA: ") + Error().toUpper(), -1);
         else
             problema(QStringLiteral("LA PLANILLA ESTÁ VACÍA: LA PRIMERA FILA DEBE TENER LOS "
@@ -530,7 +511,7 @@ LectorPlanilla::Estado LectorPlanilla::Siguiente(QString& linea)
 {
     for (;;) {
         if (!LeoFilaCruda())
-            return error_ ? Estado::ErrorLectura : Estado::Fin;
+            return entrada_.error ? Estado::ErrorLectura : Estado::Fin;
         ++fila_;
         const bool vacia = std::all_of(celdas_.begin(), celdas_.end(),
                                        [](const auto& c) { return c.first == c.second; });

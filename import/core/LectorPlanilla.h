@@ -38,6 +38,7 @@
 // Ownership: reads from a device the caller opened and keeps open; borrows the layout.
 // Error contract: nothing throws; failures are states and findings.
 
+#include "import/core/BloqueLectura.h"
 #include "import/core/DisenioImportacion.h"
 #include "validation/ListaErrores.h"
 
@@ -117,12 +118,11 @@ public:
     char Separador() const { return separador_; }
     // "UTF-8" or "Windows-1252" once decided; empty while the file was all ASCII.
     QString Codificacion() const;
-    QString Error() const { return dispositivo_.errorString(); }
+    QString Error() const { return entrada_.dispositivo.errorString(); }
 
 private:
     enum class Cod { Indecisa, Utf8, W1252 };
 
-    bool Lleno();
     bool LeoFilaCruda();  // the next row's cells into fila_/celdas_, false at the end
     bool DecidoCodificacion();
     QString Decodifico(int celda) const;
@@ -130,14 +130,10 @@ private:
     void Coloco(int campo, int celda, QString& linea);
     void Hallo(int campo, const QString& mensaje);
 
-    QIODevice& dispositivo_;
+    BloqueLectura entrada_;
     const Tipo tipo_;
     const Disenio& disenio_;
-    QByteArray bloque_;
-    qsizetype pos_ = 0;
     qint64 leidos_ = 0;
-    bool fin_ = false;
-    bool error_ = false;
     bool crPendiente_ = false;
     bool noEsTexto_ = false;  // the last row ended with CR: a leading LF belongs to it
     char separador_ = ';';
