@@ -442,6 +442,12 @@ Database Database::openWith(const QString& path, const QString& password, int fl
     }
     sqlite3* handle = nullptr;
     const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    // Before the engine's first use: no count of the memory it allocates. That count takes a
+    // global lock around every allocation (this engine is built without its own small-block
+    // allocator), and nothing here reads it. Once per process; later calls are refused by the
+    // engine and change nothing.
+    static const bool sinCuenta = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(sinCuenta);
     int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString context = QStringLiteral("Archivo: %1.").arg(path);
