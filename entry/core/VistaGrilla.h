@@ -119,12 +119,13 @@ QString UltimaFilaIndice(const QString& nombre);
 // FilaOrden, the row's rowid) of the rows the grid's filter selects, in the order of the
 // view's column and direction, the stored order among equal keys: the order the query's own
 // ORDER BY gives (NULL first going up and last going down, numbers before texts, texts byte
-// by byte). The keys are read once in rowid order and sorted here, in a compact array, rather
+// by byte). The keys are read once in rowid order and sorted here, packed in blocks, rather
 // than by the engine, whose sort keeps a separate allocation per row for as long as the
 // grid's statement is open. `parametros`: the filter's own. `previstas`: about how many rows
-// there are (0 when not known), so the arrays are made that size at once rather than grown by
-// copying. Returns the rows ordered. Throws db::DbError when the
-// engine fails; the table may then be left half made (the caller drops it).
+// there are (0 when not known), so the array of places is made that size at once rather than
+// grown by copying. Returns the rows ordered. Throws db::DbError when the engine fails or a
+// key or rowid cannot be held (longer than 65 535 bytes, beyond 2^32); the table is then left
+// empty or half made, and must not be read as the view's order.
 qint64 ArmoOrden(db::Database& base, const PartesGrilla& partes, const Vista& vista,
                  const std::vector<QVariant>& parametros, const QString& nombre,
                  qint64 previstas = 0);
