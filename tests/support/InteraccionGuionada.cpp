@@ -60,9 +60,12 @@ std::optional<QString> InteraccionGuionada::texto(QWidget*, const QString& titul
     pickers << titulo;
     if (textos.empty())
         return std::nullopt;
-    auto t = textos.front();
+    // The answer is taken apart before the queue lets it go (a copy of the optional whole
+    // made the compiler warn of a string it could not see set).
+    const bool hay = textos.front().has_value();
+    const QString t = hay ? *textos.front() : QString();
     textos.pop_front();
-    return t;
+    return hay ? std::optional<QString>(t) : std::nullopt;
 }
 
 }  // namespace quelnor::test
