@@ -1,5 +1,5 @@
-# The beginning every import benchmark shares, sourced by bench/import.sh, bench/planilla.sh
-# and bench/bases_grandes.sh after they read N: the build's program folder and batch command
+# The beginning the benchmarks on generated import files share, sourced by bench/import.sh,
+# bench/planilla.sh, bench/listados.sh and bench/bases_grandes.sh after they read N: the build's program folder and batch command
 # (BUILD=<build folder>, default ./build), checked to be there with sqlcipher, the database
 # password, the demo informant and period, and the shell() helper that runs SQL on a keyed
 # database. The caller makes its own work folder (TRABAJO) and then may call genero_archivos.

@@ -12,33 +12,14 @@
 set -euo pipefail
 
 N=${1:?"Uso: bench/listados.sh N"}
-RAIZ=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${BUILD:-$RAIZ/build}
-SUITE=$BUILD/suite
-PROGRAMA=$SUITE/Quelnor
-LOTE=$PROGRAMA/quelnor-lote
-for f in "$LOTE" "$PROGRAMA/SI010000.MDB" "$PROGRAMA/Quelnor.ini" "$SUITE/kavrel.mdb"; do
-  [ -e "$f" ] || { echo "Falta $f: compile primero (cmake --build $BUILD)." >&2; exit 2; }
-done
+source "$(dirname "$0")/comun.sh"
 
 TRABAJO=$(mktemp -d "${TMPDIR:-/tmp}/quelnor-listados.XXXXXX")
 trap 'rm -rf "$TRABAJO"' EXIT
 mkdir -p "$TRABAJO/Quelnor"
 cp "$SUITE/kavrel.mdb" "$SUITE/sistema.mdb" "$TRABAJO/"
 cp "$PROGRAMA/SI010000.MDB" "$PROGRAMA/Quelnor.ini" "$PROGRAMA"/*.rpt "$PROGRAMA"/*.Rpt "$TRABAJO/Quelnor/"
-
-CLAVE=${QUELNOR_CLAVE_BD:-$(sed -n 's/^Clave=//p' "$PROGRAMA/Quelnor.ini" | tr -d '\r')}
-CLAVE_SQL=${CLAVE//\'/\'\'}
-CUIT=30712345671
-PERIODO=201402
-shell() { { printf "PRAGMA key = '%s';\n" "$CLAVE_SQL"; cat; } | sqlcipher "$1"; }
-
-echo "Generando $N registros ..."
-shell "$PROGRAMA/SI010000.MDB" > "$TRABAJO/disenio.tsv" <<'SQL'
-.mode tabs
-SELECT Tipo, Desde, Longitud FROM DisenioImportacion WHERE Orden > 0 ORDER BY Tipo, Orden;
-SQL
-python3 "$RAIZ/bench/genera_importacion.py" "$N" "$TRABAJO/disenio.tsv" "$TRABAJO"
+genero_archivos "$N"
 
 lote() { "$LOTE" --cuit "$CUIT" --carpeta "$TRABAJO/Quelnor" "$@"; }
 lote declarar --periodo "$PERIODO" 2> /dev/null
