@@ -9,6 +9,7 @@
 // and is reported by the return value only.
 
 #include "base/Version.h"
+#include "comun/PreparoAplicacion.h"
 #include "reports/core/Listados.h"
 
 #include <QString>
@@ -71,13 +72,8 @@ QString TextoMesaAyuda(const MesaAyuda& mesa = MesaAyuda());
 // line, trimmed and in capitals, are "BETA".
 bool MuestroBeta(const QString& version);
 
-// Makes Spanish (Argentina) the default locale (dates, sizes and file type names in Qt's
-// dialogs) and installs Qt's own Spanish translations (qtbase_es, from Qt's translations
-// folder) in the program's words ("archivo", not "fichero"); false when they are not there
-// (Qt's texts then stay in English).
-bool CargoTraduccionesQt(QCoreApplication& app);
 
-// Names the application and makes it speak Spanish (CargoTraduccionesQt).
+// Names the application Quelnor and makes it speak Spanish (comun/PreparoAplicacion.h).
 void PreparoAplicacion(QApplication& app);
 
 }  // namespace quelnor

@@ -22,6 +22,7 @@
 #include "lote/OrdenDiferencias.h"
 #include "lote/OrdenExportarPresentacion.h"
 #include "lote/OrdenHistorial.h"
+#include "lote/OrdenInformantes.h"
 #include "lote/OrdenListar.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
@@ -102,6 +103,32 @@ const std::vector<OpcionLote>& Opciones()
         {QStringLiteral("--contra"), QStringLiteral("NN"),
          QStringLiteral("la secuencia presentada con la cual comparar; por omisión, la anterior "
                         "a --secuencia.")},
+        {QStringLiteral("--nombre"), QStringLiteral("TEXTO"),
+         QStringLiteral("el apellido y nombre o la denominación del contribuyente.")},
+        {QStringLiteral("--calle"), QStringLiteral("TEXTO"),
+         QStringLiteral("la calle del domicilio fiscal.")},
+        {QStringLiteral("--nro"), QStringLiteral("TEXTO"),
+         QStringLiteral("el número de la calle del domicilio fiscal.")},
+        {QStringLiteral("--sector"), QStringLiteral("TEXTO"),
+         QStringLiteral("el sector del domicilio fiscal.")},
+        {QStringLiteral("--torre"), QStringLiteral("TEXTO"),
+         QStringLiteral("la torre del domicilio fiscal.")},
+        {QStringLiteral("--piso"), QStringLiteral("TEXTO"),
+         QStringLiteral("el piso del domicilio fiscal.")},
+        {QStringLiteral("--dto"), QStringLiteral("TEXTO"),
+         QStringLiteral("el departamento, oficina o local del domicilio fiscal.")},
+        {QStringLiteral("--manzana"), QStringLiteral("TEXTO"),
+         QStringLiteral("la manzana del domicilio fiscal.")},
+        {QStringLiteral("--barrio"), QStringLiteral("TEXTO"),
+         QStringLiteral("el barrio del domicilio fiscal.")},
+        {QStringLiteral("--tipo-barrio"), QStringLiteral("TEXTO"),
+         QStringLiteral("el tipo de barrio del domicilio fiscal.")},
+        {QStringLiteral("--localidad"), QStringLiteral("TEXTO"),
+         QStringLiteral("la localidad del domicilio fiscal.")},
+        {QStringLiteral("--partido"), QStringLiteral("TEXTO"),
+         QStringLiteral("el partido o departamento del domicilio fiscal.")},
+        {QStringLiteral("--codigo-postal"), QStringLiteral("TEXTO"),
+         QStringLiteral("el código postal del domicilio fiscal.")},
         {QStringLiteral("--detalle"), QString(),
          QStringLiteral("agrega a cada error, separados por tabulaciones, el campo, sus columnas "
                         "(desde-hasta) y el valor leído.")},
@@ -127,7 +154,18 @@ struct Orden {
     QStringList requiere;
     QStringList descripcion;
     QStringList notas;
+    // Orders over the host suite's registry (lote/OrdenInformantes.h): no informant's start,
+    // so --cuit is theirs to require or not.
+    bool registro = false;
 };
+// The informant's name and address, as agregar-informante and modificar-informante take them.
+const QStringList kOpcionesDomicilio = {
+    QStringLiteral("--nombre"),    QStringLiteral("--calle"),       QStringLiteral("--nro"),
+    QStringLiteral("--sector"),    QStringLiteral("--torre"),       QStringLiteral("--piso"),
+    QStringLiteral("--dto"),       QStringLiteral("--manzana"),     QStringLiteral("--barrio"),
+    QStringLiteral("--tipo-barrio"), QStringLiteral("--localidad"), QStringLiteral("--partido"),
+    QStringLiteral("--codigo-postal")};
+
 const std::vector<Orden>& Ordenes()
 {
     static const std::vector<Orden> ordenes = {
@@ -218,6 +256,39 @@ const std::vector<Orden>& Ordenes()
                          "declaración, byte por byte (controlado con su SHA-256),"),
           QStringLiteral("y su ruta completa en la salida.")},
          {}},
+        {QStringLiteral("informantes"),
+         {QStringLiteral("--cuit")},
+         {},
+         {QStringLiteral("Lista los contribuyentes del registro de la suite, uno por línea, "
+                         "separados por tabulaciones: C.U.I.T., nombre, domicilio,"),
+          QStringLiteral("último período declarado (AAAAMM), su secuencia y S o N según esté "
+                         "generada; con --cuit, sólo ese contribuyente.")},
+         {},
+         true},
+        {QStringLiteral("agregar-informante"),
+         QStringList{QStringLiteral("--cuit")} + kOpcionesDomicilio,
+         {QStringLiteral("--cuit"), QStringLiteral("--nombre"), QStringLiteral("--calle"),
+          QStringLiteral("--nro"), QStringLiteral("--localidad"),
+          QStringLiteral("--codigo-postal")},
+         {QStringLiteral("Registra un contribuyente en la suite (kavrel.mdb), con su nombre y su "
+                         "domicilio fiscal, para iniciar Quelnor con su C.U.I.T.")},
+         {},
+         true},
+        {QStringLiteral("modificar-informante"),
+         QStringList{QStringLiteral("--cuit")} + kOpcionesDomicilio,
+         {QStringLiteral("--cuit")},
+         {QStringLiteral("Cambia el nombre o el domicilio fiscal de un contribuyente registrado: "
+                         "cada opción dada reemplaza ese dato"),
+          QStringLiteral("(un valor vacío lo borra) y los demás quedan como estaban.")},
+         {},
+         true},
+        {QStringLiteral("eliminar-informante"),
+         {QStringLiteral("--cuit")},
+         {QStringLiteral("--cuit")},
+         {QStringLiteral("Quita un contribuyente del registro de la suite; se rechaza mientras "
+                         "Quelnor.MDB tenga declaraciones suyas.")},
+         {},
+         true},
         {QStringLiteral("compactar"),
          {},
          {},
@@ -265,6 +336,16 @@ QString Sinopsis(const Orden& orden)
 }
 
 const QString kUsoComun = QStringLiteral("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ");
+const QString kUsoRegistro = QStringLiteral("Uso: quelnor-lote [--carpeta CARPETA] ");
+
+// The options every order admits besides its own: --cuit names the informant whose start
+// the order runs, except for the registry's orders, which list it among their own.
+QStringList Comunes(const Orden& orden)
+{
+    if (orden.registro)
+        return {QStringLiteral("--carpeta")};
+    return {QStringLiteral("--cuit"), QStringLiteral("--carpeta")};
+}
 const QString kEstadosSalida =
     QStringLiteral("Estado de salida: 0 hecho; 1 rechazado por las reglas o con errores; 2 uso "
                    "incorrecto o falla del sistema.\n");
@@ -273,7 +354,7 @@ const QString kEstadosSalida =
 // meaning.
 QString UsoOrden(const Orden& orden)
 {
-    QString texto = kUsoComun + Sinopsis(orden) + u'\n';
+    QString texto = (orden.registro ? kUsoRegistro : kUsoComun) + Sinopsis(orden) + u'\n';
     for (const QString& linea : orden.descripcion)
         texto += QStringLiteral("  ") + linea + u'\n';
     texto += QStringLiteral("Opciones:\n");
@@ -281,8 +362,7 @@ QString UsoOrden(const Orden& orden)
         descripcion[0] = descripcion[0].toUpper();
         texto += QStringLiteral("  ") + forma + QStringLiteral("\n      ") + descripcion + u'\n';
     };
-    const QStringList comunes = {QStringLiteral("--cuit"), QStringLiteral("--carpeta")};
-    for (const QString& nombre : comunes + orden.admite)
+    for (const QString& nombre : Comunes(orden) + orden.admite)
         opcion(Forma(nombre, true), Opcion(nombre).descripcion);
     opcion(QStringLiteral("--ayuda"), QStringLiteral("muestra este texto."));
     return texto + kEstadosSalida;
@@ -336,7 +416,8 @@ std::optional<QString> Analizo(const QStringList& argumentos, Linea& linea)
     }
     if (linea.ayuda)
         return std::nullopt;
-    if (!linea.tiene("--cuit"))
+    const Orden* delRegistro = BuscoOrden(linea.orden);
+    if (!linea.tiene("--cuit") && !(delRegistro && delRegistro->registro))
         return QStringLiteral("Falta la opción --cuit.");
     if (linea.orden.isEmpty()) {
         // Every order of the table, so a new one is named without touching this text.
@@ -854,6 +935,10 @@ QString Uso()
     }
     texto += QStringLiteral("  --carpeta es la carpeta del programa (por omisión, la del "
                             "ejecutable); --ayuda muestra este texto.\n");
+    texto += QStringLiteral("  informantes, agregar-informante, modificar-informante y "
+                            "eliminar-informante obran sobre el registro de\n"
+                            "  contribuyentes de la suite (la carpeta que contiene a la del "
+                            "programa) y no inician Quelnor para un informante.\n");
     return texto + kEstadosSalida;
 }
 
@@ -870,8 +955,7 @@ std::vector<AyudaOrden> AyudaOrdenes()
     std::vector<AyudaOrden> ayudas;
     for (const Orden& orden : Ordenes()) {
         AyudaOrden a{orden.nombre, Sinopsis(orden), orden.descripcion, {}};
-        const QStringList comunes = {QStringLiteral("--cuit"), QStringLiteral("--carpeta")};
-        for (const QString& nombre : comunes + orden.admite)
+        for (const QString& nombre : Comunes(orden) + orden.admite)
             a.opciones.emplace_back(Forma(nombre, true), Opcion(nombre).descripcion);
         ayudas.push_back(std::move(a));
     }
@@ -901,6 +985,15 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
         salida << Ayuda(linea.orden);
         salida.flush();
         return kHecho;
+    }
+    // The registry's orders run no informant's start.
+    if (EsOrdenInformantes(linea.orden)) {
+        const int estado = OrdenInformantes(
+            linea.orden, linea.valores,
+            linea.tiene("--carpeta") ? linea.valor("--carpeta") : carpetaPorDefecto, salida, errores);
+        salida.flush();
+        errores.flush();
+        return estado;
     }
     // The check of the database runs before the start sequence, which refuses a damaged file.
     if (linea.orden == QStringLiteral("verificar")) {

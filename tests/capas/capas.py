@@ -18,8 +18,8 @@ import subprocess
 import sys
 
 CORES = ["periods/core", "entry/core", "import/core", "generation/core", "reports/core",
-         "verification/core"]
-UIS = ["periods/ui", "entry/ui", "import/ui", "generation/ui", "reports/ui"]
+         "verification/core", "suite/core"]
+UIS = ["periods/ui", "entry/ui", "import/ui", "generation/ui", "reports/ui", "suite/ui"]
 
 # Which floors each floor may include, besides itself.
 PERMITIDOS = {
@@ -44,7 +44,11 @@ PERMITIDOS = {
     # The import and generation screens print through the report screens.
     "import/ui": ["reports/ui", "comun"] + CORES + ["validation", "base", "db"],
     "generation/ui": ["reports/ui", "comun"] + CORES + ["validation", "base", "db"],
-    "app": UIS + ["comun"] + CORES + ["validation", "base", "db"],
+    # The host suite's registry reads its files and Quelnor.MDB's headers, no feature's core.
+    "suite/core": ["base", "db"],
+    # The host suite's window stands on its registry and the common screen routines only.
+    "suite/ui": ["suite/core", "comun", "base", "db"],
+    "app": [u for u in UIS if u != "suite/ui"] + ["comun"] + CORES + ["validation", "base", "db"],
     "lote": CORES + ["validation", "base", "db"],
     # The help generator reads the rule catalogue and the batch command's help.
     "tools": ["lote"] + CORES + ["validation", "base", "db"],

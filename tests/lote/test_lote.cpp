@@ -12,6 +12,7 @@
 #include "generation/core/TextosGeneracion.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
+#include "lote/OrdenInformantes.h"
 #include "periods/core/Cabeceras.h"
 #include "tests/import/EntornoImportacion.h"
 
@@ -195,7 +196,7 @@ TEST_F(Lote, UnUsoIncorrectoTerminaConDosYExplicaPorQue)
     } casos[] = {
         {{}, "Falta la opción --cuit."},
         {{s("--cuit")}, "Falta el valor de la opción --cuit."},
-        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, exportar, generar, copiar-sujetos, listar, errores, verificar-presentacion, historial, diferencias, exportar-presentacion, compactar o verificar)."},
+        {{s("--cuit"), cuit}, "Falta la orden (declarar, importar, exportar, generar, copiar-sujetos, listar, errores, verificar-presentacion, historial, diferencias, exportar-presentacion, informantes, agregar-informante, modificar-informante, eliminar-informante, compactar o verificar)."},
         {{s("--cuit"), cuit, s("borrar")}, "La orden \"borrar\" no existe."},
         {{s("--cuit"), cuit, s("errores"), s("errores")}, "Sobra el argumento \"errores\""},
         {{s("--cuit"), cuit, s("--cuit"), cuit, s("errores")}, "se indicó más de una vez"},
@@ -335,8 +336,11 @@ TEST_F(Lote, CadaOrdenDeLaTablaRespondeSuAyudaConEstadoCero)
             const Salida r = Ejecutable({o.nombre, s(pide)});
             EXPECT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
             EXPECT_EQ(r.salida, lote::Ayuda(o.nombre));
-            EXPECT_TRUE(r.salida.startsWith(s("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ") +
-                                            o.sinopsis + u'\n'))
+            // The registry's orders start no informant: --cuit is theirs, not the command's.
+            const QString uso = lote::EsOrdenInformantes(o.nombre)
+                                    ? s("Uso: quelnor-lote [--carpeta CARPETA] ")
+                                    : s("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ");
+            EXPECT_TRUE(r.salida.startsWith(uso + o.sinopsis + u'\n'))
                 << r.salida.toStdString();
         }
     }
