@@ -954,7 +954,7 @@ std::vector<AyudaOrden> AyudaOrdenes()
 {
     std::vector<AyudaOrden> ayudas;
     for (const Orden& orden : Ordenes()) {
-        AyudaOrden a{orden.nombre, Sinopsis(orden), orden.descripcion, {}};
+        AyudaOrden a{orden.nombre, orden.registro, Sinopsis(orden), orden.descripcion, {}};
         for (const QString& nombre : Comunes(orden) + orden.admite)
             a.opciones.emplace_back(Forma(nombre, true), Opcion(nombre).descripcion);
         ayudas.push_back(std::move(a));

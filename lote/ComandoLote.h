@@ -95,6 +95,7 @@ QString Ayuda(const QString& orden);
 // first) with its meaning.
 struct AyudaOrden {
     QString nombre;
+    bool registro = false;  // an order over the suite's registry: no --cuit of the command's
     QString sinopsis;
     QStringList descripcion;
     std::vector<std::pair<QString, QString>> opciones;  // form, meaning

@@ -22,6 +22,12 @@ QString Roff(QString texto)
 const std::vector<EjemploLote>& EjemplosLote()
 {
     static const std::vector<EjemploLote> ejemplos = {
+        {QStringLiteral("agregar-informante"),
+         QStringLiteral("quelnor-lote agregar-informante --cuit 20-12345678-6 --nombre \"Pérez, "
+                        "Ana\" --calle \"Av. de Mayo\" --nro 1370 --localidad \"Ciudad "
+                        "Autónoma de Buenos Aires\" --codigo-postal C1085ABD"),
+         QStringLiteral("Registra un contribuyente en la suite, para iniciar Quelnor (o las demás "
+                        "órdenes) con su C.U.I.T.")},
         {QStringLiteral("declarar"),
          QStringLiteral("quelnor-lote --cuit 30-71234567-1 declarar --periodo 201402"),
          QStringLiteral("Agrega la declaración original de febrero de 2014, con movimientos.")},
@@ -91,7 +97,9 @@ QString PaginaManual(const QString& version)
     for (const AyudaOrden& o : AyudaOrdenes()) {
         linea(QStringLiteral(".PP"));
         linea(QStringLiteral(".B quelnor\\-lote"));
-        linea(QStringLiteral("\\-\\-cuit CUIT [\\-\\-carpeta CARPETA] ") + Roff(o.sinopsis));
+        linea((o.registro ? QStringLiteral("[\\-\\-carpeta CARPETA] ")
+                          : QStringLiteral("\\-\\-cuit CUIT [\\-\\-carpeta CARPETA] ")) +
+              Roff(o.sinopsis));
     }
     linea(QStringLiteral(".PP"));
     linea(QStringLiteral(".B quelnor\\-lote"));
@@ -103,6 +111,13 @@ QString PaginaManual(const QString& version)
                        "sobre la misma base de datos (Quelnor.MDB, en la carpeta del "
                        "programa). Mientras una orden trabaja, la base queda en uso exclusivo: "
                        "el programa de ventanas y otra orden esperan a que termine."));
+    linea(QStringLiteral(".PP"));
+    linea(
+        QStringLiteral("Las órdenes informantes, agregar\\-informante, modificar\\-informante y "
+                       "eliminar\\-informante llevan el registro de contribuyentes de la suite "
+                       "(kavrel.mdb, en la carpeta que contiene a la del programa), el mismo que "
+                       "la ventana quelnor\\-suite: no inician Quelnor para un informante, y su "
+                       "\\-\\-cuit nombra al contribuyente sobre el que obran."));
     linea(QStringLiteral(".PP"));
     linea(
         QStringLiteral("Los mensajes se escriben en la salida de errores, en castellano; la "
@@ -135,7 +150,8 @@ QString PaginaManual(const QString& version)
         QStringLiteral("Rechazado por las reglas del programa: una cabecera que las reglas "
                        "de períodos no admiten, un archivo con errores, la pregunta de "
                        "reemplazar respondida No, hallazgos de los controles de la "
-                       "generación, una compactación que falló; para errores, una lista no "
+                       "generación, una compactación que falló, un contribuyente que el registro "
+                       "no admite o que tiene declaraciones; para errores, una lista no "
                        "vacía."));
     linea(QStringLiteral(".TP"));
     linea(QStringLiteral(".B 2"));
@@ -161,14 +177,21 @@ QString PaginaManual(const QString& version)
         QStringLiteral("La base de datos de las declaraciones, cifrada, en la carpeta del "
                        "programa."));
     linea(QStringLiteral(".TP"));
+    linea(QStringLiteral(".B ../kavrel.mdb, ../sistema.mdb"));
+    linea(
+        QStringLiteral("El registro de contribuyentes de la suite (nombre y domicilio fiscal de "
+                       "cada C.U.I.T.) y sus listas de C.U.I.T. de excepción, cifrados con la "
+                       "misma clave, en la carpeta de la suite; se crean vacíos si faltan."));
+    linea(QStringLiteral(".TP"));
     linea(QStringLiteral(".B Quelnor.ini"));
     linea(
         QStringLiteral("La configuración: la clave de las bases ([BaseDatos] Clave=, que la "
                        "variable QUELNOR_CLAVE_BD reemplaza) y los datos de la Mesa de Ayuda."));
     linea(QStringLiteral(".SH VÉASE TAMBIÉN"));
     linea(
-        QStringLiteral("La ayuda del programa Quelnor (QuelnorAyuda.html, en la carpeta del "
-                       "programa), capítulo «El comando quelnor\\-lote»."));
+        QStringLiteral("quelnor\\-suite(1); la ayuda del programa Quelnor (QuelnorAyuda.html, en "
+                       "la carpeta del programa), capítulos «El comando quelnor\\-lote» y «La "
+                       "suite de contribuyentes (quelnor\\-suite)»."));
     return t;
 }
 

@@ -240,9 +240,10 @@ QString CapituloLote()
     for (const lote::AyudaOrden& o : lote::AyudaOrdenes()) {
         html += QStringLiteral("<h3><a name=\"lote-%1\"></a>La orden %2</h3>\n")
                     .arg(o.nombre, H(o.nombre));
-        html +=
-            QStringLiteral("<p><code>quelnor-lote --cuit CUIT [--carpeta CARPETA] %1</code></p>\n")
-                .arg(H(o.sinopsis));
+        html += QStringLiteral("<p><code>quelnor-lote %1%2</code></p>\n")
+                    .arg(o.registro ? QStringLiteral("[--carpeta CARPETA] ")
+                                    : QStringLiteral("--cuit CUIT [--carpeta CARPETA] "),
+                         H(o.sinopsis));
         html += QStringLiteral(
                     "<p>%1</p>\n<table border=\"1\" cellspacing=\"0\" "
                     "cellpadding=\"4\">\n<tr><th>Opción</th><th>Significado</th></tr>\n")
