@@ -75,9 +75,25 @@ QString TextoPendientes(const QStringList& pendientes)
 {
     if (pendientes.isEmpty())
         return QStringLiteral("Ninguno");
+    // Three or more consecutive months read as a range.
+    auto siguiente = [](const QString& p) {
+        const QDate d = QDate(p.left(4).toInt(), p.right(2).toInt(), 1).addMonths(1);
+        return d.toString(QStringLiteral("yyyyMM"));
+    };
     QStringList textos;
-    for (const QString& p : pendientes)
-        textos << FormatoPeriodo(p);
+    for (qsizetype i = 0; i < pendientes.size();) {
+        qsizetype j = i;
+        while (j + 1 < pendientes.size() && pendientes.at(j + 1) == siguiente(pendientes.at(j)))
+            ++j;
+        if (j - i >= 2) {
+            textos << FormatoPeriodo(pendientes.at(i)) + QStringLiteral(" a ") +
+                          FormatoPeriodo(pendientes.at(j));
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                textos << FormatoPeriodo(pendientes.at(k));
+        }
+        i = j + 1;
+    }
     return textos.join(QStringLiteral(", "));
 }
 

@@ -52,7 +52,8 @@ QStringList UltimosDoceMeses(const QDate& hoy);
 // "Original" for "00", "Rectificativa 01" and so on; empty for an empty sequence.
 QString TextoSecuencia(const QString& secuencia);
 
-// "mm/aaaa, mm/aaaa, …"; "Ninguno" when the list is empty.
+// "mm/aaaa, mm/aaaa a mm/aaaa, …" (three or more consecutive months as a range); "Ninguno"
+// when the list is empty.
 QString TextoPendientes(const QStringList& pendientes);
 
 }  // namespace quelnor::suite

@@ -90,6 +90,7 @@ FrmContribuyentes::FrmContribuyentes(RegistroInformantes registro, QWidget* padr
     grilla_->setSortingEnabled(true);
     grilla_->sortByColumn(-1, Qt::AscendingOrder);
     grilla_->setAlternatingRowColors(true);
+    grilla_->setWordWrap(false);
     grilla_->verticalHeader()->hide();
     grilla_->horizontalHeader()->setStretchLastSection(true);
     grilla_->installEventFilter(this);

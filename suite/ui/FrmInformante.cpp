@@ -39,6 +39,9 @@ FrmInformante::FrmInformante(RegistroInformantes& registro, const std::optional<
     auto* domicilio = new QGroupBox(QStringLiteral("Domicilio fiscal"), this);
     auto* formDatos = new QFormLayout(datos);
     auto* formDomicilio = new QFormLayout(domicilio);
+    for (QFormLayout* f : {formDatos, formDomicilio})
+        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    setMinimumWidth(620);
     principal->addWidget(datos);
     principal->addWidget(domicilio);
 

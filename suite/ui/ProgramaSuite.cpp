@@ -8,8 +8,14 @@
 #include "suite/core/RegistroInformantes.h"
 #include "suite/ui/FrmContribuyentes.h"
 
+#include "suite/ui/ModeloTablero.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace quelnor::suite {
 
@@ -25,6 +31,8 @@ const QString kUso = QStringLiteral(
 
 int EjecutoSuite(QApplication& app, const QStringList& argumentos)
 {
+    QElapsedTimer reloj;
+    reloj.start();
     PreparoAplicacion(app, QStringLiteral("quelnor-suite"));
 
     QString carpetaSuite = QCoreApplication::applicationDirPath();
@@ -55,6 +63,14 @@ int EjecutoSuite(QApplication& app, const QStringList& argumentos)
     app.installEventFilter(new FiltroAyuda(carpetaPrograma, &app));
     FrmContribuyentes ventana(std::move(*registro));
     ventana.show();
+    // For bench/suite.sh: the time from the start until the board is on screen, then the end.
+    if (qEnvironmentVariableIsSet("QUELNOR_SUITE_MEDIR")) {
+        QTimer::singleShot(0, &app, [&] {
+            std::fprintf(stderr, "grilla en pantalla: %lld ms, %d contribuyentes\n",
+                         static_cast<long long>(reloj.elapsed()), ventana.modelo()->rowCount());
+            app.quit();
+        });
+    }
     return app.exec();
 }
 

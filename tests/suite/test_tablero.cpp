@@ -37,6 +37,10 @@ TEST(Tablero, TheLastTwelveMonthsAreTheOnesBeforeTodaysFromJanuary2013On)
     EXPECT_EQ(suite::UltimosDoceMeses(QDate(2013, 4, 1)), Meses({"201301", "201302", "201303"}));
     EXPECT_EQ(suite::TextoPendientes(Meses({"202511", "202602"})), u8("11/2025, 02/2026"));
     EXPECT_EQ(suite::TextoPendientes({}), u8("Ninguno"));
+    EXPECT_EQ(suite::TextoPendientes(suite::UltimosDoceMeses(kHoy)), u8("12/2025 a 11/2026"));
+    EXPECT_EQ(suite::TextoPendientes(Meses({"202511", "202512", "202602", "202603", "202604",
+                                            "202606"})),
+              u8("11/2025, 12/2025, 02/2026 a 04/2026, 06/2026"));
     EXPECT_EQ(suite::TextoSecuencia(u8("00")), u8("Original"));
     EXPECT_EQ(suite::TextoSecuencia(u8("02")), u8("Rectificativa 02"));
 }
@@ -139,7 +143,7 @@ TEST(Tablero, TheGridSearchesCuitOrNameAndSortsEachColumnByItsOwnOrder)
     EXPECT_EQ(modelo.index(2, suite::ModeloTablero::Periodo).data().toString(), u8("Ninguno"));
     EXPECT_EQ(modelo.index(0, suite::ModeloTablero::Periodo).data().toString(), u8("11/2026"));
     EXPECT_EQ(modelo.index(1, suite::ModeloTablero::Pendientes).data().toString(),
-              u8("01/2026, 02/2026, 03/2026"));
+              u8("01/2026 a 03/2026"));
 
     struct Busqueda {
         const char* texto;
