@@ -100,8 +100,8 @@ TEST_F(FrmContribuyentesTest, AnEmptyRegistryInvitesAndTheFormAddsTheFirstInform
     ASSERT_EQ(v->modelo()->rowCount(), 1);
     EXPECT_EQ(v->modelo()->index(0, suite::ModeloTablero::Cuit).data().toString(),
               u8("20-12345678-6"));
-    EXPECT_EQ(v->modelo()->index(0, suite::ModeloTablero::Pendientes).data().toString().count(u','),
-              11);
+    EXPECT_EQ(v->modelo()->index(0, suite::ModeloTablero::Pendientes).data().toString(),
+              u8("12/2025 a 11/2026"));
     EXPECT_TRUE(Hijo<QPushButton>(v.get(), "btnAbrir")->isEnabled());
 
     // A modify changed and then cancelled asks whether to discard, No by default: No keeps
