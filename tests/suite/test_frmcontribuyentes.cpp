@@ -4,6 +4,7 @@
 // search and keyboard, and the start of Quelnor with the informant's CUIT (a stand-in program
 // that records its command line) followed by a fresh board, or the refusal while Quelnor runs.
 
+#include "comun/VentanaAyuda.h"
 #include "db/BloqueoExclusivo.h"
 #include "suite/ui/FrmContribuyentes.h"
 #include "suite/ui/FrmInformante.h"
@@ -254,6 +255,24 @@ TEST_F(FrmContribuyentesTest, EveryControlHasAnAccessibleName)
         EXPECT_EQ(c->accessibleName(), QString::fromUtf8(d.rotulo));
         EXPECT_EQ(c->maxLength(), d.largo);
     }
+}
+
+// F1 opens the guide at the suite's chapter, and on a field of the form at that field's entry.
+TEST_F(FrmContribuyentesTest, F1FindsTheSuitesTopicAndEachFieldsEntryInTheBuiltGuide)
+{
+    QFile f(QDir(qEnvironmentVariable("QUELNOR_SUITE_DIR")).filePath(u8("Quelnor/") + kArchivoGuia));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QSet<QString> anclas = VentanaAyuda::AnclasDe(QString::fromUtf8(f.readAll()));
+    auto v = Ventana();
+    EXPECT_EQ(VentanaAyuda::AnclaPara(v->grilla(), anclas), u8("frmContribuyentes"));
+    suite::RegistroInformantes r = s.Registro();
+    suite::FrmInformante frm(r, std::nullopt);
+    for (const auto& d : suite::Campos()) {
+        EXPECT_EQ(VentanaAyuda::AnclaPara(frm.campo(d.campo), anclas),
+                  u8("frmInformante.") + QString::fromLatin1(d.control));
+    }
+    EXPECT_EQ(VentanaAyuda::AnclaPara(frm.findChild<QPushButton*>(u8("btnAceptar")), anclas),
+              u8("frmInformante"));
 }
 
 }  // namespace
