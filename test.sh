@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless.
 # Exits non-zero when anything fails.
-#   ./test.sh               builds in build/, runs every test, then each fuzz target briefly
+#   ./test.sh               builds in build/ with the Debian package, runs every test, then
+#                           each fuzz target briefly
 #   ./test.sh --sanitizers  builds in build-asan/ with AddressSanitizer and
 #                           UndefinedBehaviorSanitizer and runs every test there; any sanitizer
 #                           report fails it (tests/sanitizers/sanitizers.sh)
@@ -14,6 +15,8 @@ fi
 
 quelnor_install
 quelnor_build -DQUELNOR_BUILD_TESTS=ON
+# The Debian package, which the test `paquete` unpacks and runs.
+cmake --build "$QUELNOR_BUILD" --target package
 
 export QT_QPA_PLATFORM=offscreen
 cd "$QUELNOR_BUILD"

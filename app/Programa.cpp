@@ -5,6 +5,7 @@
 #include "app/ZEFAmnu.h"
 #include "comun/Interaccion.h"
 #include "base/Arranque.h"
+#include "base/Instalacion.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -23,8 +24,16 @@ int EjecutoPrograma(QApplication& app)
 {
     PreparoAplicacion(app);
 
+    // Installed, the program folder is the user's own (made on the first start); in a build
+    // tree, the executable's.
+    const Instalacion instalacion = DetectoInstalacion(QCoreApplication::applicationDirPath());
+    QString error;
+    if (!PreparoCarpetaUsuario(instalacion, &error)) {
+        MuestroRechazo({kTituloSinLinea, error, IconoRechazo::Error});
+        return 1;
+    }
     ParametrosArranque parametros;
-    parametros.carpetaPrograma = QCoreApplication::applicationDirPath();
+    parametros.carpetaPrograma = instalacion.carpetaPrograma;
     parametros.lineaComandos = LineaComandos(QCoreApplication::arguments().mid(1));
     ResultadoArranque arranque = Arranco(parametros);
     if (!arranque.aviso.isEmpty())

@@ -1,6 +1,7 @@
 #include "comun/PreparoAplicacion.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
@@ -79,6 +80,9 @@ void PreparoAplicacion(QApplication& app, const QString& nombre)
 {
     QApplication::setStyle(new EstiloQuelnor(QApplication::style()->name()));
     QCoreApplication::setApplicationName(nombre);
+    // The theme's icon when the package installed it, the built-in copy otherwise.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("quelnor"), QIcon(QStringLiteral(":/quelnor.svg"))));
     QCoreApplication::setOrganizationName(QStringLiteral("Kavrel"));
     CargoTraduccionesQt(app);
 }

@@ -20,8 +20,8 @@ namespace quelnor {
 // (Qt's texts then stay in English).
 bool CargoTraduccionesQt(QCoreApplication& app);
 
-// Names the application (nombre) and its maker, sets the style and makes it speak Spanish
-// (CargoTraduccionesQt).
+// Names the application (nombre) and its maker, gives its windows the program's icon, sets the
+// style and makes it speak Spanish (CargoTraduccionesQt).
 void PreparoAplicacion(QApplication& app, const QString& nombre);
 
 }  // namespace quelnor

@@ -1,5 +1,6 @@
 // quelnor-lote: the batch command (see ComandoLote.h). Only wires the process to the command.
 
+#include "base/Instalacion.h"
 #include "lote/ComandoLote.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,15 @@ int main(int argc, char** argv)
     }
     QTextStream salida(stdout);
     QTextStream errores(stderr);
+    // Installed, the program folder is the user's own (made on the first run); in a build
+    // tree, the executable's.
+    const quelnor::Instalacion instalacion =
+        quelnor::DetectoInstalacion(QCoreApplication::applicationDirPath());
+    QString error;
+    if (!quelnor::PreparoCarpetaUsuario(instalacion, &error)) {
+        errores << error << Qt::endl;
+        return 2;
+    }
     return quelnor::lote::EjecutoLote(QCoreApplication::arguments().mid(1),
-                                      QCoreApplication::applicationDirPath(), salida, errores);
+                                      instalacion.carpetaPrograma, salida, errores);
 }

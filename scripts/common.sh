@@ -18,6 +18,9 @@ QUELNOR_PACKAGES=(
   clang libclang-rt-14-dev
   # the manual page quelnor-lote.1, rendered by a test with `man -l`
   man-db
+  # the Debian package (cmake --build build --target package) and its checks: the libraries'
+  # dependencies (dpkg-shlibdeps), lintian, the menu entry and the AppStream metadata
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 quelnor_install() {

@@ -1,5 +1,6 @@
 #include "suite/ui/ProgramaSuite.h"
 
+#include "base/Instalacion.h"
 #include "comun/Interaccion.h"
 #include "comun/PreparoAplicacion.h"
 #include "comun/RutinasComunes.h"
@@ -35,7 +36,11 @@ int EjecutoSuite(QApplication& app, const QStringList& argumentos)
     reloj.start();
     PreparoAplicacion(app, QStringLiteral("quelnor-suite"));
 
-    QString carpetaSuite = QCoreApplication::applicationDirPath();
+    // Installed, the suite folder is the user's own (made on the first start); in a build tree,
+    // the executable's.
+    const Instalacion instalacion =
+        DetectoInstalacion(QCoreApplication::applicationDirPath(), true);
+    QString carpetaSuite = instalacion.carpetaSuite;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos.at(i);
         if (a == QStringLiteral("--carpeta") && i + 1 < argumentos.size()) {
@@ -46,8 +51,13 @@ int EjecutoSuite(QApplication& app, const QStringList& argumentos)
         }
     }
 
-    const QString carpetaPrograma = CarpetaProgramaDe(carpetaSuite);
+    // The user's own folder is laid out when it is the one used (not for --carpeta).
     QString error;
+    if (carpetaSuite == instalacion.carpetaSuite && !PreparoCarpetaUsuario(instalacion, &error)) {
+        MensajeError(error);
+        return 1;
+    }
+    const QString carpetaPrograma = CarpetaProgramaDe(carpetaSuite);
     const std::optional<QString> clave = db::LeoClaveBaseDatos(carpetaPrograma, &error);
     if (!clave) {
         MensajeError(error);
