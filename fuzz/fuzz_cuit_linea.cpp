@@ -8,7 +8,8 @@
 //                 (the start sequence then looks the whole text up); the same CUIT again from
 //                 its digits and from its "##-########-#" form
 //   LineaComandos the arguments joined by one blank
-//   AnalizoLinea  a well-formed line names a known order and --cuit, every option it keeps
+//   AnalizoLinea  a well-formed line names a known order and --cuit (the registry's orders may
+//                 go without), every option it keeps
 //                 was given and starts with "--"; a refused one says why; the same answer
 //                 every time
 //
@@ -20,6 +21,7 @@
 #include "base/Rutinas.h"
 #include "fuzz/Propiedad.h"
 #include "lote/ComandoLote.h"
+#include "lote/OrdenInformantes.h"
 
 #include <QString>
 #include <QStringList>
@@ -93,12 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (analizada.ayuda)
         return 0;
-    static const QStringList ordenes = {QStringLiteral("declarar"), QStringLiteral("importar"),
-                                        QStringLiteral("generar"), QStringLiteral("errores"),
-                                        QStringLiteral("compactar")};
+    static const QStringList ordenes = [] {
+        QStringList nombres;
+        for (const lote::AyudaOrden& o : lote::AyudaOrdenes())
+            nombres << o.nombre;
+        return nombres;
+    }();
     EXIJO(ordenes.contains(analizada.orden));
     EXIJO(argumentos.contains(analizada.orden));
-    EXIJO(analizada.valores.contains(QStringLiteral("--cuit")));
+    // Every order runs an informant's start, named by --cuit, but the registry's orders.
+    EXIJO(analizada.valores.contains(QStringLiteral("--cuit")) ||
+          lote::EsOrdenInformantes(analizada.orden));
     for (auto it = analizada.valores.cbegin(); it != analizada.valores.cend(); ++it) {
         EXIJO(it.key().startsWith(QStringLiteral("--")));
         bool dada = false;
@@ -106,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             dada = dada || a == it.key() || a.startsWith(it.key() + u'=');
         EXIJO(dada);
     }
-    Reviso(analizada.valores.value(QStringLiteral("--cuit")));
+    if (analizada.valores.contains(QStringLiteral("--cuit")))
+        Reviso(analizada.valores.value(QStringLiteral("--cuit")));
     return 0;
 }
