@@ -146,6 +146,7 @@ void ZEFAmnu::conectoMenu()
     };
     conecto("mCmp", [this] { Compacto(); });
     conecto("mVer", [this] { Verifico(); });
+    conecto("mVerCompleta", [this] { Verifico(true); });
     conecto("mVerArc", [this] { AbroVisor(sesion_, QString(), std::nullopt, this); });
     conecto("m4", [this] { close(); });
     for (const char* nombre : kComandosPantalla)
@@ -370,7 +371,7 @@ void ZEFAmnu::Compacto()
 // The check runs on a thread of its own while the window shows its progress (the pages read
 // against the file's) and stays responsive; Cancelar stops it. The run's own connection is
 // idle meanwhile: the check reads through a second, read-only one.
-void ZEFAmnu::Verifico()
+void ZEFAmnu::Verifico(bool completa)
 {
     OcultoPeriodo();
     const QString estado = panelEstado_->text();
@@ -396,10 +397,13 @@ void ZEFAmnu::Verifico()
     const QString ruta = db::RutaLocal(ctx.CarpetaPrograma);
     const QString clave = ctx.ClaveBaseDatos;
     std::thread hilo([&] {
-        r = db::VerificoBaseLocal(ruta, clave, [&](int m) {
-            milesimos.store(m);
-            return cancelo.load();
-        });
+        r = db::VerificoBaseLocal(
+            ruta, clave,
+            [&](int m) {
+                milesimos.store(m);
+                return cancelo.load();
+            },
+            completa ? db::Verificacion::Completa : db::Verificacion::Rapida);
         listo.store(true);
     });
     QEventLoop espera;

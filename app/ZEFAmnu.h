@@ -74,7 +74,9 @@ public:
 
     // The menu's commands.
     void Compacto();        // "Compactar base de datos"
-    void Verifico();        // "Verificar base de datos"
+    // "Verificar base de datos"; completa: "Verificación completa de la base de datos" (every
+    // index checked against its table too).
+    void Verifico(bool completa = false);
     void AcercaDe();        // "Acerca de Sujetos No Residentes"
     void MesaAyuda();       // "Mesa de ayuda"
     // "Contenido": the help window (comun/VentanaAyuda.h) at an anchor of the guide. F1 on

@@ -45,6 +45,7 @@ void ArmoMenuPrincipal(QMenuBar* bar)
     QMenu* mMnt = submenu(bar, m0, bar, "mMnt", QStringLiteral("Mantenimiento"));
     entry(mMnt, "mCmp", QStringLiteral("Compactar base de datos"));
     entry(mMnt, "mVer", QStringLiteral("Verificar base de datos"));
+    entry(mMnt, "mVerCompleta", QStringLiteral("Verificación completa de la base de datos"));
     entry(m0, "mVerArc", QStringLiteral("Ver archivo de importación o presentación…"));
     separator(m0, "mSep1");
     QAction* salir = entry(m0, "m4", QStringLiteral("Salir"));

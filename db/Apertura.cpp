@@ -247,7 +247,8 @@ int InformoAvance(void* datos)
 }  // namespace
 
 ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clave,
-                                        const std::function<bool(int)>& avance)
+                                        const std::function<bool(int)>& avance,
+                                        Verificacion forma)
 {
     using Estado = ResultadoVerificacion::Estado;
     const QString descripcion = DescripcionLocal(ruta);
@@ -255,9 +256,17 @@ ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clav
     if (!QFileInfo(ruta).isFile()) {
         return {Estado::Falla, QStringLiteral("No se encuentra la base de datos %1.").arg(nombre)};
     }
+    // A journal left by an interrupted write must be rolled back before the file can be read
+    // as it was last left whole; only a connection that may write can do it (a read-only one
+    // fails as "attempt to write a readonly database", which says nothing of the cause).
+    const QFileInfo diario(ruta + QStringLiteral("-journal"));
+    const bool interrumpida = diario.exists() && diario.size() > 0;
+    const bool escritura = QFileInfo(ruta).isWritable() &&
+                           (!diario.exists() || QFileInfo(diario.absolutePath()).isWritable());
     Database db;
     try {
-        db = Database::open(ruta, clave, Database::Mode::ReadOnly);
+        db = Database::open(ruta, clave,
+                            escritura ? Database::Mode::ReadWrite : Database::Mode::ReadOnly);
     } catch (const DbError& e) {
         if (e.busy())
             return {Estado::Falla, kMensajeEnUso};
@@ -287,13 +296,26 @@ ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clav
             sqlite3_progress_handler(db.handle(), 2000, InformoAvance, &a);
         }
         // Every problem the engine finds, up to a hundred, though the user is told only
-        // whether there was one: each line names internal pages, not records.
-        Statement st = db.prepare(QStringLiteral("PRAGMA quick_check(100)"));
+        // whether there was one: each line names internal pages or indexes, not records.
+        Statement st = db.prepare(forma == Verificacion::Completa
+                                      ? QStringLiteral("PRAGMA integrity_check(100)")
+                                      : QStringLiteral("PRAGMA quick_check(100)"));
         const QString veredicto = st.next() ? st.text(0) : QString();
         st = Statement();
         sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
         if (veredicto != u"ok") {
             AvisoDanio();  // this run's close is not a clean one
+            // An index that does not hold its table's rows (what a program computing it
+            // differently leaves) is mended by rebuilding the indexes, not by a backup.
+            if (veredicto.contains(QStringLiteral("wrong # of entries in index")) ||
+                veredicto.contains(QStringLiteral("missing from index"))) {
+                return {Estado::Daniada,
+                        QStringLiteral("%1 tiene índices que no coinciden con sus datos (otro "
+                                       "programa pudo haber escrito en ella). Compacte la base de "
+                                       "datos, que rehace los índices; si el problema sigue, "
+                                       "restáurela desde su copia de respaldo.")
+                            .arg(descripcion)};
+            }
             return {Estado::Daniada,
                     QStringLiteral("%1 está dañada. %2").arg(descripcion, kConsejoLocal)};
         }
@@ -313,9 +335,16 @@ ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clav
     }
     if (avance)
         avance(1000);
-    return {Estado::Sana, QStringLiteral("La verificación ha finalizado: la base de datos %1 "
-                                         "está en buen estado.")
-                              .arg(nombre)};
+    QString mensaje = QStringLiteral("La verificación ha finalizado: la base de datos %1 está en "
+                                     "buen estado.")
+                          .arg(nombre);
+    if (interrumpida && escritura && !QFileInfo::exists(diario.absoluteFilePath())) {
+        mensaje = QStringLiteral("La última tarea sobre la base de datos fue interrumpida antes de "
+                                 "terminar: sus cambios a medio hacer se deshicieron y la base "
+                                 "quedó como estaba antes de ella. ") +
+                  mensaje;
+    }
+    return {Estado::Sana, mensaje};
 }
 
 Bases::~Bases()

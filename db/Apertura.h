@@ -63,16 +63,26 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
 
 // The check on demand of Quelnor.MDB (menu "Verificar base de datos", the batch order
 // verificar): the tables a run needs and every page of the file, read through the key, as a
-// start checks them after an unclean close. Only reads. avance, when given, is told the share
-// done in thousandths (0 to 1000) now and then, from the calling thread, and stops the check
-// by answering true.
+// start checks them after an unclean close. The thorough check (menu "Verificación completa de
+// la base de datos", verificar --completo) also checks that every index holds exactly its
+// table's rows and every constraint holds (the engine's integrity_check): what goes wrong
+// when another program writes the file and computes an index differently. avance, when given,
+// is told the share done in thousandths (0 to 1000) now and then, from the calling thread, and
+// stops the check by answering true.
+//
+// It changes nothing but what any opening does: a file left with the journal of an interrupted
+// write (a run killed, the power gone) is brought back to its last finished state first, as a
+// start would, and the message says so; a file that cannot be written (a read-only disk) is
+// read as it is.
 struct ResultadoVerificacion {
     enum class Estado { Sana, Daniada, Falla, Cancelada };
     Estado estado = Estado::Falla;
     QString mensaje;  // what the user is told, in Spanish, whatever the outcome
 };
+enum class Verificacion { Rapida, Completa };
 ResultadoVerificacion VerificoBaseLocal(const QString& ruta, const QString& clave,
-                                        const std::function<bool(int)>& avance = {});
+                                        const std::function<bool(int)>& avance = {},
+                                        Verificacion forma = Verificacion::Rapida);
 
 // The opening steps, in order: exclusive use of Quelnor.MDB, BaseTablas (which must hold
 // every code table and the import layout, with no damaged page), BaseLocal (which must hold

@@ -65,9 +65,12 @@ namespace {
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
 // upper() and lower() of the engine change ASCII letters only, so "Cédula" would read
-// "CéDULA" and "ñ" would not match "Ñ". Each connection gets versions that change every
-// letter, one character for one character, so a text keeps its length (and its Text(n)
-// width); NULL stays NULL.
+// "CéDULA" and "ñ" would not match "Ñ". Each connection gets mayusculas() and minusculas(),
+// which change every letter, one character for one character, so a text keeps its length (and
+// its Text(n) width); NULL stays NULL. They have names of their own and never replace the
+// engine's upper() and lower(): an index or any stored SQL may use only what every program
+// that opens the file computes the same way (the stock shell among them), and a query of the
+// program that wants every letter compared asks for these by name.
 void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool toUpper)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -86,11 +89,11 @@ void registerCaseFunctions(sqlite3* handle)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(
-        handle, "upper", 1, flags, nullptr,
+        handle, "mayusculas", 1, flags, nullptr,
         [](sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, true); },
         nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(
-        handle, "lower", 1, flags, nullptr,
+        handle, "minusculas", 1, flags, nullptr,
         [](sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, false); },
         nullptr, nullptr, nullptr);
 }

@@ -184,13 +184,19 @@ void ArmoConsultas(Database& db)
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, consultaSql(i)));
     }
     // The listings' order, served by an index so that a page is found without sorting the
-    // declaration's rows: texts as the engine compares them (letter case and trailing
-    // blanks ignored), then the row's place.
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoSujetos ON R2_Sujetos "
+    // declaration's rows: the NIF in capitals without its trailing blanks, then the row's place.
+    // The index is computed with the engine's own upper(), which every program that opens the
+    // file computes the same way: an index on a function only this program defines goes wrong
+    // as soon as another program (the stock shell) writes a row. Earlier versions built these
+    // indexes (IxListado…) with the program's own upper(), letters beyond ASCII included: they
+    // are dropped and made again under new names once.
+    for (const char* vieja : {"IxListadoSujetos", "IxListadoRetribuciones", "IxListadoColocaciones"})
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(vieja)));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxNifSujetos ON R2_Sujetos "
                            "(CUIT, Periodo, TipoPersona, upper(rtrim(NIF)))"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoRetribuciones ON R3_Retribuciones "
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxNifRetribuciones ON R3_Retribuciones "
                            "(CUIT, Periodo, upper(rtrim(NIF)))"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxListadoColocaciones ON R4_Colocaciones "
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxNifColocaciones ON R4_Colocaciones "
                            "(CUIT, Periodo, upper(rtrim(NIF)))"));
     // Work tables earlier versions copied each listing into and left behind.
     for (const char* vieja : {"tmpR2_Sujetos", "tmpR3_Retribuciones", "tmpR4_Colocaciones"})

@@ -129,6 +129,9 @@ const std::vector<OpcionLote>& Opciones()
          QStringLiteral("el partido o departamento del domicilio fiscal.")},
         {QStringLiteral("--codigo-postal"), QStringLiteral("TEXTO"),
          QStringLiteral("el código postal del domicilio fiscal.")},
+        {QStringLiteral("--completo"), QString(),
+         QStringLiteral("también verifica que cada índice tenga exactamente las filas de su tabla "
+                        "(más lento).")},
         {QStringLiteral("--detalle"), QString(),
          QStringLiteral("agrega a cada error, separados por tabulaciones, el campo, sus columnas "
                         "(desde-hasta) y el valor leído.")},
@@ -297,14 +300,16 @@ const std::vector<Orden>& Ordenes()
           QStringLiteral("si falla, la base queda como estaba y el estado de salida es 1.")},
          {}},
         {QStringLiteral("verificar"),
-         {},
+         {QStringLiteral("--completo")},
          {},
          {QStringLiteral("Verifica todas las páginas de la base de datos del programa "
                          "(Quelnor.MDB), como el menú «Verificar base de datos», sin "
-                         "modificarla;"),
+                         "modificarla"),
+          QStringLiteral("(si la última tarea quedó interrumpida, antes deshace sus cambios a "
+                         "medio hacer, como al iniciar);"),
           QStringLiteral("estado de salida 0 si está en buen estado, 1 si está dañada, 2 si no "
                          "se pudo verificar.")},
-         {}},
+         {QStringLiteral("--completo")}},
     };
     return ordenes;
 }
@@ -999,7 +1004,7 @@ int EjecutoLote(const QStringList& argumentos, const QString& carpetaPorDefecto,
     if (linea.orden == QStringLiteral("verificar")) {
         const int estado =
             OrdenVerificar(linea.tiene("--carpeta") ? linea.valor("--carpeta") : carpetaPorDefecto,
-                           salida, errores);
+                           linea.tiene("--completo"), salida, errores);
         salida.flush();
         errores.flush();
         return estado;

@@ -11,7 +11,8 @@
 
 namespace quelnor::lote {
 
-int OrdenVerificar(const QString& carpetaPrograma, QTextStream& salida, QTextStream& errores)
+int OrdenVerificar(const QString& carpetaPrograma, bool completa, QTextStream& salida,
+                   QTextStream& errores)
 {
     QString error;
     const std::optional<QString> clave = db::LeoClaveBaseDatos(carpetaPrograma, &error);
@@ -32,7 +33,8 @@ int OrdenVerificar(const QString& carpetaPrograma, QTextStream& salida, QTextStr
         return kFalla;
     }
 
-    const db::ResultadoVerificacion r = db::VerificoBaseLocal(ruta, *clave);
+    const db::ResultadoVerificacion r = db::VerificoBaseLocal(
+        ruta, *clave, {}, completa ? db::Verificacion::Completa : db::Verificacion::Rapida);
     using Estado = db::ResultadoVerificacion::Estado;
     switch (r.estado) {
     case Estado::Sana:

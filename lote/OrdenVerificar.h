@@ -20,6 +20,8 @@
 
 namespace quelnor::lote {
 
-int OrdenVerificar(const QString& carpetaPrograma, QTextStream& salida, QTextStream& errores);
+// completa: the thorough check (--completo), which also checks every index against its table.
+int OrdenVerificar(const QString& carpetaPrograma, bool completa, QTextStream& salida,
+                   QTextStream& errores);
 
 }  // namespace quelnor::lote

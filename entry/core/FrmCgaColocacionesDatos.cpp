@@ -19,7 +19,7 @@ const registros::TablaDetalle& Tabla()
     static const registros::TablaDetalle tabla{
         QStringLiteral("R4_Colocaciones"), registros::ColumnasColocaciones(),
         QStringLiteral(" AND ") + DosDigitos("TipoInversion") +
-            QStringLiteral(" = ? AND upper(trim(ClaveIdentificacionInversion)) = upper(trim(?))")};
+            QStringLiteral(" = ? AND mayusculas(trim(ClaveIdentificacionInversion)) = mayusculas(trim(?))")};
     return tabla;
 }
 
@@ -76,14 +76,14 @@ QString ConsultaGrilla()
 QString ConsultaTipos()
 {
     return QStringLiteral(
-        "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno "
+        "SELECT printf('%02d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno "
         "FROM tblTipoInversion_Cuenta ORDER BY Codigo");
 }
 
 QString ConsultaDescripciones()
 {
     return QStringLiteral(
-        "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno "
+        "SELECT printf('%02d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno "
         "FROM tblDescripcion_Tenencia ORDER BY Codigo");
 }
 

@@ -11,7 +11,7 @@
 // A placement is identified within its subject by its kind (TipoInversion, compared as two
 // digits) and its identification key (ClaveIdentificacionInversion, compared trimmed and in
 // capitals). The subject's NIF is compared ignoring letter case and trailing blanks
-// (upper(rtrim(...)) on both sides).
+// (mayusculas(rtrim(...)) on both sides).
 //
 // Error contract: every function that touches a database throws db::DbError. The writes of
 // one call run in one transaction: a failure leaves the subject's rows as they were.

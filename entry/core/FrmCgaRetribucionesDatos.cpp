@@ -13,11 +13,11 @@ const registros::TablaDetalle& Tabla()
 {
     static const registros::TablaDetalle tabla{
         QStringLiteral("R3_Retribuciones"), registros::ColumnasRetribuciones(),
-        QStringLiteral(" AND upper(rtrim(TipoRetribucion)) = upper(rtrim(?))"
-                       " AND upper(rtrim(FechaPago)) = upper(rtrim(?))"
-                       " AND upper(rtrim(PaisDestino)) = upper(rtrim(?))"
-                       " AND upper(rtrim(TipoCuenta)) = upper(rtrim(?))"
-                       " AND upper(rtrim(NumeroCuenta)) = upper(rtrim(?))")};
+        QStringLiteral(" AND mayusculas(rtrim(TipoRetribucion)) = mayusculas(rtrim(?))"
+                       " AND mayusculas(rtrim(FechaPago)) = mayusculas(rtrim(?))"
+                       " AND mayusculas(rtrim(PaisDestino)) = mayusculas(rtrim(?))"
+                       " AND mayusculas(rtrim(TipoCuenta)) = mayusculas(rtrim(?))"
+                       " AND mayusculas(rtrim(NumeroCuenta)) = mayusculas(rtrim(?))")};
     return tabla;
 }
 
@@ -119,19 +119,19 @@ QString ConsultaGrilla()
 QString ConsultaTipos()
 {
     return QStringLiteral(
-        "SELECT Codigo, upper(Descripcion) AS Deno FROM tblTipoRetribucion ORDER BY Codigo");
+        "SELECT Codigo, mayusculas(Descripcion) AS Deno FROM tblTipoRetribucion ORDER BY Codigo");
 }
 
 QString ConsultaMonedas()
 {
     return QStringLiteral(
-        "SELECT Codigo, upper(Descripcion) AS Deno FROM tblTipoMoneda ORDER BY Codigo");
+        "SELECT Codigo, mayusculas(Descripcion) AS Deno FROM tblTipoMoneda ORDER BY Codigo");
 }
 
 QString ConsultaPaises()
 {
     return QStringLiteral(
-        "SELECT printf('%03d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblPais "
+        "SELECT printf('%03d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno FROM tblPais "
         "ORDER BY Codigo");
 }
 

@@ -10,7 +10,7 @@
 //
 // A retribution is identified within its subject by (TipoRetribucion, FechaPago, PaisDestino,
 // TipoCuenta, NumeroCuenta). The subject's NIF and the key texts are compared as the stored
-// data always was: ignoring letter case and trailing blanks (upper(rtrim(...)) on both
+// data always was: ignoring letter case and trailing blanks (mayusculas(rtrim(...)) on both
 // sides).
 //
 // Error contract: every function that touches a database throws db::DbError. The writes of

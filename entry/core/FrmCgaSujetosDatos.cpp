@@ -11,9 +11,9 @@ namespace quelnor::sujetos {
 namespace {
 
 // One subject's rows: the NIF as the engine compares texts.
-const QString kMismoNif = QStringLiteral(" AND upper(rtrim(NIF)) = upper(rtrim(?))");
+const QString kMismoNif = QStringLiteral(" AND mayusculas(rtrim(NIF)) = mayusculas(rtrim(?))");
 // Another subject with the same NIF: blanks on both sides do not count either.
-const QString kNifRepetido = QStringLiteral(" AND upper(trim(NIF, ' ')) = upper(trim(?, ' '))");
+const QString kNifRepetido = QStringLiteral(" AND mayusculas(trim(NIF, ' ')) = mayusculas(trim(?, ' '))");
 
 QString Filtro()
 {
@@ -42,7 +42,7 @@ bool HayOtro(db::Database& base, const ContextoEjecucion& ctx, const QString& ni
     QString sql = QStringLiteral("SELECT 1 FROM R2_Sujetos") + Filtro() + kNifRepetido;
     std::vector<QVariant> valores = Valores(ctx, {nif});
     if (!propio.isNull()) {
-        sql += QStringLiteral(" AND NOT (upper(rtrim(NIF)) = upper(rtrim(?)))");
+        sql += QStringLiteral(" AND NOT (mayusculas(rtrim(NIF)) = mayusculas(rtrim(?)))");
         valores.push_back(propio);
     }
     db::Statement st = base.prepare(sql + QStringLiteral(" LIMIT 1"));

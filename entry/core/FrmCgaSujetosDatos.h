@@ -7,7 +7,7 @@
 // (ContextoEjecucion::FiltroDeclaracion) and takes its values as bound parameters.
 //
 // NIFs are compared as the rest of the program compares them: ignoring letter case and
-// trailing blanks (upper(rtrim(...)) on both sides, with the connection's upper(), which
+// trailing blanks (mayusculas(rtrim(...)) on both sides, with the connection's mayusculas(), which
 // changes every letter). The search for a duplicate also ignores leading blanks, so two
 // subjects can never differ in their blanks alone.
 //
@@ -71,7 +71,7 @@ enum Paso {
 };
 
 // The NIF as a subject's rows are matched by it: trailing blanks removed, every letter in
-// capitals (one character for one, as the connection's upper()). Leading blanks count.
+// capitals (one character for one, as the connection's mayusculas()). Leading blanks count.
 QString ClaveNif(const QString& nif);
 
 // A new subject; refused (Duplicado) when the declaration has a subject with the same NIF

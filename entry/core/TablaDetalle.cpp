@@ -30,7 +30,7 @@ std::vector<QVariant> ConDeclaracion(const ContextoEjecucion& ctx,
 QString FiltroSujeto()
 {
     return QStringLiteral(" WHERE ") + ContextoEjecucion::FiltroDeclaracion() +
-           QStringLiteral(" AND upper(rtrim(NIF)) = upper(rtrim(?))");
+           QStringLiteral(" AND mayusculas(rtrim(NIF)) = mayusculas(rtrim(?))");
 }
 
 std::vector<QVariant> ParametrosSujeto(const ContextoEjecucion& ctx, const QString& nif,

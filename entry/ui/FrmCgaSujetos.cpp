@@ -60,15 +60,15 @@ const QString kEntidadOtras = QStringLiteral("99");
 const QString kCopiar = QStringLiteral("Copiar sujetos de otro período");
 
 const QString kConsultaTipoPersona =
-    QStringLiteral("SELECT Codigo, upper(Descripcion) AS Deno FROM tblTipoPersona ORDER BY Codigo");
+    QStringLiteral("SELECT Codigo, mayusculas(Descripcion) AS Deno FROM tblTipoPersona ORDER BY Codigo");
 const QString kConsultaDocumentos = QStringLiteral(
-    "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblDocumentos "
+    "SELECT printf('%02d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno FROM tblDocumentos "
     "ORDER BY Codigo");
 const QString kConsultaEntidades = QStringLiteral(
-    "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblTipoEntidad "
+    "SELECT printf('%02d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno FROM tblTipoEntidad "
     "ORDER BY Codigo");
 const QString kConsultaPaises = QStringLiteral(
-    "SELECT printf('%03d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblPais "
+    "SELECT printf('%03d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno FROM tblPais "
     "ORDER BY Codigo");
 
 // The text without the blanks around it (blanks only, as the stored texts are compared).

@@ -103,7 +103,7 @@ private:
 };
 
 // The NIF as the comparisons see it: without trailing blanks, every letter in capitals
-// (one character for one, as the engine's upper() of the program does).
+// (one character for one, as the program's mayusculas() does).
 void ClaveNif(const unsigned char* p, int n, std::string& out)
 {
     while (n > 0 && p[n - 1] == ' ')

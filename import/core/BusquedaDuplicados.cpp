@@ -18,7 +18,7 @@ QStringList BuscoDuplicados(db::Database& local, Tipo tipo, const QString& desti
                             qint64 primerNuevo)
 {
     auto comparable = [](const char* columna) {
-        return QStringLiteral("upper(rtrim(%1))").arg(QString::fromLatin1(columna));
+        return QStringLiteral("mayusculas(rtrim(%1))").arg(QString::fromLatin1(columna));
     };
     QStringList clave;
     QString columnas;

@@ -3,7 +3,7 @@
 // Keys an import checks once per line, kept in memory in compact form.
 //
 // ClaveComparable gives a text as the old engine compares texts: trailing blanks do not
-// count, nor does letter case (every letter is changed one for one, as the database's upper()
+// count, nor does letter case (every letter is changed one for one, as the database's mayusculas()
 // does). Two texts are equal for the engine when their ClaveComparable are equal.
 //
 // ConjuntoClaves is an exact set of such keys (the NIFs of a declaration's subjects, looked up

@@ -70,8 +70,8 @@ void GrabaDetalle(db::Database& local, const QString& destino, const ContextoEje
 QString CondicionHuerfanos()
 {
     return QStringLiteral(
-        " WHERE CUIT = ? AND Periodo = ? AND ifnull(upper(rtrim(NIF)), '') NOT IN "
-        "(SELECT upper(rtrim(NIF)) FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ? "
+        " WHERE CUIT = ? AND Periodo = ? AND ifnull(mayusculas(rtrim(NIF)), '') NOT IN "
+        "(SELECT mayusculas(rtrim(NIF)) FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ? "
         "AND NIF IS NOT NULL)");
 }
 

@@ -17,7 +17,7 @@ namespace quelnor::periodos {
 namespace {
 
 // A subject's NIF as the copy matches it: letter case and surrounding blanks do not count.
-const QString kClave = QStringLiteral("upper(trim(%1, ' '))");
+const QString kClave = QStringLiteral("mayusculas(trim(%1, ' '))");
 
 ResultadoCopia CopiaRechazada(const QString& mensaje)
 {

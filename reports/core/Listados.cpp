@@ -12,8 +12,9 @@ std::vector<DefinicionListado> definiciones()
 {
     return {
         {QStringLiteral("mLstPry"), QStringLiteral("R2_Sujetos"),
-         // Texts sort as the engine compares them: ignoring letter case and trailing blanks;
-         // rows alike keep the order they were stored in (Fila).
+         // The NIF sorts in capitals without its trailing blanks, with the engine's own upper()
+         // of the listing indexes (db/Esquema.cpp), which read the page without a sort; rows
+         // alike keep the order they were stored in (Fila).
          QStringLiteral("ORDER BY TipoPersona, upper(rtrim(NIF)), Fila"),
          QStringLiteral("Detalle de los Sujetos No Residentes"),
          QStringLiteral("DETALLE DE LOS SUJETOS NO RESIDENTES "), QStringLiteral("Sujetos.rpt"),

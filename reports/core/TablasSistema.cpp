@@ -67,7 +67,7 @@ QString ConsultaTabla(const TablaCodigos& tabla)
                "THEN printf(") +
            formato +
            QStringLiteral(", CAST(trim(Codigo) AS INTEGER)) ELSE Codigo END AS Cdgo, "
-                          "upper(Descripcion) AS Deno FROM ") +
+                          "mayusculas(Descripcion) AS Deno FROM ") +
            db::quoteIdentifier(tabla.real) +
            QStringLiteral(" ORDER BY CASE WHEN trim(Codigo) GLOB '[0-9]*' THEN "
                           "CAST(trim(Codigo) AS INTEGER) END, Codigo");

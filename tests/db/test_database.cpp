@@ -160,18 +160,23 @@ TEST_F(DatabaseTest, CaseFunctionsChangeEveryLetterAndKeepLengths)
     const std::pair<const char*, const char*> cases[] = {
         {"ñandú cédula", "ÑANDÚ CÉDULA"}, {"straße", "STRASSE"}, {"abc", "ABC"}};
     for (const auto& [in, out] : cases) {
-        const QString upper = db.scalar(s("SELECT upper(?)"), {s(in)}).toString();
+        const QString upper = db.scalar(s("SELECT mayusculas(?)"), {s(in)}).toString();
         EXPECT_EQ(upper.size(), s(in).size()) << in;
         if (QString::fromUtf8(in) != s("straße")) {
             EXPECT_EQ(upper, s(out)) << in;
         }
     }
-    EXPECT_EQ(db.scalar(s("SELECT lower(?)"), {s("ÑANDÚ")}).toString(), s("ñandú"));
-    EXPECT_FALSE(db.scalar(s("SELECT upper(NULL)")).isValid());
+    EXPECT_EQ(db.scalar(s("SELECT minusculas(?)"), {s("ÑANDÚ")}).toString(), s("ñandú"));
+    EXPECT_FALSE(db.scalar(s("SELECT mayusculas(NULL)")).isValid());
     // NIFs compare ignoring letter case, accents' case included.
-    EXPECT_EQ(db.scalar(s("SELECT upper(rtrim(?)) = upper(rtrim(?))"), {s("ñu-1  "), s("ÑU-1")})
+    EXPECT_EQ(db.scalar(s("SELECT mayusculas(rtrim(?)) = mayusculas(rtrim(?))"),
+                        {s("ñu-1  "), s("ÑU-1")})
                   .toInt(),
               1);
+    // The engine's own upper() and lower() stay the engine's: what an index computes with them
+    // is what every other program computes.
+    EXPECT_EQ(db.scalar(s("SELECT upper(?)"), {s("peña")}).toString(), s("PEñA"));
+    EXPECT_EQ(db.scalar(s("SELECT lower(?)"), {s("PEÑA")}).toString(), s("peÑa"));
 }
 
 TEST_F(DatabaseTest, EngineErrorsCarryASpanishDescription)

@@ -26,12 +26,12 @@ QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The code queries of the entry screens, as they run on the code-table database.
 const QString kConsultaPaises = s(
-    "SELECT printf('%03d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblPais "
+    "SELECT printf('%03d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno FROM tblPais "
     "ORDER BY Codigo");
 const QString kConsultaTipoPersona =
-    s("SELECT Codigo, upper(Descripcion) AS Deno FROM tblTipoPersona ORDER BY Codigo");
+    s("SELECT Codigo, mayusculas(Descripcion) AS Deno FROM tblTipoPersona ORDER BY Codigo");
 const QString kConsultaDocumentos = s(
-    "SELECT printf('%02d', Codigo) AS Cdgo, upper(Descripcion) AS Deno FROM tblDocumentos "
+    "SELECT printf('%02d', Codigo) AS Cdgo, mayusculas(Descripcion) AS Deno FROM tblDocumentos "
     "ORDER BY Codigo");
 
 class CombosCodigo : public ::testing::Test {

@@ -185,7 +185,7 @@ protected:
     {
         const CampoTexto c = GetParam();
         return e.local()
-            .scalar(s("SELECT %1 FROM %2 WHERE Periodo = ? AND upper(rtrim(NIF)) = ?")
+            .scalar(s("SELECT %1 FROM %2 WHERE Periodo = ? AND mayusculas(rtrim(NIF)) = ?")
                         .arg(QString::fromLatin1(c.columna), QString::fromLatin1(c.tabla)),
                     {test::kPeriodoPrueba.toDouble(), s("N1")})
             .toString();
