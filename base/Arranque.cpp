@@ -1,6 +1,7 @@
 #include "base/Arranque.h"
 
 #include "base/Rutinas.h"
+#include "base/SalidasProtegidas.h"
 #include "db/Apertura.h"
 #include "db/Configuracion.h"
 #include "db/Database.h"
@@ -204,6 +205,8 @@ ResultadoArranque Arranco(const ParametrosArranque& parametros)
         return rechazo(kTituloSinLinea, kMensajeSinLinea);
 
     ctx.CarpetaSuite = ctx.CarpetaPrograma + QStringLiteral("../");
+    // No output of this run may replace the program's or the suite's own files.
+    ProtejoCarpetas(ctx.CarpetaPrograma, ctx.CarpetaSuite);
 
     const std::optional<QString> cuit = CuitDeLinea(linea);
     if (!cuit) {

@@ -1,5 +1,7 @@
 #include "import/core/ExportacionPlanilla.h"
 
+#include "base/ArchivoPrivado.h"
+#include "base/SalidasProtegidas.h"
 #include "import/core/LectorPlanilla.h"
 
 #include <QSaveFile>
@@ -65,6 +67,10 @@ ResultadoExportacion ExportoPlanilla(db::Database& local, db::Database& tablas,
                                      const QString& ruta, const AvanceExportacion& avance)
 {
     ResultadoExportacion r;
+    if (const std::optional<QString> prohibida = ControloSalida(ruta)) {
+        r.error = *prohibida;
+        return r;
+    }
     const int campos = CamposDelTipo(tipo);
     QSaveFile archivo(ruta);
     try {
@@ -82,6 +88,8 @@ ResultadoExportacion ExportoPlanilla(db::Database& local, db::Database& tablas,
                           .arg(ruta, archivo.errorString());
             return r;
         }
+        // Names, tax IDs and amounts: readable by its owner only, whatever the umask.
+        HagoPrivado(archivo);
         QStringList columnas;
         for (int i = 0; i < campos; ++i)
             columnas << db::quoteIdentifier(NombreCorto(tipo, i));

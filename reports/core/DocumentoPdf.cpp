@@ -1,6 +1,7 @@
 #include "reports/core/DocumentoPdf.h"
 
 #include "base/ArchivoPrivado.h"
+#include "base/SalidasProtegidas.h"
 
 #include <QDir>
 #include <QPdfWriter>
@@ -19,6 +20,10 @@ ResultadoImpresion GuardoPdf(FuentePaginas& fuente, const QString& ruta,
 {
     const Documento& documento = fuente.hoja();
     ResultadoImpresion r;
+    if (const std::optional<QString> prohibida = ControloSalida(ruta)) {
+        r.error = *prohibida;
+        return r;
+    }
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
         r.error = QStringLiteral("No se pudo crear el archivo %1: %2")
