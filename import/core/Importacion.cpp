@@ -3,6 +3,7 @@
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
 #include "db/CacheCarga.h"
+#include "db/Esquema.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/ControlCampos.h"
@@ -13,11 +14,12 @@
 #include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <exception>
@@ -659,40 +661,58 @@ constexpr int kCantidadColumnasErrores = 7;
 void Importador::Descarto()
 {
     if (reemplazo_) {
-        QTemporaryFile aparte;
-        qint64 filas = 0;
+        // The error rows were written inside the savepoint that undoes the replace, so they are
+        // kept aside while it rolls back and written again after. Aside means an encrypted
+        // database of its own beside Quelnor.MDB, keyed with a random key that only this
+        // process ever knows (the rows carry NIFs, names and amounts), and removed at once: a
+        // list of any length, with flat memory, never readable from the disk.
+        const QString aparte = QDir(contexto_.CarpetaPrograma)
+                                   .filePath(QStringLiteral("Quelnor.MDB.errores-%1")
+                                                 .arg(QCoreApplication::applicationPid()));
+        QByteArray clave(32, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(clave.begin(), clave.end());
+        struct Borro {
+            QString ruta;
+            ~Borro()
+            {
+                QFile::remove(ruta);
+                QFile::remove(ruta + QStringLiteral("-journal"));
+            }
+        } borro{aparte};
+        QFile::remove(aparte);
+        QFile::remove(aparte + QStringLiteral("-journal"));
+        db::Database copia = db::Database::create(aparte, QString::fromLatin1(clave.toHex()));
         {
-            if (!aparte.open())
-                throw db::DbError(0, QStringLiteral("No se pudo crear un archivo temporal para "
-                                                    "la lista de errores."));
-            QDataStream escritura(&aparte);
+            db::Transaction tx(copia);
+            copia.exec(db::CreateErroresSql());
+            db::Statement escribo = copia.prepare(QStringLiteral("INSERT INTO TblErrores (") +
+                                                  kColumnasErrores +
+                                                  QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
             db::Statement st = local_.prepare(QStringLiteral("SELECT ") + kColumnasErrores +
                                               QStringLiteral(" FROM TblErrores ORDER BY rowid"));
             while (st.next()) {
                 for (int c = 0; c < kCantidadColumnasErrores; ++c)
-                    escritura << st.value(c);
-                ++filas;
+                    escribo.bind(c + 1, st.value(c));
+                escribo.exec();
+                escribo.reset();
             }
-            if (escritura.status() != QDataStream::Ok || !aparte.flush())
-                throw db::DbError(0, QStringLiteral("No se pudo escribir la lista de errores "
-                                                    "en un archivo temporal."));
+            tx.commit();
         }
         local_.exec(QStringLiteral("ROLLBACK TO reemplazo"));
         local_.exec(QStringLiteral("RELEASE reemplazo"));
-        aparte.seek(0);
-        QDataStream lectura(&aparte);
         db::Statement inserto = local_.prepare(QStringLiteral("INSERT INTO TblErrores (") +
                                                kColumnasErrores +
                                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (qint64 i = 0; i < filas; ++i) {
-            for (int c = 0; c < kCantidadColumnasErrores; ++c) {
-                QVariant v;
-                lectura >> v;
-                inserto.bind(c + 1, v);
-            }
+        db::Statement leo = copia.prepare(QStringLiteral("SELECT ") + kColumnasErrores +
+                                          QStringLiteral(" FROM TblErrores ORDER BY rowid"));
+        while (leo.next()) {
+            for (int c = 0; c < kCantidadColumnasErrores; ++c)
+                inserto.bind(c + 1, leo.value(c));
             inserto.exec();
             inserto.reset();
         }
+        leo = db::Statement();
+        copia.close();
         reemplazo_ = false;
         borrados_ = false;
         hayNuevos_ = false;

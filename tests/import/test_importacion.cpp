@@ -273,6 +273,29 @@ TEST_F(Importacion, UnArchivoConErroresNoTocaLoGuardadoYListaLosErroresDeCadaLin
     EXPECT_EQ(Filas("R2_Sujetos"), 2);
 }
 
+// The error rows of a discarded replace are kept aside while the replace is undone, never in
+// the system's temporary folder (they hold NIFs and names, unencrypted there): with that folder
+// unusable the list still comes back whole, and nothing is left beside the database.
+TEST_F(Importacion, LosErroresDeUnReemplazoDescartadoNoPasanPorLaCarpetaTemporal)
+{
+    e.GuardoSujeto(s("VIEJO1"));
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", e.carpeta.path(s("no-existe/tampoco")).toUtf8());
+    test::Valores cero = test::SujetoValido(s("N2"));
+    cero[0] = s("0");
+    const importacion::Resultado r = Importo(
+        Tipo::Sujetos, e.Archivo(s("malo.txt"), {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N1"))),
+                                                 e.Linea(Tipo::Sujetos, cero)}));
+    qputenv("TMPDIR", antes);
+    EXPECT_EQ(r.estado, Estado::ConErrores) << r.mensaje.toStdString();
+    EXPECT_EQ(e.Errores(),
+              (std::vector<FilaError>{{2, s("EL CAMPO TIPO PERSONA NO PUEDE SER CERO (0)")}}))
+        << Mostrar(e.Errores());
+    EXPECT_EQ(e.Nifs(s("R2_Sujetos")), QStringList{s("VIEJO1")});
+    EXPECT_TRUE(QDir(e.programa).entryList({s("*errores*")}).isEmpty())
+        << QDir(e.programa).entryList().join(u' ').toStdString();
+}
+
 // The rule engine only judges: the import writes each finding, in capitals, with its line.
 // A rule that meets a run-time failure (here the host suite's exception list, gone) fails its
 // field with the failure's text, listed on every line it happens, and the user is told it once.
