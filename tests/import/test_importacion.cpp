@@ -296,6 +296,24 @@ TEST_F(Importacion, LosErroresDeUnReemplazoDescartadoNoPasanPorLaCarpetaTemporal
         << QDir(e.programa).entryList().join(u' ').toStdString();
 }
 
+// Findings the error list cannot keep never let the file through: the import fails, says why,
+// and the stored records stay.
+TEST_F(Importacion, UnaListaDeErroresQueNoSePuedeGrabarNoDejaReemplazarLosRegistros)
+{
+    e.GuardoSujeto(s("VIEJO1"));
+    e.local().exec(s("CREATE TEMP TRIGGER NoGrabo BEFORE INSERT ON main.TblErrores "
+                     "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+    test::Valores cero = test::SujetoValido(s("N2"));
+    cero[0] = s("0");
+    const importacion::Resultado r = Importo(
+        Tipo::Sujetos, e.Archivo(s("malo.txt"), {e.Linea(Tipo::Sujetos, test::SujetoValido(s("N1"))),
+                                                 e.Linea(Tipo::Sujetos, cero)}));
+    e.local().exec(s("DROP TRIGGER temp.NoGrabo"));
+    EXPECT_EQ(r.estado, Estado::Falla);
+    EXPECT_TRUE(r.mensaje.contains(s("No se pudo grabar la lista de errores"))) << r.mensaje.toStdString();
+    EXPECT_EQ(e.Nifs(s("R2_Sujetos")), QStringList{s("VIEJO1")});
+}
+
 // The rule engine only judges: the import writes each finding, in capitals, with its line.
 // A rule that meets a run-time failure (here the host suite's exception list, gone) fails its
 // field with the failure's text, listed on every line it happens, and the user is told it once.
