@@ -297,7 +297,8 @@ const std::vector<Orden>& Ordenes()
          {},
          {QStringLiteral("Compacta la base de datos del programa (Quelnor.MDB), como el menú "
                          "«Compactar base de datos»;"),
-          QStringLiteral("si falla, la base queda como estaba y el estado de salida es 1.")},
+          QStringLiteral("si la compactación falla, la base queda como estaba y el estado de "
+                         "salida es 1; si la base está dañada o en uso, no se compacta y es 2.")},
          {}},
         {QStringLiteral("verificar"),
          {QStringLiteral("--completo")},

@@ -1,6 +1,7 @@
 #include "generation/core/GeneroPresentacion.h"
 
 #include "base/ArchivoPrivado.h"
+#include "base/FallaArchivo.h"
 #include "base/Version.h"
 #include "base/Reloj.h"
 #include "generation/core/VersionesPresentadas.h"
@@ -79,7 +80,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
         r.error = QStringLiteral(
                       "No se puede crear el archivo de la presentación %1 (%2). No se "
                       "generó la presentación.")
-                      .arg(mostrado, archivo.errorString());
+                      .arg(mostrado, MotivoFallaArchivo(archivo, ruta, true));
         return r;
     }
     HagoPrivado(archivo);
@@ -115,7 +116,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
         r.error = QStringLiteral(
                       "No se pudo terminar de escribir el archivo de la presentación "
                       "%1 (%2). No se generó la presentación.")
-                      .arg(mostrado, archivo.errorString());
+                      .arg(mostrado, MotivoFallaArchivo(archivo, ruta, true));
         return r;
     }
 

@@ -1,6 +1,7 @@
 #include "generation/core/VersionesPresentadas.h"
 
 #include "base/ArchivoPrivado.h"
+#include "base/FallaArchivo.h"
 #include "db/Blob.h"
 #include "db/EsquemaPresentaciones.h"
 
@@ -115,7 +116,7 @@ void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& r
     const auto falla = [&](const QFile& archivo) {
         return db::DbError(0, QStringLiteral("No se pudo leer el archivo de la presentación %1 "
                                              "para registrarlo (%2).")
-                                  .arg(QDir::toNativeSeparators(ruta), archivo.errorString()));
+                                  .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, false)));
     };
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
@@ -287,7 +288,7 @@ ResultadoExportacion ExportoVersion(db::Database& local, const VersionPresentada
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
         r.error = QStringLiteral("No se puede crear el archivo %1 (%2).")
-                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
+                      .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true));
         return r;
     }
     HagoPrivado(archivo);
@@ -295,7 +296,7 @@ ResultadoExportacion ExportoVersion(db::Database& local, const VersionPresentada
     const QString error = LeoContenido(local, v, [&](const char* datos, qint64 largo) {
         if (archivo.write(datos, largo) == largo)
             return true;
-        falla = archivo.errorString();
+        falla = MotivoFallaArchivo(archivo, ruta, true);
         return false;
     });
     if (!error.isEmpty() || !falla.isEmpty()) {
@@ -308,7 +309,7 @@ ResultadoExportacion ExportoVersion(db::Database& local, const VersionPresentada
     }
     if (!archivo.commit()) {
         r.error = QStringLiteral("No se pudo terminar de escribir el archivo %1 (%2).")
-                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
+                      .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true));
         return r;
     }
     r.ok = true;

@@ -1,9 +1,11 @@
 #include "import/core/ExportacionPlanilla.h"
 
 #include "base/ArchivoPrivado.h"
+#include "base/FallaArchivo.h"
 #include "base/SalidasProtegidas.h"
 #include "import/core/LectorPlanilla.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include <cmath>
@@ -85,7 +87,7 @@ ResultadoExportacion ExportoPlanilla(db::Database& local, db::Database& tablas,
         }
         if (!archivo.open(QIODevice::WriteOnly)) {
             r.error = QStringLiteral("No se pudo crear el archivo %1: %2")
-                          .arg(ruta, archivo.errorString());
+                          .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true));
             return r;
         }
         // Names, tax IDs and amounts: readable by its owner only, whatever the umask.
@@ -112,7 +114,7 @@ ResultadoExportacion ExportoPlanilla(db::Database& local, db::Database& tablas,
         const auto escribo = [&] {
             if (archivo.write(bloque) != bloque.size())
                 throw db::DbError(0, QStringLiteral("No se pudo escribir el archivo %1: %2")
-                                         .arg(ruta, archivo.errorString()));
+                                         .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true)));
             bloque.resize(0);
         };
 
@@ -180,7 +182,7 @@ ResultadoExportacion ExportoPlanilla(db::Database& local, db::Database& tablas,
             avance(r.registros, total);
         if (!archivo.commit()) {
             r.error = QStringLiteral("No se pudo escribir el archivo %1: %2")
-                          .arg(ruta, archivo.errorString());
+                          .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true));
             return r;
         }
     } catch (const db::DbError& e) {

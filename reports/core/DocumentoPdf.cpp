@@ -1,6 +1,7 @@
 #include "reports/core/DocumentoPdf.h"
 
 #include "base/ArchivoPrivado.h"
+#include "base/FallaArchivo.h"
 #include "base/SalidasProtegidas.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ ResultadoImpresion GuardoPdf(FuentePaginas& fuente, const QString& ruta,
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly)) {
         r.error = QStringLiteral("No se pudo crear el archivo %1: %2")
-                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
+                      .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true));
         return r;
     }
     HagoPrivado(archivo);
@@ -43,7 +44,7 @@ ResultadoImpresion GuardoPdf(FuentePaginas& fuente, const QString& ruta,
     }
     if (!archivo.commit()) {
         r.error = QStringLiteral("No se pudo escribir el archivo %1: %2")
-                      .arg(QDir::toNativeSeparators(ruta), archivo.errorString());
+                      .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, true));
         return r;
     }
     r.ok = true;

@@ -1,6 +1,7 @@
 #include "reports/core/TablasSistema.h"
 
 #include "base/ArchivoPrivado.h"
+#include "base/FallaArchivo.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
 
@@ -209,7 +210,7 @@ bool ExportoTabla(db::Database& baseTablas, const TablaCodigos& tabla, const QSt
     if (!abierto || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("No se pudo escribir el archivo %1: %2")
-                         .arg(QDir::toNativeSeparators(ruta), f.errorString());
+                         .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(f, ruta, true));
         return false;
     }
     return true;

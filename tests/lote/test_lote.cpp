@@ -906,6 +906,21 @@ TEST_F(Lote, CompactarConservaLosDatosYFallaSinTocarLaBase)
         << r.errores.toStdString();
     EXPECT_TRUE(lote::Uso().contains(s("  compactar\n")));
     EXPECT_EQ(Sujetos(), 2);
+
+    // A damaged file is not compacted, with the status its help gives for it.
+    {
+        QFile::remove(ruta + s("-cierre"));  // the start then reads every page
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    r = Ejecutable(Base({s("compactar")}));
+    EXPECT_EQ(r.estado, lote::kFalla) << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(s("dañada"))) << r.errores.toStdString();
+    EXPECT_TRUE(lote::Ayuda(s("compactar")).contains(s("si la base está dañada o en uso, no se "
+                                                       "compacta y es 2")));
+    EXPECT_FALSE(QFileInfo::exists(copia));
 }
 
 }  // namespace

@@ -115,6 +115,35 @@ TEST_F(SalidasProtegidas, AnOutputPointedAtTheProgramsFilesIsRefusedAndWritesNot
     EXPECT_EQ(r.estado, 0) << r.errores.toStdString();
 }
 
+// An output that cannot be written says why in Spanish, never with the system's English text.
+TEST_F(SalidasProtegidas, AnOutputThatCannotBeWrittenSaysWhyInSpanish)
+{
+    const QDir programa(e.programa);
+    programa.mkpath(s("una-carpeta"));
+    struct Caso {
+        QString destino;
+        const char* motivo;
+    };
+    const std::vector<Caso> casos = {
+        {programa.filePath(s("una-carpeta")), "es una carpeta, no un archivo"},
+        {programa.filePath(s("no-existe/salida.x")), "no existe"},
+    };
+    for (const Caso& c : casos) {
+        for (const QStringList& orden :
+             {QStringList{s("exportar"), s("--periodo"), s("201402"), s("--tipo"), s("1"),
+                          s("--archivo")},
+              QStringList{s("listar"), s("--periodo"), s("201402"), s("--listado"), s("sujetos"),
+                          s("--pdf")}}) {
+            SCOPED_TRACE((orden.first() + u' ' + c.destino).toStdString());
+            const Corrida r = Corro(orden + QStringList{c.destino});
+            EXPECT_NE(r.estado, 0);
+            EXPECT_TRUE(r.errores.contains(s(c.motivo))) << r.errores.toStdString();
+            for (const char* ingles : {"Filename", "directory", "No such file"})
+                EXPECT_FALSE(r.errores.contains(s(ingles))) << r.errores.toStdString();
+        }
+    }
+}
+
 TEST_F(SalidasProtegidas, TheExportIsOwnerOnlyWhateverTheUmask)
 {
     UmaskAbierta umask;
