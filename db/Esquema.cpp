@@ -236,6 +236,20 @@ void ArmoPresentaciones(Database& db)
                            "(CUIT, Periodo, Secuencia)"));
 }
 
+void ArmoPartesPresentaciones(Database& db)
+{
+    db.exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS PresentacionesPartes ("
+        "IdPresentacion INTEGER NOT NULL, Orden INTEGER NOT NULL, Datos BLOB NOT NULL, "
+        "PRIMARY KEY (IdPresentacion, Orden))"));
+    // A version deleted (by any program: the trigger uses the engine's own SQL only) takes its
+    // pieces with it, so an Id used again never finds the pieces of another file.
+    db.exec(QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS PresentacionesPartesBorradas AFTER DELETE ON "
+        "Presentaciones BEGIN DELETE FROM PresentacionesPartes WHERE IdPresentacion = OLD.Id; "
+        "END"));
+}
+
 void RenuevoErrores(Database& db)
 {
     Transaction tx(db);

@@ -18,4 +18,9 @@ namespace quelnor::db {
 // has none, and the readers of versions read it as empty.
 void ArmoPresentaciones(Database& db);
 
+// The pieces of the filed files (generation/core/ContenidoVersion.h): PresentacionesPartes
+// (IdPresentacion, Orden, Datos), one row per piece of a version, compressed. Made, when
+// missing, by the first version stored that way.
+void ArmoPartesPresentaciones(Database& db);
+
 }  // namespace quelnor::db

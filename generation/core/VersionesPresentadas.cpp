@@ -4,6 +4,7 @@
 #include "base/FallaArchivo.h"
 #include "db/Blob.h"
 #include "db/EsquemaPresentaciones.h"
+#include "generation/core/ContenidoVersion.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -114,57 +115,56 @@ void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo
 void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& ruta)
 {
     const auto falla = [&](const QFile& archivo) {
-        return db::DbError(0, QStringLiteral("No se pudo leer el archivo de la presentación %1 "
-                                             "para registrarlo (%2).")
-                                  .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, false)));
+        return db::DbError(
+            0, QStringLiteral("No se pudo leer el archivo de la presentación %1 "
+                              "para registrarlo (%2).")
+                   .arg(QDir::toNativeSeparators(ruta), MotivoFallaArchivo(archivo, ruta, false)));
     };
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         throw falla(archivo);
     v.tamanio = archivo.size();
     v.archivo = QFileInfo(ruta).fileName();
-    // The digest first, so the row is inserted whole and never updated: an update rewrites
-    // the whole row, blob included, in memory.
-    QCryptographicHash resumen(QCryptographicHash::Sha256);
-    if (!resumen.addData(&archivo))
-        throw falla(archivo);
-    v.sha256 = QString::fromLatin1(resumen.result().toHex());
-    if (!archivo.seek(0))
-        throw falla(archivo);
-
     db::ArmoPresentaciones(local);
+    // The row first, with an empty Contenido (the bytes go in pieces, ContenidoVersion.h) and
+    // the digest filled in once every piece is stored, in the same pass over the file.
     db::Statement ins = local.prepare(QStringLiteral(
         "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
         "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
         "ImpuestoRetenido, ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
-        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, zeroblob(?))"));
+        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, x'')"));
     ins.bindAll({v.cuit, v.periodo.toDouble(), v.secuencia, v.fechaHora, v.nroVerificador,
-                 v.archivo, v.tamanio, v.sha256, v.cantidades.sujetos, v.cantidades.retribuciones,
+                 v.archivo, v.tamanio, v.cantidades.sujetos, v.cantidades.retribuciones,
                  v.cantidades.colocaciones, v.montoPesos, v.impuestoRetenido, v.valorFinal,
-                 v.valorRenta, v.valorDividendos, v.valorOtrasRentas, v.conMovimientos ? 1 : 0,
-                 v.tamanio});
+                 v.valorRenta, v.valorDividendos, v.valorOtrasRentas, v.conMovimientos ? 1 : 0});
     ins.exec();
     v.id = db::UltimoRowid(local);
 
-    // The bytes, digested again on the way: what is stored is what the digest says.
-    QCryptographicHash copia(QCryptographicHash::Sha256);
-    db::Blob blob(local, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
-                  db::Blob::Modo::Escritura);
-    QByteArray trozo(kTrozo, Qt::Uninitialized);
-    for (qint64 hecho = 0; hecho < v.tamanio;) {
-        const qint64 leidos = archivo.read(trozo.data(), std::min(kTrozo, v.tamanio - hecho));
-        if (leidos <= 0)
-            throw falla(archivo);
-        blob.write(trozo.constData(), int(leidos), hecho);
-        copia.addData(QByteArrayView(trozo.constData(), leidos));
-        hecho += leidos;
-    }
-    if (QString::fromLatin1(copia.result().toHex()) != v.sha256) {
+    QCryptographicHash resumen(QCryptographicHash::Sha256);
+    const qint64 guardados = GuardoPiezas(local, v.id, [&](char* destino) -> qint64 {
+        qint64 leidos = 0;
+        while (leidos < kPiezaVersion) {
+            const qint64 n = archivo.read(destino + leidos, kPiezaVersion - leidos);
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            leidos += n;
+        }
+        resumen.addData(QByteArrayView(destino, leidos));
+        return leidos;
+    });
+    if (guardados < 0)
+        throw falla(archivo);
+    if (guardados != v.tamanio) {
         throw db::DbError(0, QStringLiteral("El archivo de la presentación %1 cambió mientras se "
                                             "registraba.")
                                  .arg(QDir::toNativeSeparators(ruta)));
     }
+    v.sha256 = QString::fromLatin1(resumen.result().toHex());
+    local.exec(QStringLiteral("UPDATE Presentaciones SET Sha256 = ? WHERE Id = ?"),
+               {v.sha256, v.id});
 }
 
 std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,
@@ -247,26 +247,26 @@ QString LeoContenido(db::Database& local, const VersionPresentada& v,
             "no coincide con su huella SHA-256: está dañado y no se usa.")
             .arg(v.archivo, v.periodo, v.secuencia);
     try {
-        db::Blob blob(local, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
-                      db::Blob::Modo::Lectura);
-        if (blob.size() != v.tamanio)
-            return danada;
+        ContenidoVersion contenido(local, v.id, v.tamanio);
         QCryptographicHash resumen(QCryptographicHash::Sha256);
-        QByteArray trozo(kTrozo, Qt::Uninitialized);
-        for (qint64 hecho = 0; hecho < v.tamanio;) {
-            const int n = int(std::min(kTrozo, v.tamanio - hecho));
-            blob.read(trozo.data(), n, hecho);
-            resumen.addData(QByteArrayView(trozo.constData(), n));
-            if (!destino(trozo.constData(), n))
-                return QStringLiteral(
-                           "Se interrumpió la lectura del archivo guardado de la "
-                           "presentación %1.")
-                    .arg(v.archivo);
-            hecho += n;
-        }
+        qint64 leidos = 0;
+        const bool completo = contenido.Recorro([&](const char* datos, qint64 largo) {
+            resumen.addData(QByteArrayView(datos, largo));
+            leidos += largo;
+            return destino(datos, largo);
+        });
+        if (!completo)
+            return QStringLiteral(
+                       "Se interrumpió la lectura del archivo guardado de la "
+                       "presentación %1.")
+                .arg(v.archivo);
+        if (leidos != v.tamanio)
+            return danada;
         if (QString::fromLatin1(resumen.result().toHex()) != v.sha256)
             return danada;
     } catch (const db::DbError& e) {
+        if (e.code() == db::DbError::kDamaged)
+            return danada;
         return e.message();
     }
     return {};

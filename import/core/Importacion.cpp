@@ -391,14 +391,12 @@ Resultado Importador::Corro()
                 if (hayError_ && errores == 0) {
                     // Findings the error list could not keep (the disk full, the table
                     // refusing rows): the file is not imported, and the user is told why
-                    // rather than shown an empty list.
+                    // (the refusal itself as the rules' notice) rather than shown an empty
+                    // list.
                     estado = Estado::Falla;
                     mensaje = QStringLiteral("No se pudo grabar la lista de errores de la "
                                              "importación, que encontró errores en el archivo: "
                                              "no se importó ningún registro.");
-                    if (!avisoReglas_.isEmpty())
-                        mensaje += u' ' + avisoReglas_;
-                    avisoReglas_.clear();
                     Descarto();
                 } else if (errores == 0 && !hayError_) {
                     if (!reemplazo_) {

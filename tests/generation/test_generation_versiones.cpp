@@ -4,8 +4,10 @@
 // bytes that no longer match their digest are refused; deleting the period keeps its versions.
 
 #include "db/EsquemaPresentaciones.h"
+#include "generation/core/ContenidoVersion.h"
 #include "generation/core/VersionesPresentadas.h"
 #include "periods/core/Cabeceras.h"
+#include "tests/generation/AlteroVersion.h"
 #include "tests/generation/DeclaracionPrueba.h"
 
 #include <QCryptographicHash>
@@ -144,10 +146,15 @@ TEST_F(Versiones, TheFileWrittenAgainIsByteIdenticalAndDamagedBytesAreRefused)
     EXPECT_TRUE(sinCarpeta.error.contains(QStringLiteral("no existe")));
 
     // One byte of the stored file changed behind the program's back.
-    base().exec(
-        QStringLiteral("UPDATE Presentaciones SET Contenido = "
-                       "CAST(substr(Contenido, 1, 100) || 'X' || substr(Contenido, 102) "
-                       "AS BLOB)"));
+    {
+        // The 101st byte, whatever it is, becomes an X.
+        QByteArray trozo;
+        LeoContenido(base(), v, [&](const char* datos, qint64 largo) {
+            trozo += QByteArray(datos, qsizetype(largo));
+            return trozo.size() < 200;
+        });
+        test::AlteroVersion(base(), v.id, trozo.left(101), trozo.left(100) + 'X');
+    }
     const QString otra = carpeta.path(QStringLiteral("otra"));
     QDir().mkpath(otra);
     const ResultadoExportacion danada = ExportoVersion(base(), v, otra);
@@ -197,3 +204,85 @@ TEST_F(Versiones, HistoryIsNewestFirstAndKeepsTheVersionsOfADeletedPeriod)
 }
 
 }  // namespace
+
+// A filed file is kept in compressed pieces of 1 MiB, so no version is bounded by the largest
+// value the engine takes and the database grows by a fraction of each file; the pieces read
+// back whole and at any place across their borders; a damaged piece is refused; a version kept
+// whole in its row by an earlier program still reads.
+TEST_F(Versiones, AFileIsKeptInCompressedPiecesThatReadBackAtAnyPlace)
+{
+    // Records of fixed width with varying numbers, as a presentation file has them.
+    QByteArray contenido;
+    for (int i = 0; contenido.size() < 3 * kPiezaVersion + 12345; ++i)
+        contenido += QByteArray("02") + QByteArray::number(i).rightJustified(20, '0') +
+                     QByteArray(200, ' ') + "\r\n";
+    const QString ruta = carpeta.EscriboArchivo(QStringLiteral("grande.TXT"), contenido);
+    VersionPresentada v;
+    v.cuit = kCuitPrueba;
+    v.periodo = QStringLiteral("201502");
+    v.secuencia = QStringLiteral("00");
+    v.fechaHora = QStringLiteral("2015-03-01 10:00:00");
+    {
+        db::Transaction tx(base());
+        RegistroVersion(base(), v, ruta);
+        tx.commit();
+    }
+    EXPECT_EQ(v.tamanio, contenido.size());
+    EXPECT_EQ(v.sha256,
+              QString::fromLatin1(
+                  QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(base().scalar(QStringLiteral("SELECT count(*) FROM PresentacionesPartes WHERE "
+                                           "IdPresentacion = ?"),
+                            {v.id}),
+              4);
+    const qint64 guardado =
+        base()
+            .scalar(QStringLiteral("SELECT sum(length(Datos)) FROM PresentacionesPartes"))
+            .toLongLong();
+    EXPECT_LT(guardado, contenido.size() / 5) << guardado;
+
+    QByteArray leido;
+    EXPECT_EQ(LeoContenido(base(), v,
+                           [&](const char* d, qint64 n) {
+                               leido += QByteArray(d, qsizetype(n));
+                               return true;
+                           }),
+              QString());
+    EXPECT_EQ(leido, contenido);
+    ContenidoVersion lector(base(), v.id, v.tamanio);
+    for (const qint64 lugar :
+         {qint64(0), kPiezaVersion - 3, 2 * kPiezaVersion - 1, qint64(contenido.size()) - 5}) {
+        EXPECT_EQ(lector.Leo(lugar, 10), contenido.mid(lugar, 10)) << lugar;
+    }
+
+    // A piece cut short: refused as damage, and nothing is handed on as if whole.
+    base().exec(QStringLiteral("UPDATE PresentacionesPartes SET Datos = substr(Datos, 1, 50) "
+                               "WHERE IdPresentacion = ? AND Orden = 2"),
+                {v.id});
+    const QString error = LeoContenido(base(), v, [](const char*, qint64) { return true; });
+    EXPECT_TRUE(error.contains(QStringLiteral("dañado"))) << error.toStdString();
+
+    // A version an earlier program kept whole in its row.
+    base().exec(QStringLiteral("INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, "
+                               "NroVerificador, Archivo, Tamanio, Sha256, Sujetos, Retribuciones, "
+                               "Colocaciones, ConMovimientos, MontoPesos, ImpuestoRetenido, "
+                               "ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
+                               "Contenido) VALUES (?, 201501, '00', '2015-02-01 10:00:00', '1', "
+                               "'viejo.TXT', 5, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ?)"),
+                {kCuitPrueba,
+                 QString::fromLatin1(
+                     QCryptographicHash::hash("hola\n", QCryptographicHash::Sha256).toHex()),
+                 QByteArray("hola\n")});
+    const auto viejo =
+        VersionDe(base(), kCuitPrueba, QStringLiteral("201501"), QStringLiteral("00"));
+    ASSERT_TRUE(viejo);
+    QByteArray bytesViejo;
+    EXPECT_EQ(LeoContenido(base(), *viejo,
+                           [&](const char* d, qint64 n) {
+                               bytesViejo += QByteArray(d, qsizetype(n));
+                               return true;
+                           }),
+              QString());
+    EXPECT_EQ(bytesViejo, QByteArray("hola\n"));
+    EXPECT_EQ(ContenidoVersion(base(), viejo->id, viejo->tamanio).Leo(1, 3), QByteArray("ola"));
+}

@@ -6,6 +6,7 @@
 
 #include "db/EsquemaPresentaciones.h"
 #include "periods/core/Cabeceras.h"
+#include "tests/generation/AlteroVersion.h"
 #include "tests/generation/DeclaracionPrueba.h"
 #include "verification/core/DiferenciasPresentacion.h"
 
@@ -258,11 +259,9 @@ TEST_F(Diferencias, AVersionWhoseBytesNoLongerMatchTheirDigestGivesNoFinding)
     Original();
     base().exec(QStringLiteral("DELETE FROM R2_Sujetos WHERE NIF = 'NIF-B'"));
     Rectificativa();
-    base().exec(
-        QStringLiteral("UPDATE Presentaciones SET Contenido = CAST(replace(Contenido, "
-                       "'NIF-A', 'NIF-Z') AS BLOB) WHERE Secuencia = '01'"));
     const auto a = VersionDe(base(), kCuitPrueba, QStringLiteral("201502"), QStringLiteral("00"));
     const auto b = VersionDe(base(), kCuitPrueba, QStringLiteral("201502"), QStringLiteral("01"));
+    test::AlteroVersion(base(), b->id, QByteArrayLiteral("NIF-A"), QByteArrayLiteral("NIF-Z"));
     int halladas = 0;
     const auto r = verificacion::ComparoVersiones(base(), bases->tablas, *a, *b,
                                                   [&](const Diferencia&) { ++halladas; });

@@ -2,6 +2,7 @@
 
 #include "base/Windows1252.h"
 #include "db/Blob.h"
+#include "generation/core/ContenidoVersion.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/DisenioImportacion.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -110,7 +112,11 @@ public:
                 const VersionPresentada& nueva,
                 const std::function<void(const Diferencia&)>& destino,
                 const AvanceDiferencias& avance)
-        : local_(local), anterior_(anterior), nueva_(nueva), destino_(destino), avance_(avance),
+        : local_(local),
+          anterior_(anterior),
+          nueva_(nueva),
+          destino_(destino),
+          avance_(avance),
           total_(3 * (anterior.tamanio + nueva.tamanio))
     {
     }
@@ -131,6 +137,8 @@ private:
     const qint64 total_;  // each version is read once per record type
     qint64 leidos_ = 0;
     bool cancelada_ = false;
+    std::unique_ptr<generacion::ContenidoVersion> lectorAnterior_;
+    std::unique_ptr<generacion::ContenidoVersion> lectorNuevo_;
 };
 
 void Comparacion::Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f)
@@ -189,13 +197,12 @@ QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& 
 
 QByteArray Comparacion::Linea(const VersionPresentada& v, qint64 offset)
 {
-    // A handle for each read: the findings are written between reads, and a handle open
-    // across a write of the same connection may be expired by the engine.
-    const db::Blob blob(local_, QStringLiteral("Presentaciones"), QStringLiteral("Contenido"), v.id,
-                        db::Blob::Modo::Lectura);
-    const int n = int(std::min<qint64>(kLargoRegistro, blob.size() - offset));
-    QByteArray linea(n, Qt::Uninitialized);
-    blob.read(linea.data(), n, offset);
+    // The reader keeps the last piece it inflated: the lines of one region cost one inflation.
+    std::unique_ptr<generacion::ContenidoVersion>& lector =
+        v.id == anterior_.id ? lectorAnterior_ : lectorNuevo_;
+    if (!lector)
+        lector = std::make_unique<generacion::ContenidoVersion>(local_, v.id, v.tamanio);
+    QByteArray linea = lector->Leo(offset, kLargoRegistro);
     const qsizetype fin = linea.indexOf('\n');
     if (fin >= 0)
         linea.truncate(fin > 0 && linea[fin - 1] == '\r' ? fin - 1 : fin);
@@ -353,18 +360,21 @@ ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas
         std::optional<db::Transaction> tx;
         db::Statement ins;
         qint64 orden = 0;
-        r = ComparoVersiones(local, tablas, anterior, nueva, [&](const Diferencia& d) {
-            if (!tx) {
-                tx.emplace(local);
-                ins = local.prepare(QStringLiteral(
-                    "INSERT INTO tmpDiferencias (Orden, Clase, Tipo, Clave, Campo, Antes, "
-                    "Despues) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-            }
-            ins.bindAll(
-                {++orden, NombreClase(d.clase), d.tipo, d.clave, d.campo, d.antes, d.despues});
-            ins.exec();
-            ins.reset();
-        }, avance);
+        r = ComparoVersiones(
+            local, tablas, anterior, nueva,
+            [&](const Diferencia& d) {
+                if (!tx) {
+                    tx.emplace(local);
+                    ins = local.prepare(QStringLiteral(
+                        "INSERT INTO tmpDiferencias (Orden, Clase, Tipo, Clave, Campo, Antes, "
+                        "Despues) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                }
+                ins.bindAll(
+                    {++orden, NombreClase(d.clase), d.tipo, d.clave, d.campo, d.antes, d.despues});
+                ins.exec();
+                ins.reset();
+            },
+            avance);
         if (r.ok && tx)
             tx->commit();
         else if (!r.ok) {
