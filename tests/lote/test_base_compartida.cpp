@@ -7,6 +7,7 @@
 #include "db/Apertura.h"
 #include "periods/core/Cabeceras.h"
 #include "tests/import/EntornoImportacion.h"
+#include "tests/support/CorridaProceso.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,9 @@ QString s(const char* t)
     return QString::fromUtf8(t);
 }
 
-struct Corrida {
-    int estado = -1;
-    QString salida;
-    QString errores;
-};
-
 Corrida Corro(const QString& programa, const QStringList& argumentos)
 {
-    QProcess p;
-    p.start(s(QUELNOR_LOTE_EXE), QStringList{s("--carpeta"), programa} + argumentos);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return CorroProceso(s(QUELNOR_LOTE_EXE), QStringList{s("--carpeta"), programa} + argumentos);
 }
 
 // The stock shell on a keyed database: the statements after the key, its standard output.

@@ -6,6 +6,7 @@
 
 #include "db/Apertura.h"
 #include "tests/import/EntornoImportacion.h"
+#include "tests/support/CorridaProceso.h"
 #include "tests/support/Permisos.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,6 @@ QString s(const char* t)
 {
     return QString::fromUtf8(t);
 }
-
-struct Corrida {
-    int estado = -1;
-    QString salida;
-    QString errores;
-};
 
 QByteArray Huella(const QString& ruta)
 {
@@ -129,11 +124,10 @@ TEST_F(SalidasProtegidas, AnOutputThatCannotBeWrittenSaysWhyInSpanish)
         {programa.filePath(s("no-existe/salida.x")), "no existe"},
     };
     for (const Caso& c : casos) {
-        for (const QStringList& orden :
-             {QStringList{s("exportar"), s("--periodo"), s("201402"), s("--tipo"), s("1"),
-                          s("--archivo")},
-              QStringList{s("listar"), s("--periodo"), s("201402"), s("--listado"), s("sujetos"),
-                          s("--pdf")}}) {
+        for (const QStringList& orden : {QStringList{s("exportar"), s("--periodo"), s("201402"),
+                                                     s("--tipo"), s("1"), s("--archivo")},
+                                         QStringList{s("listar"), s("--periodo"), s("201402"),
+                                                     s("--listado"), s("sujetos"), s("--pdf")}}) {
             SCOPED_TRACE((orden.first() + u' ' + c.destino).toStdString());
             const Corrida r = Corro(orden + QStringList{c.destino});
             EXPECT_NE(r.estado, 0);

@@ -7,6 +7,7 @@
 
 #include "suite/core/RegistroInformantes.h"
 #include "tests/suite/FixtureSuite.h"
+#include "tests/support/CorridaProceso.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ using namespace quelnor::test;
 
 namespace {
 
-struct Corrida {
-    int estado = -1;
-    QString salida;
-    QString errores;
-};
-
 class OrdenInformantes : public ::testing::Test {
 protected:
     QStringList Con(const QStringList& argumentos) const
@@ -34,11 +29,7 @@ protected:
     }
     Corrida Corro(const QStringList& argumentos) const
     {
-        QProcess p;
-        p.start(u8(QUELNOR_LOTE_EXE), Con(argumentos));
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return CorroProceso(u8(QUELNOR_LOTE_EXE), Con(argumentos));
     }
     QStringList Agregar(const char* cuit, const char* nombre) const
     {
