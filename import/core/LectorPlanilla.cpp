@@ -143,7 +143,14 @@ std::optional<qint64> LeoImporte(QByteArrayView texto, QString& error)
         error = QStringLiteral("EL IMPORTE NO PUEDE SER NEGATIVO");
         return std::nullopt;
     }
+    const auto noEsImporte = [&] {
+        error = QStringLiteral(
+            "EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO "
+            "DECIMAL Y, SI SE QUIERE, SEPARADOR DE MILES");
+        return std::nullopt;
+    };
     qsizetype comas = 0, puntos = 0, ultimaComa = -1, ultimoPunto = -1;
+    bool digito = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const char c = t[i];
         if (c == ',') {
@@ -152,13 +159,15 @@ std::optional<qint64> LeoImporte(QByteArrayView texto, QString& error)
         } else if (c == '.') {
             ++puntos;
             ultimoPunto = i;
-        } else if (!EsDigito(c) && c != ' ') {
-            error = QStringLiteral(
-                "EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO "
-                "DECIMAL Y, SI SE QUIERE, SEPARADOR DE MILES");
-            return std::nullopt;
+        } else if (EsDigito(c)) {
+            digito = true;
+        } else if (c != ' ') {
+            return noEsImporte();
         }
     }
+    // A sign or a separator alone ("+", ".", ",") is no amount, not a zero.
+    if (!digito)
+        return noEsImporte();
     // The decimal separator: the last of the two kinds when both are used, the only one when
     // it appears once; a kind repeated alone separates thousands.
     qsizetype decimal = -1;
@@ -284,7 +293,6 @@ QString LectorPlanilla::Codificacion() const
     }
     return {};
 }
-
 
 bool LectorPlanilla::LeoFilaCruda()
 {

@@ -26,7 +26,8 @@
 //   - codes of digits: right-aligned with zeros ("32" is "032" in a field of three);
 //   - amounts: a decimal comma or point, with or without thousands separators, at most two
 //     decimals, written in hundredths; "1.234" (one separator, three digits after it) is
-//     refused as three decimals rather than guessed;
+//     refused as three decimals rather than guessed, and a sign or a separator with no digit
+//     ("+", ".", ",") is refused rather than read as zero;
 //   - dates: dd/mm/aaaa, aaaa-mm-dd or aaaammdd, written aaaammdd; the rule engine judges the
 //     date itself;
 //   - an empty cell is a blank text or date, and zeros in a code or an amount (a number left

@@ -65,6 +65,12 @@ TEST(PlanillaCeldas, ImportesEnCentavosORechazados)
         {"1.2345.678", -1, "MAL ESCRITO"},
         {"1.234,5.6", -1, "MAL ESCRITO"},
         {"99999999999999", -1, "NO CABE"},
+        // A sign or a separator with no digit is no zero.
+        {"+", -1, "DÍGITOS"},
+        {".", -1, "DÍGITOS"},
+        {",", -1, "DÍGITOS"},
+        {" + , ", -1, "DÍGITOS"},
+        {"1.", 100, ""},
     };
     for (const Caso& c : casos) {
         QString error;
@@ -278,9 +284,13 @@ TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
                              "X;0001;15/02/2014;12,345;USD;1;1;;;;840\n"              // 2
                              "X;1234;2014.02.15;1;USD;1;1;;;;840\n"                   // 3
                              "123456789012345678901;1;15/02/2014;1;USD;1;1;;;;840\n"  // 4
-                             "X;1;15/02/2014;1;USD;1;1;;;;840;sobra\n";               // 5
+                             "X;1;15/02/2014;1;USD;1;1;;;;840;sobra\n"                // 5
+                             "X;1;15/02/2014;+;USD;.;,;;;;840\n";                     // 6
     const Leido r = Leo(Tipo::Retribuciones, bytes);
-    ASSERT_EQ(r.registros.size(), 5u);
+    ASSERT_EQ(r.registros.size(), 6u);
+    const QString sinDigitos =
+        s("EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO DECIMAL Y, SI SE QUIERE, "
+          "SEPARADOR DE MILES");
     EXPECT_EQ(r.registros[0][0], s("000123").leftJustified(20));
     EXPECT_EQ(r.registros[0][1], s("032"));
     EXPECT_EQ(r.registros[0][3], QString(15, u'0'));  // an empty amount is zero
@@ -293,6 +303,10 @@ TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
         s("3 2 LA FECHA DEBE ESCRIBIRSE DD/MM/AAAA, AAAA-MM-DD O AAAAMMDD"),
         s("4 0 EL VALOR TIENE 21 CARACTERES Y EL CAMPO ADMITE 20"),
         s("5 -1 LA FILA TIENE 12 CELDAS Y LA PLANILLA, 11 TÍTULOS"),
+        // A lone sign or separator is a finding of its amount, never a zero.
+        s("6 3 ") + sinDigitos,
+        s("6 5 ") + sinDigitos,
+        s("6 6 ") + sinDigitos,
     };
     EXPECT_EQ(r.hallazgos, hallazgos);
     EXPECT_EQ(r.registros[1][3], QString(15, u'0'));  // refused, never rounded
