@@ -523,7 +523,10 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
         const bool antes = hayError_;
         for (const LectorPlanilla::Hallazgo& h : lector.Hallazgos())
             Fila(h.mensaje, h.campo);
-        ProcesoLinea(linea, antes);
+        if (estado != LectorPlanilla::Estado::FilaIlegible)
+            ProcesoLinea(linea, antes);
+        else if (!antes)
+            escritor_->Abandono();  // a row that could not be read: its one finding says why
         if (escritorFallo_)
             return std::nullopt;
         registro_ += 1;

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <limits>
 
 namespace quelnor::importacion {
 
@@ -44,6 +45,15 @@ const std::vector<C>& Clases(Tipo tipo)
 bool EsDigito(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// 65536 as "65.536".
+QString ConMiles(qint64 n)
+{
+    QString digitos = QString::number(n);
+    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
+        digitos.insert(i, u'.');
+    return digitos;
 }
 
 QByteArrayView Recorto(QByteArrayView t)
@@ -264,8 +274,9 @@ std::optional<QString> LeoFecha(QByteArrayView texto)
     return std::nullopt;
 }
 
-LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio)
-    : entrada_(dispositivo), tipo_(tipo), disenio_(disenio)
+LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio,
+                               qint64 largoMaximoFila)
+    : entrada_(dispositivo), tipo_(tipo), disenio_(disenio), largoMaximo_(largoMaximoFila)
 {
     QByteArray bytes(256, '\0');
     for (int i = 0; i < 256; ++i)
@@ -294,24 +305,37 @@ QString LectorPlanilla::Codificacion() const
     return {};
 }
 
+// The row's cells are kept only while the row is within the largest length: past it the row
+// is read to its end (its quotes still followed, so the next row starts where it should)
+// without keeping a byte, and only how it ended is known.
 bool LectorPlanilla::LeoFilaCruda()
 {
     crudo_.resize(0);
     celdas_.clear();
     hayAlto_ = false;
     byteInvalido_ = false;
+    larga_ = false;
+    comillasAbiertas_ = false;
+    columnaComillas_ = 0;
+    comillasAlLimite_ = 0;
     enum { Inicio, Libre, Comillas, TrasComilla } estado = Inicio;
     bool algo = false;
     qsizetype inicio = 0;
+    qint64 bytes = 0;  // of the row, separators, quotes and line breaks inside quotes included
+    int columnas = 0;  // cells closed so far, also past the largest length
     const auto cierro = [&] {
-        celdas_.emplace_back(inicio, crudo_.size());
+        if (!larga_)
+            celdas_.emplace_back(inicio, crudo_.size());
         inicio = crudo_.size();
+        if (columnas < std::numeric_limits<int>::max())  // a row of gigabytes of separators
+            ++columnas;
         estado = Inicio;
     };
     for (;;) {
         if (!entrada_.Lleno()) {
             if (!algo)
                 return false;
+            comillasAbiertas_ = estado == Comillas;
             cierro();
             return true;
         }
@@ -327,20 +351,33 @@ bool LectorPlanilla::LeoFilaCruda()
             crPendiente_ = false;
             algo = true;
             const auto u = static_cast<unsigned char>(c);
-            if (u >= 0x80)
+            if (u >= 0x80) {
                 hayAlto_ = true;
-            else if (u == 0)
+            } else if (u == 0) {
+                // No text holds it: the reading stops here, as the fixed-width reader stops
+                // (a file of zeros has no line end to wait for).
                 byteInvalido_ = true;
+                return true;
+            }
+            const bool finDeFila = estado != Comillas && (c == '\r' || c == '\n');
+            if (!finDeFila && ++bytes > largoMaximo_ && !larga_) {
+                larga_ = true;
+                if (estado == Comillas)
+                    comillasAlLimite_ = columnaComillas_;
+                celdas_.clear();
+                crudo_.resize(0);
+            }
             if (estado == Comillas) {
                 if (c == '"')
                     estado = TrasComilla;
-                else
+                else if (!larga_)
                     crudo_.append(c);
                 continue;
             }
             if (estado == TrasComilla) {
                 if (c == '"') {
-                    crudo_.append('"');
+                    if (!larga_)
+                        crudo_.append('"');
                     estado = Comillas;
                     continue;
                 }
@@ -354,12 +391,35 @@ bool LectorPlanilla::LeoFilaCruda()
                 return true;
             } else if (c == '"' && estado == Inicio) {
                 estado = Comillas;
+                columnaComillas_ = columnas + 1;
             } else {
-                crudo_.append(c);
+                if (!larga_)
+                    crudo_.append(c);
                 estado = Libre;
             }
         }
     }
+}
+
+QString LectorPlanilla::MotivoIlegible() const
+{
+    if (comillasAbiertas_)
+        return QStringLiteral(
+                   "LAS COMILLAS QUE ABREN LA COLUMNA %1 (%2) DE LA FILA %3 DE LA PLANILLA NO SE "
+                   "CIERRAN: EL RESTO DEL ARCHIVO QUEDARÍA DENTRO DE ESA CELDA")
+            .arg(columnaComillas_)
+            .arg(LetraColumna(columnaComillas_))
+            .arg(fila_);
+    QString motivo = QStringLiteral(
+                         "LA FILA %1 DE LA PLANILLA TIENE MÁS DE %2 BYTES, EL LARGO MÁXIMO DE "
+                         "UNA FILA")
+                         .arg(fila_)
+                         .arg(ConMiles(largoMaximo_));
+    if (comillasAlLimite_ > 0)
+        motivo += QStringLiteral(" (LAS COMILLAS QUE ABREN SU COLUMNA %1 (%2) SIGUEN ABIERTAS)")
+                      .arg(comillasAlLimite_)
+                      .arg(LetraColumna(comillasAlLimite_));
+    return motivo;
 }
 
 bool LectorPlanilla::DecidoCodificacion()
@@ -463,7 +523,11 @@ bool LectorPlanilla::LeoEncabezado()
         return false;
     }
     fila_ = 1;
-    if (hayAlto_ && cod_ == Cod::Indecisa)
+    if (!byteInvalido_ && Ilegible()) {
+        problema(MotivoIlegible(), -1);
+        return false;
+    }
+    if (!byteInvalido_ && hayAlto_ && cod_ == Cod::Indecisa)
         DecidoCodificacion();
     if (byteInvalido_ || !Decodificable()) {
         noEsTexto_ = true;
@@ -521,31 +585,42 @@ LectorPlanilla::Estado LectorPlanilla::Siguiente(QString& linea)
         if (!LeoFilaCruda())
             return entrada_.error ? Estado::ErrorLectura : Estado::Fin;
         ++fila_;
+        if (byteInvalido_ || Ilegible())
+            break;
         const bool vacia = std::all_of(celdas_.begin(), celdas_.end(),
                                        [](const auto& c) { return c.first == c.second; });
         if (!vacia)
             break;
     }
     hallazgos_.clear();
+    if (byteInvalido_)
+        return Estado::CodificacionInvalida;
+    if (Ilegible()) {
+        Hallo(-1, MotivoIlegible());
+        return Estado::FilaIlegible;
+    }
     if (hayAlto_ && cod_ == Cod::Indecisa)
         DecidoCodificacion();
-    if (byteInvalido_ || !Decodificable())
+    if (!Decodificable())
         return Estado::CodificacionInvalida;
     linea.fill(u' ', disenio_.largoTotal);
     for (int c = 0; c < int(celdas_.size()); ++c) {
         const int campo = c < int(campoDeColumna_.size()) ? campoDeColumna_[std::size_t(c)] : -1;
         if (campo >= 0) {
             Coloco(campo, c, linea);
-        } else if (celdas_[std::size_t(c)].first != celdas_[std::size_t(c)].second) {
-            Hallo(-1, c < int(campoDeColumna_.size())
-                          ? QStringLiteral("LA COLUMNA %1 (%2) NO TIENE TÍTULO Y LA FILA TIENE "
-                                           "UN VALOR EN ELLA")
-                                .arg(c + 1)
-                                .arg(LetraColumna(c + 1))
-                          : QStringLiteral("LA FILA TIENE %1 CELDAS Y LA PLANILLA, %2 "
-                                           "TÍTULOS")
-                                .arg(celdas_.size())
-                                .arg(campoDeColumna_.size()));
+        } else if (celdas_[std::size_t(c)].first == celdas_[std::size_t(c)].second) {
+            continue;
+        } else if (c < int(campoDeColumna_.size())) {
+            Hallo(-1, QStringLiteral("LA COLUMNA %1 (%2) NO TIENE TÍTULO Y LA FILA TIENE UN VALOR "
+                                     "EN ELLA")
+                          .arg(c + 1)
+                          .arg(LetraColumna(c + 1)));
+        } else {
+            // Once for the row, however many cells it has past the names.
+            Hallo(-1, QStringLiteral("LA FILA TIENE %1 CELDAS Y LA PLANILLA, %2 TÍTULOS")
+                          .arg(celdas_.size())
+                          .arg(campoDeColumna_.size()));
+            break;
         }
     }
     return Estado::Registro;

@@ -19,6 +19,12 @@
 //     that does not decode in the file's encoding, or holds a byte no text holds, stops the
 //     reading (CodificacionInvalida), as in the fixed-width import.
 //   - Rows end at LF, CR LF or CR; rows with every cell empty are skipped.
+//   - A row longer than the largest length (kLargoMaximoFila bytes, separators and quotes
+//     included) and a quote that opens a cell and is never closed make the row unreadable
+//     (FilaIlegible): one finding names the row (and the quote's column), the row's cells are
+//     not kept, and the reading goes on with the next row. So memory never grows with a row,
+//     whatever the file holds. A NUL byte stops the reading at once (CodificacionInvalida, or
+//     NoEsTexto in the row of names), as in the fixed-width import.
 //
 // The values, placed in the line as the fixed-width file would hold them:
 //   - text: as written, cleaned as the fixed-width import cleans a line; more characters than
@@ -80,7 +86,12 @@ QString LetraColumna(int columna);
 
 class LectorPlanilla {
 public:
-    enum class Estado { Registro, Fin, ErrorLectura, CodificacionInvalida };
+    // FilaIlegible: a row too long or with a quote never closed, its one finding (field -1)
+    // in Hallazgos and no line; the next call reads the next row.
+    enum class Estado { Registro, Fin, ErrorLectura, CodificacionInvalida, FilaIlegible };
+
+    // The largest row, in bytes of the file: a record of any type fits many times in it.
+    static constexpr qint64 kLargoMaximoFila = 64 * 1024;
 
     struct Hallazgo {
         int campo = -1;       // the field of the layout, -1 for the row or the header as a whole
@@ -88,7 +99,9 @@ public:
         Evidencia evidencia;  // for header findings
     };
 
-    LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio);
+    // largoMaximoFila: kLargoMaximoFila but in tests and fuzzing, which try smaller ones.
+    LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio,
+                   qint64 largoMaximoFila = kLargoMaximoFila);
 
     // Reads the row of column names. False when it cannot serve (ProblemasEncabezado says
     // why, one finding per column); no record can be read then.
@@ -124,7 +137,9 @@ public:
 private:
     enum class Cod { Indecisa, Utf8, W1252 };
 
-    bool LeoFilaCruda();  // the next row's cells into fila_/celdas_, false at the end
+    bool LeoFilaCruda();  // the next row's cells into crudo_/celdas_, false at the end
+    bool Ilegible() const { return larga_ || comillasAbiertas_; }
+    QString MotivoIlegible() const;  // the finding of an unreadable row, naming it
     bool DecidoCodificacion();
     QString Decodifico(int celda) const;
     bool Decodificable() const;  // the current row, in the file's encoding
@@ -134,9 +149,10 @@ private:
     BloqueLectura entrada_;
     const Tipo tipo_;
     const Disenio& disenio_;
+    const qint64 largoMaximo_;
     qint64 leidos_ = 0;
-    bool crPendiente_ = false;
-    bool noEsTexto_ = false;  // the last row ended with CR: a leading LF belongs to it
+    bool crPendiente_ = false;  // the last row ended with CR: a leading LF belongs to it
+    bool noEsTexto_ = false;
     char separador_ = ';';
     Cod cod_ = Cod::Indecisa;
 
@@ -144,8 +160,12 @@ private:
     // begins and ends.
     QByteArray crudo_;
     std::vector<std::pair<qsizetype, qsizetype>> celdas_;
-    bool hayAlto_ = false;       // the row holds a byte above 0x7F
-    bool byteInvalido_ = false;  // a byte no text holds
+    bool hayAlto_ = false;           // the row holds a byte above 0x7F
+    bool byteInvalido_ = false;      // a NUL: the row was read up to it
+    bool larga_ = false;             // longer than largoMaximo_: no cell kept
+    bool comillasAbiertas_ = false;  // the file ended inside a quoted cell
+    int columnaComillas_ = 0;        // the column (from 1) of the last quote opened
+    int comillasAlLimite_ = 0;       // the column whose quote was open at largoMaximo_, or 0
     qint64 fila_ = 0;
 
     std::vector<int> campoDeColumna_;         // per column: the field, -1 for none
