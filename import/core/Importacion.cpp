@@ -364,7 +364,7 @@ Resultado Importador::Corro()
                 // records read so far go.
                 const bool formato = falla->numero == kFallaFormato;
                 estado = formato ? Estado::FormatoInvalido : Estado::Falla;
-                mensaje = formato ? kMensajeFormatoInvalido : falla->Texto();
+                mensaje = formato ? falla->descripcion : falla->Texto();
                 Descarto();
                 Evidencia evidencia;
                 if (formato && evidenciaFormato_) {
@@ -490,6 +490,17 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
         return std::nullopt;
     }
     if (!lector.LeoEncabezado()) {
+        if (const QString codificacion = lector.CodificacionNoAdmitida(); !codificacion.isEmpty()) {
+            Evidencia e;
+            e.campo = QStringLiteral("Codificación");
+            e.valor = codificacion;
+            e.texto = QStringLiteral(
+                          "Codificación del archivo: %1 (se leen UTF-8 y "
+                          "Windows-1252)")
+                          .arg(codificacion);
+            evidenciaFormato_ = e;
+            return FallaLectura{kFallaFormato, MensajeCodificacionNoAdmitida(codificacion)};
+        }
         if (lector.NoEsTexto()) {
             Evidencia e;
             e.campo = QStringLiteral("Carácter que no es texto");
@@ -769,6 +780,14 @@ QString PreguntaHuerfanos(const Huerfanos& h)
     Huerfanos pendientes = h;
     pendientes.eliminados = false;
     return TextoHuerfanos(pendientes) + QStringLiteral(" ¿Desea eliminarlos?");
+}
+
+QString MensajeCodificacionNoAdmitida(const QString& codificacion)
+{
+    return QStringLiteral(
+               "El Archivo seleccionado tiene formato inválido: está codificado en %1. Guarde "
+               "la planilla como CSV en UTF-8 o en Windows-1252.")
+        .arg(codificacion);
 }
 
 bool ExtensionPlanillaValida(const QString& ruta)

@@ -73,6 +73,9 @@ inline const QString kMensajeExtensionPlanilla =
 inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");
 inline const QString kMensajeFormatoInvalido =
     QStringLiteral("El Archivo seleccionado tiene formato inválido.");
+// The same, for a spreadsheet in an encoding the import does not read ("UTF-16"): says which,
+// and how to save it.
+QString MensajeCodificacionNoAdmitida(const QString& codificacion);
 // Followed by the file's path.
 inline const QString kTituloErrores =
     QStringLiteral("Errores detectados en la importación del archivo: ");
@@ -112,7 +115,7 @@ enum class Estado {
     ExtensionInvalida,  // mensaje: kMensajeExtension
     NoConfirmada,       // the replace question was answered No
     Cancelada,          // cancelled while reading
-    FormatoInvalido,    // mensaje: kMensajeFormatoInvalido
+    FormatoInvalido,    // mensaje: kMensajeFormatoInvalido (MensajeCodificacionNoAdmitida)
     Falla,              // mensaje: the failure, in the words the user reads
 };
 

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace quelnor::importacion {
@@ -461,17 +462,120 @@ void LectorPlanilla::Hallo(int campo, const QString& mensaje)
     hallazgos_.push_back({campo, mensaje, {}});
 }
 
+// "UTF-16" or "UTF-32" when the file's first bytes are of those encodings; empty otherwise.
+// Without a mark, an ASCII character with zero bytes beside it (the names of a row begin
+// with one) tells them.
+QString LectorPlanilla::CodificacionAjena(QByteArrayView b)
+{
+    const auto u = [&](qsizetype i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 1; };
+    const auto ascii = [&](qsizetype i) { return i < b.size() && u(i) != 0 && u(i) < 0x80; };
+    if ((u(0) == 0xFF && u(1) == 0xFE && u(2) == 0 && u(3) == 0) ||
+        (u(0) == 0 && u(1) == 0 && u(2) == 0xFE && u(3) == 0xFF) ||
+        (ascii(0) && u(1) == 0 && u(2) == 0 && u(3) == 0) ||
+        (u(0) == 0 && u(1) == 0 && u(2) == 0 && ascii(3)))
+        return QStringLiteral("UTF-32");
+    if ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF) ||
+        (ascii(0) && u(1) == 0) || (u(0) == 0 && ascii(1)))
+        return QStringLiteral("UTF-16");
+    return {};
+}
+
+// A row "sep=X" (or "\"sep=X\"") at the reading's place: -1 when the row is something else;
+// otherwise the row is consumed and X returned, or 0 when X cannot be a separator (missing, a
+// letter, a digit, a quote, a byte above ASCII).
+int LectorPlanilla::FilaSeparador()
+{
+    if (!entrada_.Lleno())
+        return -1;
+    const QByteArray& b = entrada_.bloque;
+    const qsizetype n = b.size();
+    qsizetype i = entrada_.pos;
+    const bool comillas = b[i] == '"';
+    if (comillas)
+        ++i;
+    if (n - i < 4 || qstrnicmp(b.constData() + i, "sep=", 4) != 0)
+        return -1;
+    i += 4;
+    const char c = i < n ? b[i] : '\n';
+    const bool fin = c == '\r' || c == '\n';
+    if (!fin)
+        ++i;
+    if (comillas) {
+        if (i >= n || b[i] != '"')
+            return -1;
+        ++i;
+    }
+    if (i < n && b[i] != '\r' && b[i] != '\n')
+        return -1;
+    // The row's end, and a LF that pairs with its CR.
+    if (i < n && b[i] == '\r') {
+        ++i;
+        if (i < n && b[i] == '\n')
+            ++i;
+        else if (i == n)
+            crPendiente_ = true;
+    } else if (i < n) {
+        ++i;
+    }
+    leidos_ += i - entrada_.pos;
+    entrada_.pos = i;
+    const auto u = static_cast<unsigned char>(c);
+    if (fin || u == 0 || u >= 0x80 || c == '"' || std::isalnum(u))
+        return 0;
+    return u;
+}
+
 bool LectorPlanilla::LeoEncabezado()
 {
     problemasEncabezado_.clear();
+    const auto problema = [&](const QString& mensaje, int columna) {
+        Hallazgo h;
+        h.mensaje = mensaje;
+        if (columna >= 0) {
+            h.evidencia.campo = nombres_.value(columna);
+            if (h.evidencia.campo.isEmpty())
+                h.evidencia.campo = QStringLiteral("(sin título)");
+            h.evidencia.desde = h.evidencia.hasta = columna + 1;
+            h.evidencia.valor = nombres_.value(columna);
+            h.evidencia.texto = QStringLiteral(
+                                    "Columna %1 (%2) de la fila de títulos  Título "
+                                    "leído: «")
+                                    .arg(columna + 1)
+                                    .arg(LetraColumna(columna + 1)) +
+                                nombres_.value(columna) + u'»';
+        }
+        problemasEncabezado_.push_back(h);
+    };
     // The byte-order mark says UTF-8.
     if (entrada_.Lleno() && entrada_.bloque.startsWith("\xEF\xBB\xBF")) {
         entrada_.pos = 3;
         leidos_ = 3;
         cod_ = Cod::Utf8;
     }
-    // The separator the first row uses most, outside quotes.
-    if (entrada_.Lleno()) {
+    // UTF-16 or UTF-32, by their mark or by the zero bytes beside the first character: told by
+    // name, so the user knows how to save the sheet again.
+    codificacionAjena_ = CodificacionAjena(entrada_.bloque.sliced(entrada_.pos));
+    if (!codificacionAjena_.isEmpty()) {
+        noEsTexto_ = true;
+        problema(QStringLiteral("EL ARCHIVO ESTÁ CODIFICADO EN %1: LA PLANILLA DEBE GUARDARSE "
+                                "COMO CSV EN UTF-8 O EN WINDOWS-1252")
+                     .arg(codificacionAjena_),
+                 -1);
+        return false;
+    }
+    // A first row "sep=;" (spreadsheet programs write it) names the separator; the names are
+    // on the next row.
+    if (const int indicado = FilaSeparador(); indicado >= 0) {
+        if (indicado == 0) {
+            problema(QStringLiteral("LA PRIMERA FILA «SEP=» DEBE INDICAR EL SEPARADOR: UN SIGNO "
+                                    "COMO ; , O UNA TABULACIÓN"),
+                     -1);
+            return false;
+        }
+        separador_ = char(indicado);
+        filaSeparador_ = true;
+    } else if (entrada_.Lleno()) {
+        // The separator the first row uses most, outside quotes.
         int puntoYComa = 0, coma = 0, tab = 0;
         bool comillas = false;
         for (qsizetype i = entrada_.pos; i < entrada_.bloque.size(); ++i) {
@@ -495,24 +599,6 @@ bool LectorPlanilla::LeoEncabezado()
         else if (coma > puntoYComa && coma > tab)
             separador_ = ',';
     }
-    const auto problema = [&](const QString& mensaje, int columna) {
-        Hallazgo h;
-        h.mensaje = mensaje;
-        if (columna >= 0) {
-            h.evidencia.campo = nombres_.value(columna);
-            if (h.evidencia.campo.isEmpty())
-                h.evidencia.campo = QStringLiteral("(sin título)");
-            h.evidencia.desde = h.evidencia.hasta = columna + 1;
-            h.evidencia.valor = nombres_.value(columna);
-            h.evidencia.texto = QStringLiteral(
-                                    "Columna %1 (%2) de la fila de títulos  Título "
-                                    "leído: «")
-                                    .arg(columna + 1)
-                                    .arg(LetraColumna(columna + 1)) +
-                                nombres_.value(columna) + u'»';
-        }
-        problemasEncabezado_.push_back(h);
-    };
     if (!LeoFilaCruda()) {
         if (entrada_.error)
             problema(QStringLiteral("NO SE PUDO LEER LA PLANILLA: ") + Error().toUpper(), -1);
@@ -522,7 +608,7 @@ bool LectorPlanilla::LeoEncabezado()
                      -1);
         return false;
     }
-    fila_ = 1;
+    fila_ = filaSeparador_ ? 2 : 1;
     if (!byteInvalido_ && Ilegible()) {
         problema(MotivoIlegible(), -1);
         return false;

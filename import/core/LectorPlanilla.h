@@ -12,12 +12,16 @@
 //     any record is read (ProblemasEncabezado). A column with no name whose cells are all
 //     empty is ignored (spreadsheets write such trailing columns).
 //   - The separator (";", "," or tab) is the one the first row uses most, outside quotes.
+//     A first row "sep=X" alone (spreadsheet programs write "sep=;") names the separator
+//     instead, and the names are on the second row (row 2 of the sheet, for the findings).
 //   - Cells may be quoted as spreadsheets write them: a quoted cell holds separators, line
 //     breaks and doubled quotes.
 //   - UTF-8 with or without its byte-order mark, or Windows-1252: a file with the mark is UTF-8;
 //     without it, the first row holding a byte above 0x7F decides (valid UTF-8 or not). A row
 //     that does not decode in the file's encoding, or holds a byte no text holds, stops the
-//     reading (CodificacionInvalida), as in the fixed-width import.
+//     reading (CodificacionInvalida), as in the fixed-width import. A file in UTF-16 or UTF-32
+//     (by its mark, or by the zero bytes of its first character) is refused before any row,
+//     naming its encoding (CodificacionNoAdmitida).
 //   - Rows end at LF, CR LF or CR; rows with every cell empty are skipped.
 //   - A row longer than the largest length (kLargoMaximoFila bytes, separators and quotes
 //     included) and a quote that opens a cell and is never closed make the row unreadable
@@ -110,6 +114,9 @@ public:
     // The row of names holds bytes no text holds: the file is no spreadsheet (a workbook
     // saved in its own format, say).
     bool NoEsTexto() const { return noEsTexto_; }
+    // The file is in an encoding the import does not read ("UTF-16", "UTF-32"; empty when it
+    // is not): NoEsTexto too, and the finding names it.
+    QString CodificacionNoAdmitida() const { return codificacionAjena_; }
     // Columns of the row of names that name a field.
     int ColumnasReconocidas() const
     {
@@ -137,6 +144,8 @@ public:
 private:
     enum class Cod { Indecisa, Utf8, W1252 };
 
+    static QString CodificacionAjena(QByteArrayView inicio);
+    int FilaSeparador();
     bool LeoFilaCruda();  // the next row's cells into crudo_/celdas_, false at the end
     bool Ilegible() const { return larga_ || comillasAbiertas_; }
     QString MotivoIlegible() const;  // the finding of an unreadable row, naming it
@@ -153,6 +162,8 @@ private:
     qint64 leidos_ = 0;
     bool crPendiente_ = false;  // the last row ended with CR: a leading LF belongs to it
     bool noEsTexto_ = false;
+    QString codificacionAjena_;   // "UTF-16" or "UTF-32" when the file is in one of them
+    bool filaSeparador_ = false;  // a first row "sep=X" named the separator
     char separador_ = ';';
     Cod cod_ = Cod::Indecisa;
 

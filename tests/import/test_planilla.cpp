@@ -250,6 +250,12 @@ TEST_F(Planilla, CadaSeparadorCodificacionYFinDeLineaDaLosMismosCampos)
          "Windows-1252"},
         {"tab UTF-8 BOM, fila vacía", "\xEF\xBB\xBF" + cortos + "\n\n" + filaCortos + "\n\t\t\n",
          '\t', "UTF-8"},
+        // A first row "sep=X", as spreadsheet programs write it, names the separator.
+        {"sep=; CRLF", "sep=;\r\n" + captions + "\r\n" + fila + "\r\n", ';', "UTF-8"},
+        {"\"sep=,\" BOM LF", "\xEF\xBB\xBF\"sep=,\"\n" + captionsComa + "\n" + filaComa, ',',
+         "UTF-8"},
+        {"SEP=tab CR, cortos", "SEP=\t\r" + w1252(cortos) + "\r" + w1252(filaCortos) + "\r", '\t',
+         "Windows-1252"},
     };
     for (const Caso& c : casos) {
         const Leido r = Leo(Tipo::Retribuciones, c.bytes);
@@ -343,6 +349,10 @@ TEST_F(Planilla, FilaDeTitulosQueNoSirve)
          "",
          {"LA PLANILLA ESTÁ VACÍA: LA PRIMERA FILA DEBE TENER LOS TÍTULOS DE LAS "
           "COLUMNAS"}},
+        {"sep= sin separador",
+         "sep=\nNIF;TipoRetribucion\n",
+         {"LA PRIMERA FILA «SEP=» DEBE INDICAR EL SEPARADOR: UN SIGNO COMO ; , O UNA "
+          "TABULACIÓN"}},
     };
     for (const Caso& c : casos) {
         const Leido r = Leo(Tipo::Retribuciones, c.bytes);

@@ -1,7 +1,8 @@
 // `quelnor-lote importar --formato csv` on the files a mistake or a hostile sender makes, as the
 // real executable: a quote never closed, a row with no end and a file of zeros, each of 64 MiB,
 // read with the memory of a one-row import and refused with one finding that names the row (or
-// as a file that is not text), the period's records untouched.
+// as a file that is not text), the period's records untouched; a sheet saved in UTF-16 refused
+// naming its encoding, and a first row "sep=;" taken as the separator.
 
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -130,7 +132,8 @@ protected:
             s("SELECT NIF, MontoPesos, NumeroCuenta FROM R3_Retribuciones WHERE Periodo = 201402 "
               "ORDER BY rowid"));
         while (st.next())
-            filas << st.text(0) + u'/' + st.value(1).toString() + u'/' + st.text(2);
+            filas << st.text(0).trimmed() + u'/' + st.value(1).toString() + u'/' +
+                         st.text(2).trimmed();
         e.CierroBases();
         return filas;
     }
@@ -196,6 +199,54 @@ TEST_F(ImportarPlanilla, ArchivosHostilesSeLeenConMemoriaAcotadaYNombranLaFila)
         EXPECT_EQ(Retribuciones(), guardadas);
         QFile::remove(ruta);
     }
+}
+
+TEST_F(ImportarPlanilla, LaCodificacionYElSeparadorDeLaPrimeraFilaSeEntienden)
+{
+    const QStringList guardadas = Retribuciones();
+    const QByteArray otra = "A1;1;15/02/2014;20;USD;20;0;Banco;Corriente;C2;840\r\n";
+    const auto utf16 = [](QStringEncoder::Encoding codificacion, const QByteArray& utf8) {
+        QStringEncoder a(codificacion);
+        return QByteArray(a(QString::fromUtf8(utf8)));
+    };
+    const QString utf16Rechazado = importacion::MensajeCodificacionNoAdmitida(s("UTF-16"));
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        int estado;
+        QString dice;  // on standard error
+    };
+    const Caso casos[] = {
+        {"UTF-16 LE con marca", "\xFF\xFE" + utf16(QStringEncoder::Utf16LE, kTitulos + otra),
+         lote::kRechazado, utf16Rechazado},
+        {"UTF-16 BE con marca", "\xFE\xFF" + utf16(QStringEncoder::Utf16BE, kTitulos + otra),
+         lote::kRechazado, utf16Rechazado},
+        {"UTF-16 LE sin marca", utf16(QStringEncoder::Utf16LE, kTitulos + otra), lote::kRechazado,
+         utf16Rechazado},
+        {"UTF-32 LE con marca",
+         QByteArray("\xFF\xFE\0\0", 4) + utf16(QStringEncoder::Utf32LE, kTitulos + otra),
+         lote::kRechazado, importacion::MensajeCodificacionNoAdmitida(s("UTF-32"))},
+        // Last, as it replaces the stored retribution.
+        {"sep=;", "sep=;\r\n" + kTitulos + otra, lote::kHecho, importacion::kMensajeExito},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Corrida r = Importo(e.carpeta.EscriboArchivo(s("planilla.csv"), c.bytes));
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_TRUE(r.errores.contains(c.dice)) << r.errores.toStdString();
+        EXPECT_EQ(Retribuciones(),
+                  c.estado == lote::kHecho ? QStringList{s("A1/20/C2")} : guardadas);
+    }
+    // Findings count the separator's row: the first record is row 3 of the sheet.
+    const Corrida r = Importo(e.carpeta.EscriboArchivo(
+        s("sep.csv"), "\"sep=,\"\n" + QByteArray(kTitulos).replace(';', ',') +
+                          "A1,1,15/02/2014,+,USD,1,0,Banco,Corriente,C3,840\n"));
+    EXPECT_EQ(r.estado, lote::kRechazado);
+    // Read without a start, which would empty the error list.
+    db::Database base = db::Database::open(db::RutaLocal(e.programa), test::kClavePrueba,
+                                           db::Database::Mode::ReadOnly);
+    EXPECT_EQ(base.scalar(s("SELECT EVID_ERR FROM TblErrores ORDER BY rowid LIMIT 1")).toString(),
+              s("Columna 4 (D) «MontoPesos», fila 3 de la planilla  Valor leído: «+»"));
 }
 
 }  // namespace
