@@ -377,6 +377,12 @@ Resultado Importador::Corro()
                         QString::number(byteInvalido_, 16).rightJustified(2, u'0').toUpper();
                 }
                 errores_->GraboError(registro_, mensaje.toUpper(), evidencia);
+            } else if (!hayError_ && registro_ <= 1) {
+                // Not one line or row read: nothing to replace the period's records with.
+                estado = Estado::SinRegistros;
+                mensaje = kMensajeSinRegistros;
+                Descarto();
+                errores_->GraboError(0, mensaje.toUpper());
             } else {
                 if (!hayError_ && posiblesRepetidos_) {
                     // Each group once, with record number 0.
@@ -391,7 +397,7 @@ Resultado Importador::Corro()
                         GrabaDetalle(local_, destino_, contexto_, primerNuevo_);
                     } else {
                         if (!borrados_)
-                            BorroAnteriores();  // a file with no record empties the period
+                            BorroAnteriores();
                         local_.exec(QStringLiteral("RELEASE reemplazo"));
                     }
                     if (pedido_.tipo == Tipo::Sujetos)
@@ -508,6 +514,8 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
             evidenciaFormato_ = e;
             return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
         }
+        if (lector.SinFilas())
+            return std::nullopt;  // an empty file: no record, as an empty fixed-width file
         for (const LectorPlanilla::Hallazgo& h : lector.ProblemasEncabezado())
             errores_->GraboError(0, h.mensaje, h.evidencia);
         hayError_ = true;

@@ -600,6 +600,7 @@ bool LectorPlanilla::LeoEncabezado()
             separador_ = ',';
     }
     if (!LeoFilaCruda()) {
+        sinFilas_ = !entrada_.error;
         if (entrada_.error)
             problema(QStringLiteral("NO SE PUDO LEER LA PLANILLA: ") + Error().toUpper(), -1);
         else

@@ -117,6 +117,8 @@ public:
     // The file is in an encoding the import does not read ("UTF-16", "UTF-32"; empty when it
     // is not): NoEsTexto too, and the finding names it.
     QString CodificacionNoAdmitida() const { return codificacionAjena_; }
+    // The file holds no row at all (not even the names).
+    bool SinFilas() const { return sinFilas_; }
     // Columns of the row of names that name a field.
     int ColumnasReconocidas() const
     {
@@ -162,6 +164,7 @@ private:
     qint64 leidos_ = 0;
     bool crPendiente_ = false;  // the last row ended with CR: a leading LF belongs to it
     bool noEsTexto_ = false;
+    bool sinFilas_ = false;
     QString codificacionAjena_;   // "UTF-16" or "UTF-32" when the file is in one of them
     bool filaSeparador_ = false;  // a first row "sep=X" named the separator
     char separador_ = ';';

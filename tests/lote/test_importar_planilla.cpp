@@ -2,7 +2,8 @@
 // real executable: a quote never closed, a row with no end and a file of zeros, each of 64 MiB,
 // read with the memory of a one-row import and refused with one finding that names the row (or
 // as a file that is not text), the period's records untouched; a sheet saved in UTF-16 refused
-// naming its encoding, and a first row "sep=;" taken as the separator.
+// naming its encoding, and a first row "sep=;" taken as the separator; a file without records,
+// spreadsheet or fixed-width, refused without emptying the period.
 
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
@@ -103,10 +104,10 @@ protected:
         return r;
     }
 
-    Corrida Importo(const QString& ruta)
+    Corrida Importo(const QString& ruta, const char* formato = "csv", const char* tipo = "2")
     {
-        return Ejecuto({s("importar"), s("--periodo"), s("201402"), s("--tipo"), s("2"),
-                        s("--formato"), s("csv"), s("--reemplazar"), s("--archivo"), ruta});
+        return Ejecuto({s("importar"), s("--periodo"), s("201402"), s("--tipo"), s(tipo),
+                        s("--formato"), s(formato), s("--reemplazar"), s("--archivo"), ruta});
     }
 
     // A file written a mebibyte at a time: `principio`, then `cuerpo(i)` for i from 0 while the
@@ -123,7 +124,8 @@ protected:
         return ruta;
     }
 
-    // Every stored retribution of the period, as text.
+    // Every stored retribution of the period, as text. Opening the databases as a run does
+    // empties the error list: read it before.
     QStringList Retribuciones()
     {
         e.AbroBases();
@@ -247,6 +249,42 @@ TEST_F(ImportarPlanilla, LaCodificacionYElSeparadorDeLaPrimeraFilaSeEntienden)
                                            db::Database::Mode::ReadOnly);
     EXPECT_EQ(base.scalar(s("SELECT EVID_ERR FROM TblErrores ORDER BY rowid LIMIT 1")).toString(),
               s("Columna 4 (D) «MontoPesos», fila 3 de la planilla  Valor leído: «+»"));
+}
+
+// A file without a single record replaces nothing: with --reemplazar, it would have emptied the
+// period and said it succeeded.
+TEST_F(ImportarPlanilla, UnArchivoSinRegistrosNoVaciaElPeriodo)
+{
+    const QStringList guardadas = Retribuciones();
+    const struct {
+        const char* nombre;
+        QByteArray bytes;
+        const char* formato;
+        const char* tipo;
+    } casos[] = {
+        {"títulos solos", kTitulos, "csv", "2"},
+        {"títulos y filas vacías, sin fin", "\xEF\xBB\xBF" + kTitulos + ";;;;\r\n\r\n;;", "csv",
+         "2"},
+        {"planilla vacía", "", "csv", "2"},
+        {"ancho fijo vacío", "", "fijo", "2"},
+        {"colocaciones, sin registros guardados",
+         "NIF;TipoInversion;DescripcionTenencia;ClaveIdentificacionInversion;ValorFinal;"
+         "ValorRenta;ValorDividendos;ValorOtrasRentas\n",
+         "csv", "3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Corrida r =
+            Importo(e.carpeta.EscriboArchivo(
+                        s(c.formato) == s("csv") ? s("vacia.csv") : s("vacio.txt"), c.bytes),
+                    c.formato, c.tipo);
+        EXPECT_EQ(r.estado, lote::kRechazado);
+        EXPECT_TRUE(r.errores.endsWith(importacion::kMensajeSinRegistros + u'\n'))
+            << r.errores.toStdString();
+        EXPECT_FALSE(r.errores.contains(importacion::kMensajeExito)) << r.errores.toStdString();
+        EXPECT_EQ(Ejecuto({s("errores")}).salida, s("0\tEL ARCHIVO NO CONTIENE REGISTROS.\n"));
+        EXPECT_EQ(Retribuciones(), guardadas);
+    }
 }
 
 }  // namespace
