@@ -48,6 +48,15 @@ bool EsDigito(char c)
     return c >= '0' && c <= '9';
 }
 
+// A column's name inside a message, in capitals: a long one is cut (with "…"), so the message
+// fits the error list whole; the row's evidence keeps the name as written.
+QString EnMensaje(const QString& nombre)
+{
+    constexpr qsizetype kLargo = 60;
+    const QString mayusculas = nombre.toUpper();
+    return mayusculas.size() <= kLargo ? mayusculas : mayusculas.left(kLargo - 1) + u'…';
+}
+
 // 65536 as "65.536".
 QString ConMiles(qint64 n)
 {
@@ -642,13 +651,13 @@ bool LectorPlanilla::LeoEncabezado()
         const auto it = campos.constFind(NombreComparable(nombre));
         if (it == campos.cend()) {
             problema(QStringLiteral("LA COLUMNA «%1» NO CORRESPONDE A NINGÚN CAMPO DEL REGISTRO")
-                         .arg(nombre.toUpper()),
+                         .arg(EnMensaje(nombre)),
                      c);
             continue;
         }
         if (columnaDeCampo_[std::size_t(*it)] >= 0) {
             problema(QStringLiteral("LA COLUMNA «%1» REPITE EL CAMPO DE LA COLUMNA %2")
-                         .arg(nombre.toUpper())
+                         .arg(EnMensaje(nombre))
                          .arg(columnaDeCampo_[std::size_t(*it)] + 1),
                      c);
             continue;

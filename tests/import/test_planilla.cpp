@@ -349,6 +349,13 @@ TEST_F(Planilla, FilaDeTitulosQueNoSirve)
          "",
          {"LA PLANILLA ESTÁ VACÍA: LA PRIMERA FILA DEBE TENER LOS TÍTULOS DE LAS "
           "COLUMNAS"}},
+        // A long name is cut in the message, which must fit the error list whole.
+        {"nombre largo",
+         "NIF;TipoRetribucion;FechaPago;MontoPesos;TipoMoneda;MontoMonedaOriginal;"
+         "ImpuestoRetenido;PaisDestino;DenominacionEntidad;TipoCuenta;NumeroCuenta;" +
+             QByteArray(300, 'n') + "\n",
+         {"LA COLUMNA «NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN…» NO "
+          "CORRESPONDE A NINGÚN CAMPO DEL REGISTRO"}},
         {"sep= sin separador",
          "sep=\nNIF;TipoRetribucion\n",
          {"LA PRIMERA FILA «SEP=» DEBE INDICAR EL SEPARADOR: UN SIGNO COMO ; , O UNA "
