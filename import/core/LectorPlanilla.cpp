@@ -506,6 +506,8 @@ int LectorPlanilla::FilaSeparador()
         return -1;
     i += 4;
     const char c = i < n ? b[i] : '\n';
+    if (c == '\0')
+        return -1;  // no text: the row is read as the names, and the NUL stops it there
     const bool fin = c == '\r' || c == '\n';
     if (!fin)
         ++i;
@@ -529,7 +531,7 @@ int LectorPlanilla::FilaSeparador()
     leidos_ += i - entrada_.pos;
     entrada_.pos = i;
     const auto u = static_cast<unsigned char>(c);
-    if (fin || u == 0 || u >= 0x80 || c == '"' || std::isalnum(u))
+    if (fin || u >= 0x80 || c == '"' || std::isalnum(u))
         return 0;
     return u;
 }

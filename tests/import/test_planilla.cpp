@@ -473,13 +473,16 @@ TEST_F(Planilla, BytesQueNoSonTextoDetienenLaLectura)
     r = Leo(Tipo::Retribuciones, ceros);
     EXPECT_EQ(r.fin, LectorPlanilla::Estado::CodificacionInvalida);
     EXPECT_EQ(r.leidos, hastaElCero);
-    QBuffer buffer;
-    buffer.setData(QByteArray(100000, '\0'));
-    buffer.open(QIODevice::ReadOnly);
-    LectorPlanilla lector(buffer, Tipo::Retribuciones, Disenio(Tipo::Retribuciones));
-    EXPECT_FALSE(lector.LeoEncabezado());
-    EXPECT_TRUE(lector.NoEsTexto());
-    EXPECT_EQ(lector.Leidos(), 1);
+    for (const QByteArray& nombres :
+         {QByteArray(100000, '\0'), QByteArray("sep=\0\r\nNIF;TipoRetribucion\n", 27)}) {
+        QBuffer buffer;
+        buffer.setData(nombres);
+        buffer.open(QIODevice::ReadOnly);
+        LectorPlanilla lector(buffer, Tipo::Retribuciones, Disenio(Tipo::Retribuciones));
+        EXPECT_FALSE(lector.LeoEncabezado());
+        EXPECT_TRUE(lector.NoEsTexto());
+        EXPECT_EQ(lector.Leidos(), nombres.indexOf('\0') + 1);
+    }
 }
 
 }  // namespace
