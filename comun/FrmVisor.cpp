@@ -496,6 +496,8 @@ void FrmVisor::MuestroResumen()
     partes.append(modelo_->completo()
                       ? QStringLiteral("%1 líneas").arg(r.lineas)
                       : QStringLiteral("%1 líneas leídas hasta ahora").arg(r.lineas));
+    if (r.lineas > ModeloArchivo::kMaxFilas)
+        partes.append(QStringLiteral("se muestran las primeras %1").arg(ModeloArchivo::kMaxFilas));
     QStringList fines;
     if (r.crlf)
         fines.append(QStringLiteral("CR LF en %1").arg(r.crlf));

@@ -22,7 +22,7 @@ SEGUNDOS="${1:-20}"
 shift || true
 OBJETIVOS=("$@")
 [ "${#OBJETIVOS[@]}" -gt 0 ] ||
-  OBJETIVOS=(fuzz_rutinas fuzz_cuit_linea fuzz_plantilla fuzz_linea_importacion)
+  OBJETIVOS=(fuzz_rutinas fuzz_cuit_linea fuzz_plantilla fuzz_linea_importacion fuzz_lector_planilla)
 
 CC=clang CXX=clang++ cmake -S "$RAIZ" -B "$BUILD" -G Ninja \
   -DQUELNOR_BUILD_FUZZ=ON -DQUELNOR_BUILD_TESTS=OFF >/dev/null || exit 2

@@ -19,9 +19,10 @@
 //           code page, cleaned to ASCII letters, digits and blanks when asked; a NUL or one of
 //           the five bytes the code page leaves undefined stops it (ByteInvalido) at that
 //           line; Leidos() counts every byte consumed
-//   import  ends Exito, ConErrores or FormatoInvalido (never a failure of the database, a
-//           question it should not ask, or an exception); FormatoInvalido exactly when the
-//           reader stops on a byte; every line read is counted; with Exito there are no error
+//   import  ends Exito, ConErrores, FormatoInvalido or SinRegistros (never a failure of the
+//           database, a question it should not ask, or an exception); FormatoInvalido exactly
+//           when the reader stops on a byte, SinRegistros exactly when it reads no line (the
+//           stored records untouched); every line read is counted; with Exito there are no error
 //           rows and the period holds exactly the file's records, stored cleaned; otherwise
 //           the stored records are untouched; every error row names a line of the file (or
 //           0, a duplicate); a line shorter than the layout has its length row
@@ -311,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const importacion::Resultado r =
         importacion::Importo(local, e.bases->tablas, e.contexto, pedido);
     if (r.estado != Estado::Exito && r.estado != Estado::ConErrores &&
-        r.estado != Estado::FormatoInvalido) {
+        r.estado != Estado::FormatoInvalido && r.estado != Estado::SinRegistros) {
         Muero(
             QStringLiteral("estado %1: %2 / %3").arg(int(r.estado)).arg(r.mensaje, r.avisoReglas));
     }
@@ -327,6 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     EXIJO(r.avisoReglas.isEmpty());
     EXIJO((r.estado == Estado::FormatoInvalido) == ref.invalido);
+    EXIJO((r.estado == Estado::SinRegistros) == (!ref.invalido && ref.lineas.empty()));
     EXIJO(r.registros == double(ref.lineas.size()));
 
     // The error list: rows of the file's lines (0 for a duplicate).

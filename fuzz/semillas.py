@@ -3,7 +3,11 @@
 
 The import seeds are real import files: records laid out by the master import layout
 (data/DisenioImportacion.tsv) with the field values the import tests use, in Windows-1252,
-preceded by the byte that chooses the record type. The report template seeds are the shipped
+preceded by the byte that chooses the record type. The spreadsheet seeds are CSV files of the
+three types as spreadsheets write them (captions or short names, each separator, encoding and
+line end, quoted cells) and the odd ones (a first row "sep=;", amounts without digits, rows too
+long, a quote never closed, NUL, UTF-16, names alone), after the byte that chooses the type and
+the largest row. The report template seeds are the shipped
 templates (reports/plantillas). Run it again after the layout or the templates change; the
 fuzzers' own findings stay beside these seeds in the same folders.
 """
@@ -164,8 +168,110 @@ def plantilla():
             ' {"x": 0, "y": 0, "texto": "{a_1} {Pagina}", "alineacion": "centro", "lineas": 2}]}')
 
 
+CORTOS = {
+    "01": "TipoPersona NIF ApynRsoc TipoDoc_Ent NroDoc_Descripcion PaisExpidio Nacionalidad "
+          "PaisResidencia EstadoProvincia CiudadLocalidad Direccion LugarNacimiento_Constitucion "
+          "FechaNacimiento_Constitucion ResidenciaTributaria CDI ApynRepresentante "
+          "CUITRepresentante".split(),
+    "02": "NIF TipoRetribucion FechaPago MontoPesos TipoMoneda MontoMonedaOriginal "
+          "ImpuestoRetenido DenominacionEntidad TipoCuenta NumeroCuenta PaisDestino".split(),
+    "03": "NIF TipoInversion DescripcionTenencia DetalleOtrosActivos ClaveIdentificacionInversion "
+          "ValorFinal ValorRenta ValorDividendos ValorOtrasRentas".split(),
+}
+
+
+def titulos(tipo):
+    """The captions of the master layout's fields, in order."""
+    with open(RAIZ / "data" / "DisenioImportacion.tsv", encoding="utf-8") as f:
+        return [fila["Descripcion"] for fila in csv.DictReader(f, delimiter="\t")
+                if fila["Tipo"] == tipo and int(fila["Orden"]) > 0]
+
+
+def celda(valor, sep):
+    """A cell as a spreadsheet writes it: quoted when it holds the separator, a quote or a
+    line break, with its quotes doubled."""
+    if any(c in valor for c in (sep, '"', "\r", "\n")):
+        return '"' + valor.replace('"', '""') + '"'
+    return valor
+
+
+def planilla(filas, sep=";", fin="\r\n", codificacion="utf-8", marca=False):
+    texto = fin.join(sep.join(celda(v, sep) for v in fila) for fila in filas) + fin
+    datos = texto.encode(codificacion)
+    return (b"\xef\xbb\xbf" if marca else b"") + datos
+
+
+def primer_byte(tipo, limite):
+    """The byte that chooses the record type ("01", "02", "03") and the largest row (0: 64,
+    1: 200, 2: 4096 bytes, 3: the reader's own) in fuzz_lector_planilla."""
+    t = int(tipo) - 1
+    return bytes([next(b for b in range(256) if (b + 2) % 3 == t and (b // 3) % 4 == limite)])
+
+
+def lector_planilla():
+    o = "fuzz_lector_planilla"
+    suj = [v if v else "" for v in sujeto("NIF0100")]
+    jur = juridico("NIF0101")
+    ret = ["NIF0001", "1", "15/02/2014", "1.234,56", "USD", "15,00", "10", 'Banco "Central"; SA',
+           "Corriente", "ACC-1", "840"]
+    ret_pes = ["NIF0002", "001", "2014-02-15", "123.45", "PES", "123.45", "0", "Banco\r\nNación",
+               "Caja de Ahorro", "CA 2", "32"]
+    col = ["NIF0001", "1", "0", "", "CLAVE-1", "1000", "5,00", "0", "0"]
+    escribo(o, "sujetos-cortos", primer_byte("01", 3) + planilla([CORTOS["01"], suj, jur]))
+    escribo(o, "sujetos-titulos-1252-tab",
+            primer_byte("01", 3) + planilla([titulos("01"), sujeto("NIF0102", "Muñoz José")],
+                                            sep="\t", codificacion="cp1252"))
+    escribo(o, "retribuciones-titulos-bom",
+            primer_byte("02", 3) + planilla([titulos("02"), ret, ret_pes], marca=True))
+    escribo(o, "retribuciones-coma-lf",
+            primer_byte("02", 2) + planilla([CORTOS["02"], ret, ret_pes], sep=",", fin="\n"))
+    escribo(o, "retribuciones-cr",
+            primer_byte("02", 1) + planilla([CORTOS["02"], ret], fin="\r"))
+    escribo(o, "colocaciones", primer_byte("03", 3) + planilla([CORTOS["03"], col]))
+    escribo(o, "colocaciones-sin-detalle",
+            primer_byte("03", 3) + planilla([[c for c in CORTOS["03"] if c != "DetalleOtrosActivos"]
+                                             + [""], col[:3] + col[4:] + [""]]))
+    # A first row naming the separator, bare and quoted.
+    escribo(o, "sep-punto-y-coma", primer_byte("02", 3) + b"sep=;\r\n" + planilla([CORTOS["02"], ret]))
+    escribo(o, "sep-coma-comillas",
+            primer_byte("02", 3) + b'"SEP=,"\n' + planilla([CORTOS["02"], ret], sep=",", fin="\n"))
+    escribo(o, "sep-sin-separador", primer_byte("02", 3) + b"sep=\n" + planilla([CORTOS["02"]]))
+    # Amounts with no digit, three decimals, thousands, a sign; dates of every form and none.
+    montos = [["NIF0001", "1", f, m, "USD", m, m, "B", "C", "N", "840"]
+              for f, m in [("15/02/2014", "+"), ("20140215", "."), ("2014-2-5", ","),
+                           ("5/2/2014", "1.234"), ("febrero", "1,234.56"), ("", "-5"),
+                           ("15/02/14", "+7"), ("31/02/2014", "1 234,5")]]
+    escribo(o, "importes-y-fechas", primer_byte("02", 3) + planilla([CORTOS["02"]] + montos))
+    # Rows the reader cannot take: too long for the smallest limits, a quote never closed.
+    escribo(o, "fila-larga",
+            primer_byte("02", 1) + planilla([CORTOS["02"], ["X" * 300] + ret[1:], ret]))
+    escribo(o, "comillas-sin-cerrar",
+            primer_byte("02", 3) + planilla([CORTOS["02"], ret]) + b'NIF9;1;15/02/2014;1;USD;1;0;"Banco;C;N;840\r\n'
+            + planilla([ret]))
+    escribo(o, "comillas-al-limite",
+            primer_byte("02", 1) + planilla([CORTOS["02"]]) + b'NIF9;1;15/02/2014;1;USD;1;0;"'
+            + b"z" * 150 + b"\n" + b"z" * 150 + b'";C;N;840\r\n' + planilla([ret]))
+    # Bytes no text holds, encodings the reader does not take, rows with nothing.
+    escribo(o, "nul", primer_byte("02", 3) + planilla([CORTOS["02"], ret]) + b"NIF\x009;1\r\n")
+    escribo(o, "utf8-y-luego-1252",
+            primer_byte("01", 3) + planilla([CORTOS["01"], sujeto("NIF0103", "Muñoz")])
+            + planilla([sujeto("NIF0104", "Muñoz")], codificacion="cp1252"))
+    escribo(o, "utf16", primer_byte("02", 3) + planilla([CORTOS["02"], ret], codificacion="utf-16"))
+    escribo(o, "utf16-be-sin-marca",
+            primer_byte("02", 3) + planilla([CORTOS["02"], ret], codificacion="utf-16-be"))
+    escribo(o, "solo-titulos", primer_byte("02", 3) + planilla([CORTOS["02"]]))
+    escribo(o, "filas-vacias",
+            primer_byte("02", 3) + planilla([CORTOS["02"], [""] * 11, [], ret, [""] * 3]))
+    escribo(o, "celdas-de-mas", primer_byte("02", 3) + planilla([CORTOS["02"] + [""],
+                                                                 ret + ["sin titulo", "y", "z"]]))
+    escribo(o, "columnas-desconocidas",
+            primer_byte("02", 3) + planilla([["NIF", "Moneda", "nif"] + CORTOS["02"][1:], ret]))
+    escribo(o, "vacio", primer_byte("01", 3))
+
+
 if __name__ == "__main__":
     importacion()
     rutinas()
     cuit_linea()
     plantilla()
+    lector_planilla()

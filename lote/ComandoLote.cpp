@@ -678,6 +678,7 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
         return kRechazado;
     case importacion::Estado::ExtensionInvalida:
     case importacion::Estado::FormatoInvalido:
+    case importacion::Estado::SinRegistros:
         errores << r.mensaje << Qt::endl;
         return kRechazado;
     case importacion::Estado::SinArchivo:

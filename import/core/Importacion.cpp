@@ -366,7 +366,7 @@ Resultado Importador::Corro()
                 // records read so far go.
                 const bool formato = falla->numero == kFallaFormato;
                 estado = formato ? Estado::FormatoInvalido : Estado::Falla;
-                mensaje = formato ? kMensajeFormatoInvalido : falla->Texto();
+                mensaje = formato ? falla->descripcion : falla->Texto();
                 Descarto();
                 Evidencia evidencia;
                 if (formato && evidenciaFormato_) {
@@ -379,6 +379,12 @@ Resultado Importador::Corro()
                         QString::number(byteInvalido_, 16).rightJustified(2, u'0').toUpper();
                 }
                 errores_->GraboError(registro_, mensaje.toUpper(), evidencia);
+            } else if (!hayError_ && registro_ <= 1) {
+                // Not one line or row read: nothing to replace the period's records with.
+                estado = Estado::SinRegistros;
+                mensaje = kMensajeSinRegistros;
+                Descarto();
+                errores_->GraboError(0, mensaje.toUpper());
             } else {
                 if (!hayError_ && posiblesRepetidos_) {
                     // Each group once, with record number 0.
@@ -403,7 +409,7 @@ Resultado Importador::Corro()
                         GrabaDetalle(local_, destino_, contexto_, primerNuevo_);
                     } else {
                         if (!borrados_)
-                            BorroAnteriores();  // a file with no record empties the period
+                            BorroAnteriores();
                         local_.exec(QStringLiteral("RELEASE reemplazo"));
                     }
                     if (pedido_.tipo == Tipo::Sujetos)
@@ -502,6 +508,17 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
         return std::nullopt;
     }
     if (!lector.LeoEncabezado()) {
+        if (const QString codificacion = lector.CodificacionNoAdmitida(); !codificacion.isEmpty()) {
+            Evidencia e;
+            e.campo = QStringLiteral("Codificación");
+            e.valor = codificacion;
+            e.texto = QStringLiteral(
+                          "Codificación del archivo: %1 (se leen UTF-8 y "
+                          "Windows-1252)")
+                          .arg(codificacion);
+            evidenciaFormato_ = e;
+            return FallaLectura{kFallaFormato, MensajeCodificacionNoAdmitida(codificacion)};
+        }
         if (lector.NoEsTexto()) {
             Evidencia e;
             e.campo = QStringLiteral("Carácter que no es texto");
@@ -509,6 +526,8 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
             evidenciaFormato_ = e;
             return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
         }
+        if (lector.SinFilas())
+            return std::nullopt;  // an empty file: no record, as an empty fixed-width file
         for (const LectorPlanilla::Hallazgo& h : lector.ProblemasEncabezado())
             errores_->GraboError(0, h.mensaje, h.evidencia);
         hayError_ = true;
@@ -535,7 +554,10 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
         const bool antes = hayError_;
         for (const LectorPlanilla::Hallazgo& h : lector.Hallazgos())
             Fila(h.mensaje, h.campo);
-        ProcesoLinea(linea, antes);
+        if (estado != LectorPlanilla::Estado::FilaIlegible)
+            ProcesoLinea(linea, antes);
+        else if (!antes)
+            escritor_->Abandono();  // a row that could not be read: its one finding says why
         if (escritorFallo_)
             return std::nullopt;
         registro_ += 1;
@@ -796,6 +818,14 @@ QString PreguntaHuerfanos(const Huerfanos& h)
     Huerfanos pendientes = h;
     pendientes.eliminados = false;
     return TextoHuerfanos(pendientes) + QStringLiteral(" ¿Desea eliminarlos?");
+}
+
+QString MensajeCodificacionNoAdmitida(const QString& codificacion)
+{
+    return QStringLiteral(
+               "El Archivo seleccionado tiene formato inválido: está codificado en %1. Guarde "
+               "la planilla como CSV en UTF-8 o en Windows-1252.")
+        .arg(codificacion);
 }
 
 bool ExtensionPlanillaValida(const QString& ruta)

@@ -27,7 +27,10 @@
 //      0).
 //   6. With no error row, GrabaDetalle deletes the declaration's previous rows of the type, so
 //      the staged ones replace them, and the transaction commits (Exito). With error rows,
-//      only the error rows are committed (ConErrores): the stored records are untouched.
+//      only the error rows are committed (ConErrores): the stored records are untouched. A
+//      file without a single record (empty, or a spreadsheet with its row of names alone) is
+//      refused (SinRegistros), with its row in the error list and the stored records
+//      untouched: an empty file never empties the period.
 //   7. A subjects import that replaced the subjects counts, before it commits, the
 //      declaration's retributions and placements whose NIF (as the rest of the program
 //      compares it: trailing blanks and letter case aside) is no longer a subject's; when there
@@ -73,6 +76,12 @@ inline const QString kMensajeExtensionPlanilla =
 inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");
 inline const QString kMensajeFormatoInvalido =
     QStringLiteral("El Archivo seleccionado tiene formato inválido.");
+// The same, for a spreadsheet in an encoding the import does not read ("UTF-16"): says which,
+// and how to save it.
+QString MensajeCodificacionNoAdmitida(const QString& codificacion);
+// A file that holds no record (nothing, or a spreadsheet's row of names alone): refused, so
+// that an empty file never empties the period.
+inline const QString kMensajeSinRegistros = QStringLiteral("El archivo no contiene registros.");
 // Followed by the file's path.
 inline const QString kTituloErrores =
     QStringLiteral("Errores detectados en la importación del archivo: ");
@@ -112,8 +121,9 @@ enum class Estado {
     ExtensionInvalida,  // mensaje: kMensajeExtension
     NoConfirmada,       // the replace question was answered No
     Cancelada,          // cancelled while reading
-    FormatoInvalido,    // mensaje: kMensajeFormatoInvalido
+    FormatoInvalido,    // mensaje: kMensajeFormatoInvalido (MensajeCodificacionNoAdmitida)
     Falla,              // mensaje: the failure, in the words the user reads
+    SinRegistros,       // mensaje: kMensajeSinRegistros; nothing stored changed
 };
 
 // The declaration's retributions and placements left without their subject by a subjects

@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
 
 namespace quelnor::importacion {
 
@@ -44,6 +46,24 @@ const std::vector<C>& Clases(Tipo tipo)
 bool EsDigito(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// A column's name inside a message, in capitals: a long one is cut (with "…"), so the message
+// fits the error list whole; the row's evidence keeps the name as written.
+QString EnMensaje(const QString& nombre)
+{
+    constexpr qsizetype kLargo = 60;
+    const QString mayusculas = nombre.toUpper();
+    return mayusculas.size() <= kLargo ? mayusculas : mayusculas.left(kLargo - 1) + u'…';
+}
+
+// 65536 as "65.536".
+QString ConMiles(qint64 n)
+{
+    QString digitos = QString::number(n);
+    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
+        digitos.insert(i, u'.');
+    return digitos;
 }
 
 QByteArrayView Recorto(QByteArrayView t)
@@ -143,7 +163,14 @@ std::optional<qint64> LeoImporte(QByteArrayView texto, QString& error)
         error = QStringLiteral("EL IMPORTE NO PUEDE SER NEGATIVO");
         return std::nullopt;
     }
+    const auto noEsImporte = [&] {
+        error = QStringLiteral(
+            "EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO "
+            "DECIMAL Y, SI SE QUIERE, SEPARADOR DE MILES");
+        return std::nullopt;
+    };
     qsizetype comas = 0, puntos = 0, ultimaComa = -1, ultimoPunto = -1;
+    bool digito = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const char c = t[i];
         if (c == ',') {
@@ -152,13 +179,15 @@ std::optional<qint64> LeoImporte(QByteArrayView texto, QString& error)
         } else if (c == '.') {
             ++puntos;
             ultimoPunto = i;
-        } else if (!EsDigito(c) && c != ' ') {
-            error = QStringLiteral(
-                "EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO "
-                "DECIMAL Y, SI SE QUIERE, SEPARADOR DE MILES");
-            return std::nullopt;
+        } else if (EsDigito(c)) {
+            digito = true;
+        } else if (c != ' ') {
+            return noEsImporte();
         }
     }
+    // A sign or a separator alone ("+", ".", ",") is no amount, not a zero.
+    if (!digito)
+        return noEsImporte();
     // The decimal separator: the last of the two kinds when both are used, the only one when
     // it appears once; a kind repeated alone separates thousands.
     qsizetype decimal = -1;
@@ -255,8 +284,9 @@ std::optional<QString> LeoFecha(QByteArrayView texto)
     return std::nullopt;
 }
 
-LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio)
-    : entrada_(dispositivo), tipo_(tipo), disenio_(disenio)
+LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio,
+                               qint64 largoMaximoFila)
+    : entrada_(dispositivo), tipo_(tipo), disenio_(disenio), largoMaximo_(largoMaximoFila)
 {
     QByteArray bytes(256, '\0');
     for (int i = 0; i < 256; ++i)
@@ -285,25 +315,37 @@ QString LectorPlanilla::Codificacion() const
     return {};
 }
 
-
+// The row's cells are kept only while the row is within the largest length: past it the row
+// is read to its end (its quotes still followed, so the next row starts where it should)
+// without keeping a byte, and only how it ended is known.
 bool LectorPlanilla::LeoFilaCruda()
 {
     crudo_.resize(0);
     celdas_.clear();
     hayAlto_ = false;
     byteInvalido_ = false;
+    larga_ = false;
+    comillasAbiertas_ = false;
+    columnaComillas_ = 0;
+    comillasAlLimite_ = 0;
     enum { Inicio, Libre, Comillas, TrasComilla } estado = Inicio;
     bool algo = false;
     qsizetype inicio = 0;
+    qint64 bytes = 0;  // of the row, separators, quotes and line breaks inside quotes included
+    int columnas = 0;  // cells closed so far, also past the largest length
     const auto cierro = [&] {
-        celdas_.emplace_back(inicio, crudo_.size());
+        if (!larga_)
+            celdas_.emplace_back(inicio, crudo_.size());
         inicio = crudo_.size();
+        if (columnas < std::numeric_limits<int>::max())  // a row of gigabytes of separators
+            ++columnas;
         estado = Inicio;
     };
     for (;;) {
         if (!entrada_.Lleno()) {
             if (!algo)
                 return false;
+            comillasAbiertas_ = estado == Comillas;
             cierro();
             return true;
         }
@@ -319,20 +361,33 @@ bool LectorPlanilla::LeoFilaCruda()
             crPendiente_ = false;
             algo = true;
             const auto u = static_cast<unsigned char>(c);
-            if (u >= 0x80)
+            if (u >= 0x80) {
                 hayAlto_ = true;
-            else if (u == 0)
+            } else if (u == 0) {
+                // No text holds it: the reading stops here, as the fixed-width reader stops
+                // (a file of zeros has no line end to wait for).
                 byteInvalido_ = true;
+                return true;
+            }
+            const bool finDeFila = estado != Comillas && (c == '\r' || c == '\n');
+            if (!finDeFila && ++bytes > largoMaximo_ && !larga_) {
+                larga_ = true;
+                if (estado == Comillas)
+                    comillasAlLimite_ = columnaComillas_;
+                celdas_.clear();
+                crudo_.resize(0);
+            }
             if (estado == Comillas) {
                 if (c == '"')
                     estado = TrasComilla;
-                else
+                else if (!larga_)
                     crudo_.append(c);
                 continue;
             }
             if (estado == TrasComilla) {
                 if (c == '"') {
-                    crudo_.append('"');
+                    if (!larga_)
+                        crudo_.append('"');
                     estado = Comillas;
                     continue;
                 }
@@ -346,12 +401,35 @@ bool LectorPlanilla::LeoFilaCruda()
                 return true;
             } else if (c == '"' && estado == Inicio) {
                 estado = Comillas;
+                columnaComillas_ = columnas + 1;
             } else {
-                crudo_.append(c);
+                if (!larga_)
+                    crudo_.append(c);
                 estado = Libre;
             }
         }
     }
+}
+
+QString LectorPlanilla::MotivoIlegible() const
+{
+    if (comillasAbiertas_)
+        return QStringLiteral(
+                   "LAS COMILLAS QUE ABREN LA COLUMNA %1 (%2) DE LA FILA %3 DE LA PLANILLA NO SE "
+                   "CIERRAN: EL RESTO DEL ARCHIVO QUEDARÍA DENTRO DE ESA CELDA")
+            .arg(columnaComillas_)
+            .arg(LetraColumna(columnaComillas_))
+            .arg(fila_);
+    QString motivo = QStringLiteral(
+                         "LA FILA %1 DE LA PLANILLA TIENE MÁS DE %2 BYTES, EL LARGO MÁXIMO DE "
+                         "UNA FILA")
+                         .arg(fila_)
+                         .arg(ConMiles(largoMaximo_));
+    if (comillasAlLimite_ > 0)
+        motivo += QStringLiteral(" (LAS COMILLAS QUE ABREN SU COLUMNA %1 (%2) SIGUEN ABIERTAS)")
+                      .arg(comillasAlLimite_)
+                      .arg(LetraColumna(comillasAlLimite_));
+    return motivo;
 }
 
 bool LectorPlanilla::DecidoCodificacion()
@@ -393,17 +471,122 @@ void LectorPlanilla::Hallo(int campo, const QString& mensaje)
     hallazgos_.push_back({campo, mensaje, {}});
 }
 
+// "UTF-16" or "UTF-32" when the file's first bytes are of those encodings; empty otherwise.
+// Without a mark, an ASCII character with zero bytes beside it (the names of a row begin
+// with one) tells them.
+QString LectorPlanilla::CodificacionAjena(QByteArrayView b)
+{
+    const auto u = [&](qsizetype i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 1; };
+    const auto ascii = [&](qsizetype i) { return i < b.size() && u(i) != 0 && u(i) < 0x80; };
+    if ((u(0) == 0xFF && u(1) == 0xFE && u(2) == 0 && u(3) == 0) ||
+        (u(0) == 0 && u(1) == 0 && u(2) == 0xFE && u(3) == 0xFF) ||
+        (ascii(0) && u(1) == 0 && u(2) == 0 && u(3) == 0) ||
+        (u(0) == 0 && u(1) == 0 && u(2) == 0 && ascii(3)))
+        return QStringLiteral("UTF-32");
+    if ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF) ||
+        (ascii(0) && u(1) == 0) || (u(0) == 0 && ascii(1)))
+        return QStringLiteral("UTF-16");
+    return {};
+}
+
+// A row "sep=X" (or "\"sep=X\"") at the reading's place: -1 when the row is something else;
+// otherwise the row is consumed and X returned, or 0 when X cannot be a separator (missing, a
+// letter, a digit, a quote, a byte above ASCII).
+int LectorPlanilla::FilaSeparador()
+{
+    if (!entrada_.Lleno())
+        return -1;
+    const QByteArray& b = entrada_.bloque;
+    const qsizetype n = b.size();
+    qsizetype i = entrada_.pos;
+    const bool comillas = b[i] == '"';
+    if (comillas)
+        ++i;
+    if (n - i < 4 || qstrnicmp(b.constData() + i, "sep=", 4) != 0)
+        return -1;
+    i += 4;
+    const char c = i < n ? b[i] : '\n';
+    if (c == '\0')
+        return -1;  // no text: the row is read as the names, and the NUL stops it there
+    const bool fin = c == '\r' || c == '\n';
+    if (!fin)
+        ++i;
+    if (comillas) {
+        if (i >= n || b[i] != '"')
+            return -1;
+        ++i;
+    }
+    if (i < n && b[i] != '\r' && b[i] != '\n')
+        return -1;
+    // The row's end, and a LF that pairs with its CR.
+    if (i < n && b[i] == '\r') {
+        ++i;
+        if (i < n && b[i] == '\n')
+            ++i;
+        else if (i == n)
+            crPendiente_ = true;
+    } else if (i < n) {
+        ++i;
+    }
+    leidos_ += i - entrada_.pos;
+    entrada_.pos = i;
+    const auto u = static_cast<unsigned char>(c);
+    if (fin || u >= 0x80 || c == '"' || std::isalnum(u))
+        return 0;
+    return u;
+}
+
 bool LectorPlanilla::LeoEncabezado()
 {
     problemasEncabezado_.clear();
+    const auto problema = [&](const QString& mensaje, int columna) {
+        Hallazgo h;
+        h.mensaje = mensaje;
+        if (columna >= 0) {
+            h.evidencia.campo = nombres_.value(columna);
+            if (h.evidencia.campo.isEmpty())
+                h.evidencia.campo = QStringLiteral("(sin título)");
+            h.evidencia.desde = h.evidencia.hasta = columna + 1;
+            h.evidencia.valor = nombres_.value(columna);
+            h.evidencia.texto = QStringLiteral(
+                                    "Columna %1 (%2) de la fila de títulos  Título "
+                                    "leído: «")
+                                    .arg(columna + 1)
+                                    .arg(LetraColumna(columna + 1)) +
+                                nombres_.value(columna) + u'»';
+        }
+        problemasEncabezado_.push_back(h);
+    };
     // The byte-order mark says UTF-8.
     if (entrada_.Lleno() && entrada_.bloque.startsWith("\xEF\xBB\xBF")) {
         entrada_.pos = 3;
         leidos_ = 3;
         cod_ = Cod::Utf8;
     }
-    // The separator the first row uses most, outside quotes.
-    if (entrada_.Lleno()) {
+    // UTF-16 or UTF-32, by their mark or by the zero bytes beside the first character: told by
+    // name, so the user knows how to save the sheet again.
+    codificacionAjena_ = CodificacionAjena(entrada_.bloque.sliced(entrada_.pos));
+    if (!codificacionAjena_.isEmpty()) {
+        noEsTexto_ = true;
+        problema(QStringLiteral("EL ARCHIVO ESTÁ CODIFICADO EN %1: LA PLANILLA DEBE GUARDARSE "
+                                "COMO CSV EN UTF-8 O EN WINDOWS-1252")
+                     .arg(codificacionAjena_),
+                 -1);
+        return false;
+    }
+    // A first row "sep=;" (spreadsheet programs write it) names the separator; the names are
+    // on the next row.
+    if (const int indicado = FilaSeparador(); indicado >= 0) {
+        if (indicado == 0) {
+            problema(QStringLiteral("LA PRIMERA FILA «SEP=» DEBE INDICAR EL SEPARADOR: UN SIGNO "
+                                    "COMO ; , O UNA TABULACIÓN"),
+                     -1);
+            return false;
+        }
+        separador_ = char(indicado);
+        filaSeparador_ = true;
+    } else if (entrada_.Lleno()) {
+        // The separator the first row uses most, outside quotes.
         int puntoYComa = 0, coma = 0, tab = 0;
         bool comillas = false;
         for (qsizetype i = entrada_.pos; i < entrada_.bloque.size(); ++i) {
@@ -427,25 +610,8 @@ bool LectorPlanilla::LeoEncabezado()
         else if (coma > puntoYComa && coma > tab)
             separador_ = ',';
     }
-    const auto problema = [&](const QString& mensaje, int columna) {
-        Hallazgo h;
-        h.mensaje = mensaje;
-        if (columna >= 0) {
-            h.evidencia.campo = nombres_.value(columna);
-            if (h.evidencia.campo.isEmpty())
-                h.evidencia.campo = QStringLiteral("(sin título)");
-            h.evidencia.desde = h.evidencia.hasta = columna + 1;
-            h.evidencia.valor = nombres_.value(columna);
-            h.evidencia.texto = QStringLiteral(
-                                    "Columna %1 (%2) de la fila de títulos  Título "
-                                    "leído: «")
-                                    .arg(columna + 1)
-                                    .arg(LetraColumna(columna + 1)) +
-                                nombres_.value(columna) + u'»';
-        }
-        problemasEncabezado_.push_back(h);
-    };
     if (!LeoFilaCruda()) {
+        sinFilas_ = !entrada_.error;
         if (entrada_.error)
             problema(QStringLiteral("NO SE PUDO LEER LA PLANILLA: ") + Error().toUpper(), -1);
         else
@@ -454,8 +620,12 @@ bool LectorPlanilla::LeoEncabezado()
                      -1);
         return false;
     }
-    fila_ = 1;
-    if (hayAlto_ && cod_ == Cod::Indecisa)
+    fila_ = filaSeparador_ ? 2 : 1;
+    if (!byteInvalido_ && Ilegible()) {
+        problema(MotivoIlegible(), -1);
+        return false;
+    }
+    if (!byteInvalido_ && hayAlto_ && cod_ == Cod::Indecisa)
         DecidoCodificacion();
     if (byteInvalido_ || !Decodificable()) {
         noEsTexto_ = true;
@@ -483,13 +653,13 @@ bool LectorPlanilla::LeoEncabezado()
         const auto it = campos.constFind(NombreComparable(nombre));
         if (it == campos.cend()) {
             problema(QStringLiteral("LA COLUMNA «%1» NO CORRESPONDE A NINGÚN CAMPO DEL REGISTRO")
-                         .arg(nombre.toUpper()),
+                         .arg(EnMensaje(nombre)),
                      c);
             continue;
         }
         if (columnaDeCampo_[std::size_t(*it)] >= 0) {
             problema(QStringLiteral("LA COLUMNA «%1» REPITE EL CAMPO DE LA COLUMNA %2")
-                         .arg(nombre.toUpper())
+                         .arg(EnMensaje(nombre))
                          .arg(columnaDeCampo_[std::size_t(*it)] + 1),
                      c);
             continue;
@@ -513,31 +683,42 @@ LectorPlanilla::Estado LectorPlanilla::Siguiente(QString& linea)
         if (!LeoFilaCruda())
             return entrada_.error ? Estado::ErrorLectura : Estado::Fin;
         ++fila_;
+        if (byteInvalido_ || Ilegible())
+            break;
         const bool vacia = std::all_of(celdas_.begin(), celdas_.end(),
                                        [](const auto& c) { return c.first == c.second; });
         if (!vacia)
             break;
     }
     hallazgos_.clear();
+    if (byteInvalido_)
+        return Estado::CodificacionInvalida;
+    if (Ilegible()) {
+        Hallo(-1, MotivoIlegible());
+        return Estado::FilaIlegible;
+    }
     if (hayAlto_ && cod_ == Cod::Indecisa)
         DecidoCodificacion();
-    if (byteInvalido_ || !Decodificable())
+    if (!Decodificable())
         return Estado::CodificacionInvalida;
     linea.fill(u' ', disenio_.largoTotal);
     for (int c = 0; c < int(celdas_.size()); ++c) {
         const int campo = c < int(campoDeColumna_.size()) ? campoDeColumna_[std::size_t(c)] : -1;
         if (campo >= 0) {
             Coloco(campo, c, linea);
-        } else if (celdas_[std::size_t(c)].first != celdas_[std::size_t(c)].second) {
-            Hallo(-1, c < int(campoDeColumna_.size())
-                          ? QStringLiteral("LA COLUMNA %1 (%2) NO TIENE TÍTULO Y LA FILA TIENE "
-                                           "UN VALOR EN ELLA")
-                                .arg(c + 1)
-                                .arg(LetraColumna(c + 1))
-                          : QStringLiteral("LA FILA TIENE %1 CELDAS Y LA PLANILLA, %2 "
-                                           "TÍTULOS")
-                                .arg(celdas_.size())
-                                .arg(campoDeColumna_.size()));
+        } else if (celdas_[std::size_t(c)].first == celdas_[std::size_t(c)].second) {
+            continue;
+        } else if (c < int(campoDeColumna_.size())) {
+            Hallo(-1, QStringLiteral("LA COLUMNA %1 (%2) NO TIENE TÍTULO Y LA FILA TIENE UN VALOR "
+                                     "EN ELLA")
+                          .arg(c + 1)
+                          .arg(LetraColumna(c + 1)));
+        } else {
+            // Once for the row, however many cells it has past the names.
+            Hallo(-1, QStringLiteral("LA FILA TIENE %1 CELDAS Y LA PLANILLA, %2 TÍTULOS")
+                          .arg(celdas_.size())
+                          .arg(campoDeColumna_.size()));
+            break;
         }
     }
     return Estado::Registro;

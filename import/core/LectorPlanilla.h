@@ -12,13 +12,23 @@
 //     any record is read (ProblemasEncabezado). A column with no name whose cells are all
 //     empty is ignored (spreadsheets write such trailing columns).
 //   - The separator (";", "," or tab) is the one the first row uses most, outside quotes.
+//     A first row "sep=X" alone (spreadsheet programs write "sep=;") names the separator
+//     instead, and the names are on the second row (row 2 of the sheet, for the findings).
 //   - Cells may be quoted as spreadsheets write them: a quoted cell holds separators, line
 //     breaks and doubled quotes.
 //   - UTF-8 with or without its byte-order mark, or Windows-1252: a file with the mark is UTF-8;
 //     without it, the first row holding a byte above 0x7F decides (valid UTF-8 or not). A row
 //     that does not decode in the file's encoding, or holds a byte no text holds, stops the
-//     reading (CodificacionInvalida), as in the fixed-width import.
+//     reading (CodificacionInvalida), as in the fixed-width import. A file in UTF-16 or UTF-32
+//     (by its mark, or by the zero bytes of its first character) is refused before any row,
+//     naming its encoding (CodificacionNoAdmitida).
 //   - Rows end at LF, CR LF or CR; rows with every cell empty are skipped.
+//   - A row longer than the largest length (kLargoMaximoFila bytes, separators and quotes
+//     included) and a quote that opens a cell and is never closed make the row unreadable
+//     (FilaIlegible): one finding names the row (and the quote's column), the row's cells are
+//     not kept, and the reading goes on with the next row. So memory never grows with a row,
+//     whatever the file holds. A NUL byte stops the reading at once (CodificacionInvalida, or
+//     NoEsTexto in the row of names), as in the fixed-width import.
 //
 // The values, placed in the line as the fixed-width file would hold them:
 //   - text: as written, cleaned as the fixed-width import cleans a line; more characters than
@@ -26,7 +36,8 @@
 //   - codes of digits: right-aligned with zeros ("32" is "032" in a field of three);
 //   - amounts: a decimal comma or point, with or without thousands separators, at most two
 //     decimals, written in hundredths; "1.234" (one separator, three digits after it) is
-//     refused as three decimals rather than guessed;
+//     refused as three decimals rather than guessed, and a sign or a separator with no digit
+//     ("+", ".", ",") is refused rather than read as zero;
 //   - dates: dd/mm/aaaa, aaaa-mm-dd or aaaammdd, written aaaammdd; the rule engine judges the
 //     date itself;
 //   - an empty cell is a blank text or date, and zeros in a code or an amount (a number left
@@ -79,7 +90,12 @@ QString LetraColumna(int columna);
 
 class LectorPlanilla {
 public:
-    enum class Estado { Registro, Fin, ErrorLectura, CodificacionInvalida };
+    // FilaIlegible: a row too long or with a quote never closed, its one finding (field -1)
+    // in Hallazgos and no line; the next call reads the next row.
+    enum class Estado { Registro, Fin, ErrorLectura, CodificacionInvalida, FilaIlegible };
+
+    // The largest row, in bytes of the file: a record of any type fits many times in it.
+    static constexpr qint64 kLargoMaximoFila = 64 * 1024;
 
     struct Hallazgo {
         int campo = -1;       // the field of the layout, -1 for the row or the header as a whole
@@ -87,7 +103,9 @@ public:
         Evidencia evidencia;  // for header findings
     };
 
-    LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio);
+    // largoMaximoFila: kLargoMaximoFila but in tests and fuzzing, which try smaller ones.
+    LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio& disenio,
+                   qint64 largoMaximoFila = kLargoMaximoFila);
 
     // Reads the row of column names. False when it cannot serve (ProblemasEncabezado says
     // why, one finding per column); no record can be read then.
@@ -96,6 +114,11 @@ public:
     // The row of names holds bytes no text holds: the file is no spreadsheet (a workbook
     // saved in its own format, say).
     bool NoEsTexto() const { return noEsTexto_; }
+    // The file is in an encoding the import does not read ("UTF-16", "UTF-32"; empty when it
+    // is not): NoEsTexto too, and the finding names it.
+    QString CodificacionNoAdmitida() const { return codificacionAjena_; }
+    // The file holds no row at all (not even the names).
+    bool SinFilas() const { return sinFilas_; }
     // Columns of the row of names that name a field.
     int ColumnasReconocidas() const
     {
@@ -123,7 +146,11 @@ public:
 private:
     enum class Cod { Indecisa, Utf8, W1252 };
 
-    bool LeoFilaCruda();  // the next row's cells into fila_/celdas_, false at the end
+    static QString CodificacionAjena(QByteArrayView inicio);
+    int FilaSeparador();
+    bool LeoFilaCruda();  // the next row's cells into crudo_/celdas_, false at the end
+    bool Ilegible() const { return larga_ || comillasAbiertas_; }
+    QString MotivoIlegible() const;  // the finding of an unreadable row, naming it
     bool DecidoCodificacion();
     QString Decodifico(int celda) const;
     bool Decodificable() const;  // the current row, in the file's encoding
@@ -133,9 +160,13 @@ private:
     BloqueLectura entrada_;
     const Tipo tipo_;
     const Disenio& disenio_;
+    const qint64 largoMaximo_;
     qint64 leidos_ = 0;
-    bool crPendiente_ = false;
-    bool noEsTexto_ = false;  // the last row ended with CR: a leading LF belongs to it
+    bool crPendiente_ = false;  // the last row ended with CR: a leading LF belongs to it
+    bool noEsTexto_ = false;
+    bool sinFilas_ = false;
+    QString codificacionAjena_;   // "UTF-16" or "UTF-32" when the file is in one of them
+    bool filaSeparador_ = false;  // a first row "sep=X" named the separator
     char separador_ = ';';
     Cod cod_ = Cod::Indecisa;
 
@@ -143,8 +174,12 @@ private:
     // begins and ends.
     QByteArray crudo_;
     std::vector<std::pair<qsizetype, qsizetype>> celdas_;
-    bool hayAlto_ = false;       // the row holds a byte above 0x7F
-    bool byteInvalido_ = false;  // a byte no text holds
+    bool hayAlto_ = false;           // the row holds a byte above 0x7F
+    bool byteInvalido_ = false;      // a NUL: the row was read up to it
+    bool larga_ = false;             // longer than largoMaximo_: no cell kept
+    bool comillasAbiertas_ = false;  // the file ended inside a quoted cell
+    int columnaComillas_ = 0;        // the column (from 1) of the last quote opened
+    int comillasAlLimite_ = 0;       // the column whose quote was open at largoMaximo_, or 0
     qint64 fila_ = 0;
 
     std::vector<int> campoDeColumna_;         // per column: the field, -1 for none

@@ -449,6 +449,7 @@ void FrmImportacion::BtnBuscar_Click()
         break;
     case importacion::Estado::ExtensionInvalida:
     case importacion::Estado::FormatoInvalido:
+    case importacion::Estado::SinRegistros:
     case importacion::Estado::Falla:
         MensajeError(r.mensaje, this);
         break;

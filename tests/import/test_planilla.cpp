@@ -65,6 +65,12 @@ TEST(PlanillaCeldas, ImportesEnCentavosORechazados)
         {"1.2345.678", -1, "MAL ESCRITO"},
         {"1.234,5.6", -1, "MAL ESCRITO"},
         {"99999999999999", -1, "NO CABE"},
+        // A sign or a separator with no digit is no zero.
+        {"+", -1, "DÍGITOS"},
+        {".", -1, "DÍGITOS"},
+        {",", -1, "DÍGITOS"},
+        {" + , ", -1, "DÍGITOS"},
+        {"1.", 100, ""},
     };
     for (const Caso& c : casos) {
         QString error;
@@ -139,13 +145,16 @@ protected:
         LectorPlanilla::Estado fin = LectorPlanilla::Estado::Fin;
         char separador = 0;
         QString codificacion;
+        qint64 leidos = 0;  // bytes consumed when the reading ended
     };
-    Leido Leo(Tipo tipo, const QByteArray& bytes)
+    // An unreadable row's finding is listed as "ilegible MENSAJE"; the reading goes on.
+    Leido Leo(Tipo tipo, const QByteArray& bytes,
+              qint64 largoMaximo = LectorPlanilla::kLargoMaximoFila)
     {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        LectorPlanilla lector(buffer, tipo, Disenio(tipo));
+        LectorPlanilla lector(buffer, tipo, Disenio(tipo), largoMaximo);
         Leido r;
         r.encabezado = lector.LeoEncabezado();
         for (const auto& p : lector.ProblemasEncabezado())
@@ -156,6 +165,12 @@ protected:
         QString linea;
         for (;;) {
             r.fin = lector.Siguiente(linea);
+            r.leidos = lector.Leidos();
+            if (r.fin == LectorPlanilla::Estado::FilaIlegible) {
+                for (const auto& h : lector.Hallazgos())
+                    r.hallazgos.push_back(QStringLiteral("ilegible ") + h.mensaje);
+                continue;
+            }
             if (r.fin != LectorPlanilla::Estado::Registro)
                 break;
             importacion::Campos campos;
@@ -235,6 +250,12 @@ TEST_F(Planilla, CadaSeparadorCodificacionYFinDeLineaDaLosMismosCampos)
          "Windows-1252"},
         {"tab UTF-8 BOM, fila vacía", "\xEF\xBB\xBF" + cortos + "\n\n" + filaCortos + "\n\t\t\n",
          '\t', "UTF-8"},
+        // A first row "sep=X", as spreadsheet programs write it, names the separator.
+        {"sep=; CRLF", "sep=;\r\n" + captions + "\r\n" + fila + "\r\n", ';', "UTF-8"},
+        {"\"sep=,\" BOM LF", "\xEF\xBB\xBF\"sep=,\"\n" + captionsComa + "\n" + filaComa, ',',
+         "UTF-8"},
+        {"SEP=tab CR, cortos", "SEP=\t\r" + w1252(cortos) + "\r" + w1252(filaCortos) + "\r", '\t',
+         "Windows-1252"},
     };
     for (const Caso& c : casos) {
         const Leido r = Leo(Tipo::Retribuciones, c.bytes);
@@ -278,9 +299,13 @@ TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
                              "X;0001;15/02/2014;12,345;USD;1;1;;;;840\n"              // 2
                              "X;1234;2014.02.15;1;USD;1;1;;;;840\n"                   // 3
                              "123456789012345678901;1;15/02/2014;1;USD;1;1;;;;840\n"  // 4
-                             "X;1;15/02/2014;1;USD;1;1;;;;840;sobra\n";               // 5
+                             "X;1;15/02/2014;1;USD;1;1;;;;840;sobra;y;z\n"            // 5
+                             "X;1;15/02/2014;+;USD;.;,;;;;840\n";                     // 6
     const Leido r = Leo(Tipo::Retribuciones, bytes);
-    ASSERT_EQ(r.registros.size(), 5u);
+    ASSERT_EQ(r.registros.size(), 6u);
+    const QString sinDigitos =
+        s("EL IMPORTE DEBE ESCRIBIRSE CON DÍGITOS, COMA O PUNTO DECIMAL Y, SI SE QUIERE, "
+          "SEPARADOR DE MILES");
     EXPECT_EQ(r.registros[0][0], s("000123").leftJustified(20));
     EXPECT_EQ(r.registros[0][1], s("032"));
     EXPECT_EQ(r.registros[0][3], QString(15, u'0'));  // an empty amount is zero
@@ -292,7 +317,11 @@ TEST_F(Planilla, ValoresDeLaFilaYSusHallazgos)
         s("3 1 EL CÓDIGO TIENE 4 DÍGITOS Y EL CAMPO ADMITE 3"),
         s("3 2 LA FECHA DEBE ESCRIBIRSE DD/MM/AAAA, AAAA-MM-DD O AAAAMMDD"),
         s("4 0 EL VALOR TIENE 21 CARACTERES Y EL CAMPO ADMITE 20"),
-        s("5 -1 LA FILA TIENE 12 CELDAS Y LA PLANILLA, 11 TÍTULOS"),
+        s("5 -1 LA FILA TIENE 14 CELDAS Y LA PLANILLA, 11 TÍTULOS"),  // once, not per cell
+        // A lone sign or separator is a finding of its amount, never a zero.
+        s("6 3 ") + sinDigitos,
+        s("6 5 ") + sinDigitos,
+        s("6 6 ") + sinDigitos,
     };
     EXPECT_EQ(r.hallazgos, hallazgos);
     EXPECT_EQ(r.registros[1][3], QString(15, u'0'));  // refused, never rounded
@@ -320,6 +349,17 @@ TEST_F(Planilla, FilaDeTitulosQueNoSirve)
          "",
          {"LA PLANILLA ESTÁ VACÍA: LA PRIMERA FILA DEBE TENER LOS TÍTULOS DE LAS "
           "COLUMNAS"}},
+        // A long name is cut in the message, which must fit the error list whole.
+        {"nombre largo",
+         "NIF;TipoRetribucion;FechaPago;MontoPesos;TipoMoneda;MontoMonedaOriginal;"
+         "ImpuestoRetenido;PaisDestino;DenominacionEntidad;TipoCuenta;NumeroCuenta;" +
+             QByteArray(300, 'n') + "\n",
+         {"LA COLUMNA «NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN…» NO "
+          "CORRESPONDE A NINGÚN CAMPO DEL REGISTRO"}},
+        {"sep= sin separador",
+         "sep=\nNIF;TipoRetribucion\n",
+         {"LA PRIMERA FILA «SEP=» DEBE INDICAR EL SEPARADOR: UN SIGNO COMO ; , O UNA "
+          "TABULACIÓN"}},
     };
     for (const Caso& c : casos) {
         const Leido r = Leo(Tipo::Retribuciones, c.bytes);
@@ -342,6 +382,73 @@ TEST_F(Planilla, FilaDeTitulosQueNoSirve)
     EXPECT_EQ(r.registros[0][1], s("01"));
 }
 
+// A row longer than the largest length, or a quote never closed, is one finding that names the
+// row (and the quote); no cell of it is kept, and the rows after it are read as they are. The
+// largest length is made small here; the batch command's test tries the real one on large
+// files.
+TEST_F(Planilla, FilasIlegiblesDanUnHallazgoYLaLecturaSigue)
+{
+    const QByteArray encabezado =
+        "NIF;TipoRetribucion;FechaPago;MontoPesos;TipoMoneda;"
+        "MontoMonedaOriginal;ImpuestoRetenido;DenominacionEntidad;"
+        "TipoCuenta;NumeroCuenta;PaisDestino\n";
+    const QByteArray buena = "B1;1;15/02/2014;1;USD;1;0;Banco;C;N;840\n";
+    const QByteArray larga = QByteArray(300, 'x') + ";1;15/02/2014;1;USD;1;0;B;C;N;840\n";
+    const QString masDe200 =
+        s("LA FILA 2 DE LA PLANILLA TIENE MÁS DE 200 BYTES, EL LARGO "
+          "MÁXIMO DE UNA FILA");
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        std::vector<QString> hallazgos;
+        std::size_t registros;
+    };
+    const Caso casos[] = {
+        {"larga, luego una buena", encabezado + larga + buena, {s("ilegible ") + masDe200}, 1},
+        {"larga sin fin de línea",
+         encabezado + buena + QByteArray(5000, 'y'),
+         {s("ilegible LA FILA 3 DE LA PLANILLA TIENE MÁS DE 200 BYTES, EL LARGO MÁXIMO DE UNA "
+            "FILA")},
+         1},
+        // A quote that spans lines past the largest length, closed later: the next row starts
+        // after it.
+        {"comillas abiertas al llegar al largo",
+         encabezado + "A;1;15/02/2014;1;USD;1;0;\"" + QByteArray(150, 'z') + "\n" +
+             QByteArray(150, 'z') + "\";C;N;840\n" + buena,
+         {s("ilegible ") + masDe200 +
+          s(" (LAS COMILLAS QUE ABREN SU COLUMNA 8 (H) SIGUEN ABIERTAS)")},
+         1},
+        // Never closed: one finding that names the quote, not one per empty field.
+        {"comillas sin cerrar",
+         encabezado + buena + "A;1;15/02/2014;1;USD;1;0;\"Banco;C;N;840\n" + buena,
+         {s("ilegible LAS COMILLAS QUE ABREN LA COLUMNA 8 (H) DE LA FILA 3 DE LA PLANILLA NO SE "
+            "CIERRAN: EL RESTO DEL ARCHIVO QUEDARÍA DENTRO DE ESA CELDA")},
+         1},
+        // Exactly the largest length, its end aside (the amount's blanks are trimmed).
+        {"justo en el largo",
+         encabezado + "B1;1;15/02/2014;" + QByteArray(200 - 39, ' ') +
+             "1;USD;1;0;Banco;C;N;840\r\n",
+         {},
+         1},
+    };
+    for (const Caso& c : casos) {
+        const Leido r = Leo(Tipo::Retribuciones, c.bytes, 200);
+        ASSERT_TRUE(r.encabezado) << c.nombre;
+        EXPECT_EQ(r.hallazgos, c.hallazgos) << c.nombre;
+        EXPECT_EQ(r.registros.size(), c.registros) << c.nombre;
+        EXPECT_EQ(r.fin, LectorPlanilla::Estado::Fin) << c.nombre;
+        EXPECT_EQ(r.leidos, c.bytes.size()) << c.nombre;
+    }
+    // The row of names itself.
+    const Leido r =
+        Leo(Tipo::Retribuciones, "NIF;\"Tipo" + QByteArray(400, ' ') + "\n" + buena, 200);
+    EXPECT_FALSE(r.encabezado);
+    EXPECT_EQ(r.problemas,
+              std::vector<QString>{s("LAS COMILLAS QUE ABREN LA COLUMNA 2 (B) DE LA FILA 1 DE LA "
+                                     "PLANILLA NO SE CIERRAN: EL RESTO DEL ARCHIVO QUEDARÍA "
+                                     "DENTRO DE ESA CELDA")});
+}
+
 TEST_F(Planilla, BytesQueNoSonTextoDetienenLaLectura)
 {
     const QByteArray encabezado =
@@ -358,6 +465,24 @@ TEST_F(Planilla, BytesQueNoSonTextoDetienenLaLectura)
     EXPECT_EQ(r.fin, LectorPlanilla::Estado::CodificacionInvalida);
     r = Leo(Tipo::Retribuciones, encabezado + "A\x81;1;15/02/2014;1;USD;1;1;840\n");
     EXPECT_EQ(r.fin, LectorPlanilla::Estado::CodificacionInvalida);
+    // A NUL stops the reading where it is, without waiting for the row's end (a file of
+    // zeros has none), in a row of data or in the row of names.
+    QByteArray ceros = encabezado + "A1;";
+    const qint64 hastaElCero = ceros.size() + 1;
+    ceros += QByteArray(100000, '\0');
+    r = Leo(Tipo::Retribuciones, ceros);
+    EXPECT_EQ(r.fin, LectorPlanilla::Estado::CodificacionInvalida);
+    EXPECT_EQ(r.leidos, hastaElCero);
+    for (const QByteArray& nombres :
+         {QByteArray(100000, '\0'), QByteArray("sep=\0\r\nNIF;TipoRetribucion\n", 27)}) {
+        QBuffer buffer;
+        buffer.setData(nombres);
+        buffer.open(QIODevice::ReadOnly);
+        LectorPlanilla lector(buffer, Tipo::Retribuciones, Disenio(Tipo::Retribuciones));
+        EXPECT_FALSE(lector.LeoEncabezado());
+        EXPECT_TRUE(lector.NoEsTexto());
+        EXPECT_EQ(lector.Leidos(), nombres.indexOf('\0') + 1);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The file viewer's core: which layout a file's first line calls for, how lines end as each
-// reader ends them, a large file indexed a slice at a time read back at random rows, the
-// error list's rows placed on their fields, and the import screen's layout left as it was.
+// reader ends them, a large file indexed a slice at a time read back at random rows, lines of
+// every size read back through the sparse index, millions of empty lines indexed in little
+// memory, a line longer than 2 GiB, the error list's rows placed on their fields, and the
+// import screen's layout left as it was.
 
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
@@ -14,6 +16,8 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <limits>
 
 using namespace quelnor;
 using importacion::Tipo;
@@ -235,6 +239,133 @@ TEST_F(Visor, UnArchivoGrandeDevuelveCadaLineaPorSuPosicion)
     EXPECT_EQ(m.resumen().lineas, kLineas);
     EXPECT_EQ(m.resumen().conNoTexto, (kLineas + 100) / 101);
     EXPECT_EQ(m.resumen().primeraNoTexto, 1);
+}
+
+// A kibibyte-long line, lines of 300 KiB and 200 KiB (a stretch of the index of their own, and
+// one that ends the stretch by its bytes) among short ones, each kind of end, in an import file
+// and in a presentation file: every row reads back its own text, length and end.
+TEST_F(Visor, LasLineasDeCualquierLargoSeLeenPorElIndiceDisperso)
+{
+    for (const ClaseArchivo clase : {ClaseArchivo::Sujetos, ClaseArchivo::Presentacion}) {
+        SCOPED_TRACE(int(clase));
+        const bool presentacion = clase == ClaseArchivo::Presentacion;
+        QByteArray bytes;
+        std::vector<std::pair<QByteArray, int>> lineas;  // bytes and end
+        const auto agrego = [&](const QByteArray& linea, int fin) {
+            lineas.emplace_back(linea, fin);
+            bytes += linea + (fin == ModeloArchivo::FinCrLf ? "\r\n"
+                              : fin == ModeloArchivo::FinLf ? "\n"
+                              : fin == ModeloArchivo::FinCr ? "\r"
+                                                            : "");
+        };
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray linea = QByteArray::number(i).rightJustified(6, '0');
+            if (i == 300)
+                linea += QByteArray(300 * 1024, 'L');
+            else if (i == 310)
+                linea += QByteArray(200 * 1024, 'M');
+            else if (i % 250 == 7)
+                linea += QByteArray(1024, 'K');
+            // A CR alone ends a line of an import file only.
+            const int fin = i % 5 == 0                    ? ModeloArchivo::FinLf
+                            : i % 7 == 0 && !presentacion ? ModeloArchivo::FinCr
+                                                          : ModeloArchivo::FinCrLf;
+            agrego(linea, i == 1999 ? int(ModeloArchivo::SinFin) : fin);
+        }
+        ModeloArchivo m;
+        QString error;
+        ASSERT_TRUE(m.Abro(Escribo("tramos.txt", bytes), Disenio(clase), error));
+        while (!m.Indexo(1000)) {
+        }
+        ASSERT_EQ(m.rowCount(), int(lineas.size()));
+        const char* const fines[] = {"CR LF", "LF", "CR", "ninguno"};
+        // Backwards and then at random, so stretches are read again out of order.
+        QRandomGenerator azar(7);
+        for (int k = 0; k < 2 * m.rowCount(); ++k) {
+            const int i = k < m.rowCount() ? m.rowCount() - 1 - k : int(azar.bounded(m.rowCount()));
+            const auto& [linea, fin] = lineas[std::size_t(i)];
+            ASSERT_EQ(m.TextoLinea(i), QString::fromLatin1(linea.left(8192))) << i;
+            ASSERT_EQ(Celda(m, i, m.columnaFin()), s(fines[fin])) << i;
+            ASSERT_TRUE(Celda(m, i, m.columnaLargo()).startsWith(QString::number(linea.size())))
+                << i;
+        }
+    }
+}
+
+// Peak memory of this process since the last Reinicio, in KiB, beside what it held then: the
+// kernel's high-water mark is reset through clear_refs.
+struct Memoria {
+    static qint64 Dato(const char* nombre)
+    {
+        QFile f(s("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& l : f.readAll().split('\n')) {
+            if (l.startsWith(nombre))
+                return l.mid(qstrlen(nombre)).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+    void Reinicio()
+    {
+        QFile f(s("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("5");
+        antes = Dato("VmRSS:");
+    }
+    qint64 Crecimiento() const { return Dato("VmHWM:") - antes; }
+    qint64 antes = 0;
+};
+
+// Six million empty lines: the first kMaxFilas are rows, the rest are counted; the index of
+// them all takes little memory (a dense index took 16 bytes a line).
+TEST_F(Visor, MillonesDeLineasVaciasOcupanPocaMemoria)
+{
+    constexpr qint64 kLineas = 6'000'000;
+    const QString ruta = Escribo("vacias.txt", QByteArray(kLineas, '\n'));
+    Memoria memoria;
+    memoria.Reinicio();
+    ModeloArchivo m;
+    QString error;
+    ASSERT_TRUE(m.Abro(ruta, Disenio(ClaseArchivo::Sujetos), error));
+    while (!m.Indexo(1000)) {
+    }
+    EXPECT_LT(memoria.Crecimiento(), 16 * 1024);
+    EXPECT_EQ(m.resumen().lineas, kLineas);
+    EXPECT_EQ(m.resumen().lf, kLineas);
+    ASSERT_EQ(m.rowCount(), ModeloArchivo::kMaxFilas);
+    for (const int fila : {0, 12345, ModeloArchivo::kMaxFilas - 1}) {
+        EXPECT_EQ(m.TextoLinea(fila), QString()) << fila;
+        EXPECT_EQ(Celda(m, fila, m.columnaFin()), s("LF")) << fila;
+        EXPECT_EQ(Celda(m, fila, m.columnaLargo()), s("0 (debe ser 268)")) << fila;
+    }
+}
+
+// A line of more than 2 GiB (a sparse file: zeros, bytes that are not text) keeps its length,
+// and the line after it is read at its offset.
+TEST_F(Visor, UnaLineaDeMasDeDosGiBConservaSuLargo)
+{
+    const qint64 largo = qint64(std::numeric_limits<qint32>::max()) + 10;
+    const QString ruta = e.carpeta.path(s("enorme.txt"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A\n");
+        ASSERT_TRUE(f.resize(2 + largo));
+        ASSERT_TRUE(f.seek(2 + largo));
+        f.write("\nB");
+    }
+    ModeloArchivo m;
+    QString error;
+    ASSERT_TRUE(m.Abro(ruta, Disenio(ClaseArchivo::Sujetos), error));
+    while (!m.Indexo(1000)) {
+    }
+    QFile::remove(ruta);
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(Celda(m, 1, m.columnaLargo()), s("2147483657 (debe ser 268)"));
+    EXPECT_EQ(m.resumen().conNoTexto, 1);
+    EXPECT_EQ(m.TextoLinea(2), s("B"));
+    EXPECT_EQ(Celda(m, 2, m.columnaFin()), s("ninguno"));
 }
 
 // The error rows of an import land on the field they name; a short line's row on its length,

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <limits>
 
 namespace quelnor::verificacion {
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr qint64 kBloque = 1 << 20;
 // A line longer than this is read only up to it when shown (its length is still counted).
-constexpr qint32 kMostrado = 8192;
+constexpr qint64 kMostrado = 8192;
 
 enum ClaseByte : quint8 { Texto = 0, CR, LF, NoTexto };
 
@@ -66,12 +67,15 @@ bool ModeloArchivo::Abro(const QString& ruta, const DisenioVisor& disenio, QStri
     beginResetModel();
     indice_.close();
     lectura_.close();
-    filas_.clear();
-    filas_.shrink_to_fit();
+    tramos_.clear();
+    tramos_.shrink_to_fit();
+    enTramo_ = 0;
     visibles_ = 0;
     resumen_ = {};
     for (Leida& l : cache_)
         l = Leida{};
+    for (TramoLeido& t : tramosLeidos_)
+        t = TramoLeido{};
     disenio_ = disenio;
     maxCampos_ = disenio.MaxCampos();
     ruta_ = ruta;
@@ -79,10 +83,8 @@ bool ModeloArchivo::Abro(const QString& ruta, const DisenioVisor& disenio, QStri
     leidos_ = 0;
     total_ = 0;
     completo_ = true;
-    inicio_ = 0;
-    largo_ = 0;
-    noTexto_ = false;
-    crPendiente_ = false;
+    corte_ = Corte{};
+    corte_.soloLf = disenio.presentacion();
     registroEncabezado_ = disenio.presentacion() ? 1 : 0;
     indice_.setFileName(ruta);
     lectura_.setFileName(ruta);
@@ -103,19 +105,115 @@ bool ModeloArchivo::Abro(const QString& ruta, const DisenioVisor& disenio, QStri
     return true;
 }
 
-void ModeloArchivo::Termino(qint64 finLinea, Fin fin)
+template <typename F>
+qint64 ModeloArchivo::Corte::Paso(const unsigned char* p, qint64 n, qint64 base, F&& termino)
+{
+    const auto& t = tablas();
+    const auto agrego = [&](unsigned char b, bool noEsTexto) {
+        if (actual.largo < 4)
+            actual.cabeza[actual.largo] = char(b);
+        ++actual.largo;
+        actual.noTexto = actual.noTexto || noEsTexto;
+    };
+    // Ends the line at `fin` in the file; the next one starts at `siguiente`.
+    const auto cierro = [&](Fin fin, qint64 siguiente) {
+        actual.fin = fin;
+        const bool sigo = termino(static_cast<const Linea&>(actual));
+        actual = Linea{};
+        actual.offset = siguiente;
+        return sigo;
+    };
+    for (qint64 i = 0; i < n; ++i) {
+        if (!crPendiente) {
+            // A run of bytes inside the line: only its length, first bytes and whether one is
+            // not text matter.
+            qint64 j = i;
+            bool noEsTexto = false;
+            while (j < n && (t.clase[p[j]] == Texto || t.clase[p[j]] == NoTexto)) {
+                noEsTexto = noEsTexto || t.clase[p[j]] == NoTexto;
+                ++j;
+            }
+            for (qint64 k = i, h = actual.largo; k < j && h < 4; ++k, ++h)
+                actual.cabeza[h] = char(p[k]);
+            actual.largo += j - i;
+            actual.noTexto = actual.noTexto || noEsTexto;
+            if (j == n)
+                return n;
+            i = j;
+        }
+        const unsigned char b = p[i];
+        const quint8 c = t.clase[b];
+        if (crPendiente) {
+            crPendiente = false;
+            if (c == LF) {
+                if (!cierro(FinCrLf, base + i + 1))
+                    return i + 1;
+                continue;
+            }
+            if (soloLf) {
+                agrego('\r', true);  // a CR alone inside a line of a presentation file
+            } else if (!cierro(FinCr, base + i)) {
+                return i;
+            }
+        }
+        if (c == Texto || c == NoTexto) {
+            agrego(b, c == NoTexto);
+        } else if (c == LF) {
+            if (!cierro(FinLf, base + i + 1))
+                return i + 1;
+        } else {  // CR: a line's end in an import file, alone or before a LF
+            crPendiente = true;
+        }
+    }
+    return n;
+}
+
+template <typename F>
+void ModeloArchivo::Corte::Final(qint64 total, F&& termino)
+{
+    if (crPendiente) {
+        crPendiente = false;
+        if (!soloLf) {
+            actual.fin = FinCr;
+            termino(static_cast<const Linea&>(actual));
+            actual = Linea{};
+            actual.offset = total;
+            return;
+        }
+        if (actual.largo < 4)
+            actual.cabeza[actual.largo] = '\r';
+        ++actual.largo;
+        actual.noTexto = true;
+    }
+    if (actual.largo > 0 || actual.noTexto) {
+        actual.fin = SinFin;
+        termino(static_cast<const Linea&>(actual));
+        actual = Linea{};
+        actual.offset = total;
+    }
+}
+
+ModeloArchivo::Fila ModeloArchivo::FilaDe(const Corte::Linea& l) const
 {
     Fila f;
-    f.offset = inicio_;
-    f.largo = largo_;
-    f.fin = fin;
-    f.noTexto = noTexto_ ? 1 : 0;
-    const int n = std::min<int>(largo_, 4);
-    f.registro = qint8(disenio_.RegistroDe(QString::fromLatin1(cabeza_, n)));
-    filas_.push_back(f);
+    f.offset = l.offset;
+    f.largo = l.largo;
+    f.fin = l.fin;
+    f.noTexto = l.noTexto ? 1 : 0;
+    // The first bytes as characters, without a string made for each line.
+    char16_t cabeza[4] = {};
+    const int n = int(std::min<qint64>(l.largo, 4));
+    for (int k = 0; k < n; ++k)
+        cabeza[k] = static_cast<unsigned char>(l.cabeza[k]);
+    f.registro = qint8(disenio_.RegistroDe(QStringView(cabeza, n)));
+    return f;
+}
 
+void ModeloArchivo::Termino(const Corte::Linea& l)
+{
+    const Fila f = FilaDe(l);
     ++resumen_.lineas;
-    switch (fin) {
+    switch (f.fin) {
     case FinCrLf:
         ++resumen_.crlf;
         break;
@@ -131,21 +229,30 @@ void ModeloArchivo::Termino(qint64 finLinea, Fin fin)
     }
     if (LargoDistinto(f) && resumen_.largoDistinto++ == 0)
         resumen_.primeraLargoDistinto = resumen_.lineas;
-    if (noTexto_ && resumen_.conNoTexto++ == 0)
+    if (f.noTexto && resumen_.conNoTexto++ == 0)
         resumen_.primeraNoTexto = resumen_.lineas;
-    inicio_ = finLinea;
-    largo_ = 0;
-    noTexto_ = false;
+    if (resumen_.lineas > kMaxFilas)
+        return;  // counted, not shown
+    // A new stretch, or one line more in the last one.
+    if (tramos_.empty() || enTramo_ == kLineasTramo ||
+        f.offset - tramos_.back().primera.offset >= kBytesTramo || f.largo >= kBytesTramo) {
+        tramos_.push_back({f, int(resumen_.lineas - 1)});
+        enTramo_ = 1;
+    } else {
+        ++enTramo_;
+    }
 }
 
 bool ModeloArchivo::Indexo(int milisegundos)
 {
     if (completo_)
         return true;
-    const auto& t = tablas();
-    const bool soloLf = disenio_.presentacion();
     QElapsedTimer reloj;
     reloj.start();
+    const auto termino = [this](const Corte::Linea& l) {
+        Termino(l);
+        return true;
+    };
     do {
         const qint64 base = leidos_;
         bloque_.resize(kBloque);
@@ -155,81 +262,91 @@ bool ModeloArchivo::Indexo(int milisegundos)
             completo_ = true;
             break;
         }
-        const auto* p = reinterpret_cast<const unsigned char*>(bloque_.constData());
-        for (qint64 i = 0; i < n; ++i) {
-            if (!crPendiente_ && t.clase[p[i]] == Texto) {
-                // A run of plain text: only its length and first bytes matter.
-                qint64 j = i;
-                while (j < n && t.clase[p[j]] == Texto)
-                    ++j;
-                for (qint64 k = i, h = largo_; k < j && h < 4; ++k, ++h)
-                    cabeza_[h] = char(p[k]);
-                largo_ += qint32(j - i);
-                i = j - 1;
-                continue;
-            }
-            const unsigned char b = p[i];
-            const quint8 c = t.clase[b];
-            if (crPendiente_) {
-                crPendiente_ = false;
-                if (c == LF) {
-                    if (soloLf) {
-                        Termino(base + i + 1, FinCrLf);
-                    } else {
-                        // The CR already ended the line: the pair is one end.
-                        filas_.back().fin = FinCrLf;
-                        --resumen_.cr;
-                        ++resumen_.crlf;
-                        inicio_ = base + i + 1;
-                    }
-                    continue;
-                }
-                if (soloLf) {
-                    // A CR alone inside a line of a presentation file.
-                    if (largo_ < 4)
-                        cabeza_[largo_] = '\r';
-                    ++largo_;
-                    noTexto_ = true;
-                }
-            }
-            if (c == Texto || c == NoTexto) {
-                if (largo_ < 4)
-                    cabeza_[largo_] = char(b);
-                ++largo_;
-                if (c == NoTexto)
-                    noTexto_ = true;
-            } else if (c == LF) {
-                Termino(base + i + 1, FinLf);
-            } else {  // CR
-                crPendiente_ = true;
-                if (!soloLf)
-                    Termino(base + i + 1, FinCr);
-            }
-        }
+        corte_.Paso(reinterpret_cast<const unsigned char*>(bloque_.constData()), n, base, termino);
         leidos_ += n;
         if (n < kBloque || leidos_ >= total_) {
-            if (crPendiente_ && soloLf) {
-                ++largo_;
-                noTexto_ = true;
-            }
-            crPendiente_ = false;
-            if (largo_ > 0 || noTexto_)
-                Termino(leidos_, SinFin);
+            corte_.Final(leidos_, termino);
             completo_ = true;
         }
     } while (!completo_ && reloj.elapsed() < milisegundos);
     if (completo_) {
         bloque_ = QByteArray();
         indice_.close();
-        filas_.shrink_to_fit();
+        tramos_.shrink_to_fit();
     }
-    if (int(filas_.size()) > visibles_) {
-        beginInsertRows({}, visibles_, int(filas_.size()) - 1);
-        visibles_ = int(filas_.size());
+    const int filas = int(std::min<qint64>(resumen_.lineas, kMaxFilas));
+    if (filas > visibles_) {
+        beginInsertRows({}, visibles_, filas - 1);
+        visibles_ = filas;
         endInsertRows();
     }
     Q_EMIT avance(leidos_, total_);
     return completo_;
+}
+
+ModeloArchivo::Fila ModeloArchivo::FilaDe(int fila) const
+{
+    const auto despues = std::upper_bound(tramos_.begin(), tramos_.end(), fila,
+                                          [](int f, const Tramo& t) { return f < t.fila; });
+    if (despues == tramos_.begin())
+        return {};
+    const int tramo = int(despues - tramos_.begin()) - 1;
+    const Tramo& t = tramos_[std::size_t(tramo)];
+    if (fila == t.fila)
+        return t.primera;
+    const TramoLeido& leido = LeoTramo(tramo);
+    const std::size_t i = std::size_t(fila - t.fila);
+    if (i < leido.filas.size())
+        return leido.filas[i];
+    return {};  // the file changed since it was indexed, or cannot be read now
+}
+
+// The lines of a stretch, read from the file after its first line, kept for the last few
+// stretches asked for.
+const ModeloArchivo::TramoLeido& ModeloArchivo::LeoTramo(int tramo) const
+{
+    const Tramo& t = tramos_[std::size_t(tramo)];
+    const std::size_t siguiente = std::size_t(tramo) + 1;
+    const int cuantas = (siguiente < tramos_.size() ? tramos_[siguiente].fila : visibles_) - t.fila;
+    for (TramoLeido& l : tramosLeidos_) {
+        if (l.tramo == tramo && int(l.filas.size()) >= cuantas) {
+            l.uso = ++usos_;
+            return l;
+        }
+    }
+    TramoLeido& l =
+        *std::min_element(tramosLeidos_.begin(), tramosLeidos_.end(),
+                          [](const TramoLeido& a, const TramoLeido& b) { return a.uso < b.uso; });
+    l.tramo = tramo;
+    l.uso = ++usos_;
+    l.filas.clear();
+    l.filas.push_back(t.primera);
+    const Fila& p = t.primera;
+    const qint64 desde = p.offset + p.largo + (p.fin == FinCrLf ? 2 : p.fin == SinFin ? 0 : 1);
+    if (cuantas <= 1 || !lectura_.seek(desde))
+        return l;
+    Corte corte;
+    corte.soloLf = disenio_.presentacion();
+    corte.actual.offset = desde;
+    const auto termino = [&](const Corte::Linea& linea) {
+        l.filas.push_back(FilaDe(linea));
+        return int(l.filas.size()) < cuantas;
+    };
+    QByteArray bloque(16 * 1024, Qt::Uninitialized);
+    qint64 base = desde;
+    // A stretch's lines after the first span less than twice kBytesTramo; a file changed since
+    // it was indexed is not read further than that.
+    while (int(l.filas.size()) < cuantas && base - desde <= 2 * kBytesTramo) {
+        const qint64 n = lectura_.read(bloque.data(), bloque.size());
+        if (n <= 0) {
+            if (n == 0)
+                corte.Final(base, termino);
+            break;
+        }
+        corte.Paso(reinterpret_cast<const unsigned char*>(bloque.constData()), n, base, termino);
+        base += n;
+    }
+    return l;
 }
 
 void ModeloArchivo::UsoErrores(const ErroresArchivo* errores)
@@ -244,7 +361,7 @@ void ModeloArchivo::setFilaEncabezado(int fila)
 {
     if (!disenio_.presentacion() || fila < 0 || fila >= visibles_)
         return;
-    const int r = filas_[std::size_t(fila)].registro;
+    const int r = FilaDe(fila).registro;
     if (r < 0 || r == registroEncabezado_)
         return;
     registroEncabezado_ = r;
@@ -272,7 +389,8 @@ bool ModeloArchivo::CampoDe(const Fila& f, int columna, CampoVisor& campo) const
         campo = r.campos[std::size_t(columna)];
         return true;
     }
-    const std::vector<CampoVisor> campos = disenio_.CamposDe(f.registro, f.largo);
+    const std::vector<CampoVisor> campos = disenio_.CamposDe(
+        f.registro, int(std::min<qint64>(f.largo, std::numeric_limits<int>::max())));
     if (std::size_t(columna) >= campos.size())
         return false;
     campo = campos[std::size_t(columna)];
@@ -299,7 +417,7 @@ const ModeloArchivo::Leida& ModeloArchivo::Leo(int fila) const
     Leida& l = cache_[std::size_t(fila) % cache_.size()];
     if (l.fila == fila)
         return l;
-    const Fila& f = filas_[std::size_t(fila)];
+    const Fila f = FilaDe(fila);
     l.fila = fila;
     l.bytes.clear();
     if (lectura_.seek(f.offset))
@@ -323,7 +441,7 @@ int ModeloArchivo::ColumnaDeCaracter(int fila, int columna) const
 {
     if (fila < 0 || fila >= visibles_ || columna < 1)
         return -1;
-    const Fila& f = filas_[std::size_t(fila)];
+    const Fila f = FilaDe(fila);
     CampoVisor c;
     for (int k = 0; k < maxCampos_ && CampoDe(f, k, c); ++k) {
         if (columna >= c.desde && columna <= c.hasta)
@@ -340,7 +458,7 @@ int ModeloArchivo::ColumnaDeError(qint64 i) const
     const qint64 fila = e.linea - 1;
     if (e.desde <= 0 || fila < 0 || fila >= visibles_)
         return -1;
-    const Fila& f = filas_[std::size_t(fila)];
+    const Fila f = FilaDe(fila);
     if (e.desde > f.largo)
         return columnaFin();  // the line's end, or past a short line
     if (e.desde == 1 && e.hasta >= f.largo && f.largo > 2)
@@ -366,7 +484,7 @@ int ModeloArchivo::Marcar(int fila, int columna, QStringList* mensajes) const
     }
     if (marca == Error)
         return marca;
-    const Fila& f = filas_[std::size_t(fila)];
+    const Fila f = FilaDe(fila);
     if (columna == columnaLargo())
         return LargoDistinto(f) ? Anomalia : Normal;
     if (columna == columnaFin())
@@ -395,7 +513,7 @@ QString ModeloArchivo::Herramienta(int fila, int columna) const
 {
     QStringList partes;
     Marcar(fila, columna, &partes);
-    const Fila& f = filas_[std::size_t(fila)];
+    const Fila f = FilaDe(fila);
     const Leida& l = Leo(fila);
     CampoVisor c;
     if (columna == columnaLargo()) {
@@ -439,7 +557,7 @@ QVariant ModeloArchivo::data(const QModelIndex& index, int role) const
         return {};
     const int fila = index.row();
     const int columna = index.column();
-    const Fila& f = filas_[std::size_t(fila)];
+    const Fila f = FilaDe(fila);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {

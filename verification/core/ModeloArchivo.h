@@ -5,11 +5,20 @@
 // past the layout's last field ("Resto"), the line's length against the layout's ("Largo")
 // and how the line ends ("Fin de línea": CR LF, LF, CR, or none at the end of the file).
 //
-// The file is never held whole. Opening it indexes where each line starts (16 bytes a line:
-// its offset, length, end and what was seen in it), a slice at a time (Indexo), so a screen
-// shows the first lines at once and goes on indexing from its event loop with a progress
-// display; rows are added to the model as they are indexed. A row's text is read from the file
-// by its offset when a view asks for it, and the last lines read are kept in a small cache.
+// The file is never held whole, nor an entry for each of its lines. Opening it reads it a slice
+// at a time (Indexo), so a screen shows the first lines at once and goes on indexing from its
+// event loop with a progress display; rows are added to the model as they are indexed. The
+// index is sparse: it keeps only the first line of each stretch of lines (its offset, length,
+// end and what was seen in it), a stretch ending after kLineasTramo lines, before a line that
+// starts kBytesTramo bytes or more past the stretch's start, and around a line of kBytesTramo
+// bytes or more, which is a stretch of its own. When a view asks for a row, its stretch is
+// read again from the file (a few hundred KiB at most) and its lines kept, for the last few
+// stretches read; a row's text is read by its offset, and the last lines read are cached. So a
+// file of a billion empty lines is indexed in a few MiB, and lengths are 64-bit.
+//
+// The model shows at most kMaxFilas rows (the view's header keeps some bytes for each): the
+// lines past them are still read and counted in the summary (Resumen), which says how many
+// there are.
 //
 // Lines end as the reader of the file's kind ends them: an import file at CR, LF or CR LF (as
 // the import reads it, so line numbers are the import's record numbers); a presentation file
@@ -50,9 +59,15 @@ public:
     enum Marca { Normal = 0, Error = 1, Anomalia = 2 };
     enum Fin : quint8 { FinCrLf = 0, FinLf, FinCr, SinFin };
 
+    // Rows the model shows at most.
+    static constexpr int kMaxFilas = 5'000'000;
+    // A stretch of the index: at most this many lines, starting at most this many bytes apart.
+    static constexpr int kLineasTramo = 32;
+    static constexpr qint64 kBytesTramo = 256 * 1024;
+
     // What the whole file showed, counted while indexing.
     struct Resumen {
-        qint64 lineas = 0;
+        qint64 lineas = 0;  // every line of the file, those past kMaxFilas too
         qint64 crlf = 0, lf = 0, cr = 0;
         bool sinFinAlUltimo = false;  // the last line has no end
         qint64 largoDistinto = 0;     // lines whose length is not the layout's
@@ -104,12 +119,46 @@ Q_SIGNALS:
     void avance(qint64 leidos, qint64 total);
 
 private:
+    // How lines are cut from the file's bytes, the same when indexing and when a stretch is
+    // read again: the line being read, fed a block at a time.
+    struct Corte {
+        struct Linea {
+            qint64 offset = 0;
+            qint64 largo = 0;  // bytes, the end not included
+            Fin fin = FinCrLf;
+            bool noTexto = false;
+            char cabeza[4] = {};  // its first bytes
+        };
+        bool soloLf = false;  // a presentation file: only LF ends a line
+        Linea actual;
+        bool crPendiente = false;  // the last byte was a CR, its meaning still open
+
+        // The bytes p[0..n), at `base` in the file; `termino` gets each line ended in them and
+        // may stop the cutting by returning false. Returns the bytes used.
+        template <typename F>
+        qint64 Paso(const unsigned char* p, qint64 n, qint64 base, F&& termino);
+        // The end of the file, at `total`: the last line, if any, ends there.
+        template <typename F>
+        void Final(qint64 total, F&& termino);
+    };
+
     struct Fila {
         qint64 offset = 0;
-        qint32 largo = 0;  // characters (bytes), the end not included
+        qint64 largo = 0;  // characters (bytes), the end not included
         quint8 fin = FinCrLf;
         quint8 noTexto = 0;
-        qint8 registro = 0;  // the layout's record, -1 unknown
+        qint8 registro = -1;  // the layout's record, -1 unknown
+    };
+    // The first line of a stretch of the index, and its row.
+    struct Tramo {
+        Fila primera;
+        int fila = 0;
+    };
+    // The lines of a stretch, read again from the file.
+    struct TramoLeido {
+        int tramo = -1;
+        std::vector<Fila> filas;
+        quint64 uso = 0;
     };
     struct Leida {
         int fila = -1;
@@ -117,7 +166,11 @@ private:
         QString texto;
     };
 
-    void Termino(qint64 finLinea, Fin fin);
+    Fila FilaDe(const Corte::Linea& l) const;
+    void Termino(const Corte::Linea& l);
+    // The row's line: from the index, or from its stretch read again.
+    Fila FilaDe(int fila) const;
+    const TramoLeido& LeoTramo(int tramo) const;
     bool CampoDe(const Fila& f, int columna, CampoVisor& campo) const;
     const Leida& Leo(int fila) const;
     bool LargoDistinto(const Fila& f) const;
@@ -134,20 +187,18 @@ private:
     qint64 total_ = 0;
     qint64 leidos_ = 0;
     bool completo_ = true;
-    std::vector<Fila> filas_;
+    std::vector<Tramo> tramos_;
+    int enTramo_ = 0;  // lines of the last stretch
     int visibles_ = 0;
     Resumen resumen_;
     const ErroresArchivo* errores_ = nullptr;
     int registroEncabezado_ = 0;
 
-    // The line being indexed.
-    qint64 inicio_ = 0;
-    qint32 largo_ = 0;
-    bool noTexto_ = false;
-    bool crPendiente_ = false;
-    char cabeza_[4] = {};
+    Corte corte_;  // the line being indexed
     QByteArray bloque_;
 
+    mutable std::array<TramoLeido, 8> tramosLeidos_;
+    mutable quint64 usos_ = 0;
     mutable std::array<Leida, 64> cache_;
 };
 
