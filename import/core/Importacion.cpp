@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -466,7 +467,7 @@ std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancela
         if (estado == LectorLineas::Estado::Fin)
             break;
         if (estado == LectorLineas::Estado::ByteInvalido) {
-            columnaInvalida_ = int(linea.size()) + 1;
+            columnaInvalida_ = int(std::min<qint64>(lector.LargoLinea() + 1, INT_MAX));
             byteInvalido_ = lector.ByteInvalido();
             return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
         }

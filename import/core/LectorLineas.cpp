@@ -3,12 +3,9 @@
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
 
+#include <algorithm>
+
 namespace quelnor::importacion {
-
-namespace {
-
-
-}  // namespace
 
 LectorLineas::LectorLineas(QIODevice& dispositivo, bool limpio) : entrada_(dispositivo)
 {
@@ -27,10 +24,10 @@ LectorLineas::LectorLineas(QIODevice& dispositivo, bool limpio) : entrada_(dispo
     }
 }
 
-
 LectorLineas::Estado LectorLineas::Siguiente(QString& linea)
 {
     linea.resize(0);
+    largoLinea_ = 0;
     bool empezada = false;
     for (;;) {
         if (!entrada_.Lleno()) {
@@ -54,21 +51,28 @@ LectorLineas::Estado LectorLineas::Siguiente(QString& linea)
         while (fin < tope && datos[fin] != '\r' && datos[fin] != '\n')
             ++fin;
 
+        // What this block adds to the line is kept up to the line's limit; every byte is
+        // checked all the same.
         const qsizetype antes = linea.size();
-        linea.resize(antes + (fin - entrada_.pos));
+        const qsizetype guardo = std::min<qsizetype>(fin - entrada_.pos, kLargoMaximoLinea - antes);
+        linea.resize(antes + guardo);
         char16_t* destino = reinterpret_cast<char16_t*>(linea.data()) + antes;
         for (qsizetype i = entrada_.pos; i < fin; ++i) {
             const auto b = static_cast<unsigned char>(datos[i]);
             if (invalido_[b]) {
-                linea.resize(antes + (i - entrada_.pos));
-                leidos_ += i - entrada_.pos;
+                const qsizetype hasta = i - entrada_.pos;
+                linea.resize(antes + std::min(hasta, guardo));
+                leidos_ += hasta;
+                largoLinea_ += hasta;
                 entrada_.pos = i;
                 byteInvalido_ = b;
                 return Estado::ByteInvalido;
             }
-            *destino++ = tabla_[b];
+            if (i - entrada_.pos < guardo)
+                *destino++ = tabla_[b];
         }
         leidos_ += fin - entrada_.pos;
+        largoLinea_ += fin - entrada_.pos;
         empezada = true;
 
         if (fin == tope) {

@@ -16,6 +16,12 @@
 // ByteInvalido (a binary or differently encoded file), and a failing read of the device
 // with ErrorLectura.
 //
+// A line keeps at most kLargoMaximoLinea characters: the rest, up to its end, is still read
+// (and checked for bytes no text holds) but not kept, so a file with no line ends, or a hostile
+// one, is read with the memory of one block and one line. No record layout comes near the
+// limit, and a line longer than its layout is read as long enough; LargoLinea tells the whole
+// length.
+//
 // Ownership: reads from a device the caller opened and keeps open.
 
 #include "import/core/BloqueLectura.h"
@@ -27,6 +33,8 @@
 #include <array>
 
 namespace quelnor::importacion {
+
+inline constexpr qsizetype kLargoMaximoLinea = 1024 * 1024;
 
 class LectorLineas {
 public:
@@ -41,9 +49,11 @@ public:
 
     // Bytes of the device consumed so far, end markers included.
     qint64 Leidos() const { return leidos_; }
-    // After ByteInvalido: the byte that stopped the reading (its column is the line's size,
-    // as read up to it, plus one).
+    // After ByteInvalido: the byte that stopped the reading (its column is LargoLinea() + 1).
     unsigned char ByteInvalido() const { return byteInvalido_; }
+    // The whole length of the line last read (or read up to the invalid byte), of which at
+    // most kLargoMaximoLinea characters were kept.
+    qint64 LargoLinea() const { return largoLinea_; }
     // The device's error text after ErrorLectura.
     QString Error() const { return entrada_.dispositivo.errorString(); }
 
@@ -52,6 +62,7 @@ private:
     std::array<char16_t, 256> tabla_{};
     std::array<bool, 256> invalido_{};
     qint64 leidos_ = 0;
+    qint64 largoLinea_ = 0;
     bool crPendiente_ = false;  // the previous block ended with CR: a leading LF belongs to it
     unsigned char byteInvalido_ = 0;
 };

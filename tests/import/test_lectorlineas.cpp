@@ -99,6 +99,27 @@ TEST(LectorLineas, UnByteQueNingunTextoTieneDetieneLaLectura)
     }
 }
 
+// A line with no end in sight is read with the memory of one line: its first characters kept,
+// the rest read, counted and still checked for bytes no text holds.
+TEST(LectorLineas, UnaLineaSinFinSeGuardaHastaSuLimiteYSeLeeEntera)
+{
+    const QByteArray larga = QByteArray(3 * kLargoMaximoLinea + 7, 'A');
+    Lectura l = Leo(larga + "\r\ncorta\r\n");
+    ASSERT_EQ(l.lineas.size(), 2);
+    EXPECT_EQ(l.lineas[0].size(), kLargoMaximoLinea);
+    EXPECT_EQ(l.lineas[1], s("corta"));
+    EXPECT_EQ(l.leidos, larga.size() + 9);
+
+    QBuffer buffer;
+    buffer.setData(larga + QByteArray("\0", 1) + "resto");
+    buffer.open(QIODevice::ReadOnly);
+    LectorLineas lector(buffer);
+    QString linea;
+    EXPECT_EQ(lector.Siguiente(linea), LectorLineas::Estado::ByteInvalido);
+    EXPECT_EQ(lector.LargoLinea(), larga.size());  // the NUL's column is this plus one
+    EXPECT_EQ(linea.size(), kLargoMaximoLinea);
+}
+
 TEST(LectorLineas, UnDispositivoQueFallaTerminaConErrorDeLectura)
 {
     class Roto final : public QIODevice {
