@@ -16,8 +16,6 @@ namespace quelnor::generacion {
 
 namespace {
 
-constexpr qint64 kTrozo = 64 * 1024;
-
 const QString kColumnas = QStringLiteral(
     "Id, CUIT, Periodo, Secuencia, FechaHora, NroVerificador, Archivo, Tamanio, Sha256, "
     "Sujetos, Retribuciones, Colocaciones, MontoPesos, ImpuestoRetenido, ValorFinal, "
