@@ -189,9 +189,14 @@ TEST_F(ImportarPlanilla, ArchivosHostilesSeLeenConMemoriaAcotadaYNombranLaFila)
         const QString ruta = c.archivo();
         const Corrida r = Importo(ruta);
         EXPECT_EQ(r.estado, lote::kRechazado) << r.errores.toStdString();
-        // The file is 64 MiB: holding it, or a cell of it, would show.
+        // The file is 64 MiB: holding it, or a cell of it, would show. Under AddressSanitizer
+        // the peak is its allocator's (freed memory waits in a quarantine): there a refused
+        // import peaks about 80 MiB over the one-row import even on the file of zeros, of
+        // which it reads one byte, so only the outcome is checked.
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(r.picoKiB, referencia.picoKiB + 32 * 1024)
             << "pico " << r.picoKiB << " KiB; referencia " << referencia.picoKiB << " KiB";
+#endif
         if (c.errores.isEmpty()) {
             EXPECT_TRUE(r.errores.contains(importacion::kMensajeFormatoInvalido))
                 << r.errores.toStdString();
