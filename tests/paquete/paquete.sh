@@ -39,7 +39,9 @@ ANTES=$(huella)
 
 L=$RAIZ/usr/bin/quelnor-lote
 C=(--cuit 20-12345678-6)
-"$L" --ayuda | grep -q '^Uso: quelnor-lote' || falla "quelnor-lote --ayuda"
+# Read whole first: grep -q closing the pipe early would end the writer with SIGPIPE.
+AYUDA=$("$L" --ayuda) || falla "quelnor-lote --ayuda"
+grep -q '^Uso: quelnor-lote' <<< "$AYUDA" || falla "quelnor-lote --ayuda"
 "$L" agregar-informante "${C[@]}" --nombre "Pérez, Ana" --calle "Av. de Mayo" --nro 1370 \
   --localidad "Ciudad Autónoma de Buenos Aires" --codigo-postal C1085ABD 2> /dev/null ||
   falla "agregar-informante"
@@ -56,11 +58,13 @@ case "$PRESENTACION" in
   *) falla "el archivo de presentación no está en la carpeta del usuario: $PRESENTACION" ;;
 esac
 grep -a -q 'Av. de Mayo 1370' "$PRESENTACION" || falla "el domicilio no está en la presentación"
-[ "$("$L" informantes | cut -f4-6)" = "$(printf '201402\t00\tS')" ] || falla "informantes"
+LISTA=$("$L" informantes) || falla "informantes"
+[ "$(cut -f4-6 <<< "$LISTA")" = "$(printf '201402\t00\tS')" ] || falla "informantes"
 
 # The suite starts on the same data and shows the informant.
-QUELNOR_SUITE_MEDIR=1 "$RAIZ/usr/bin/quelnor-suite" 2>&1 | grep -q '1 contribuyentes\|1 contribuyente' ||
-  falla "quelnor-suite no mostró al contribuyente"
+SUITE=$(QUELNOR_SUITE_MEDIR=1 "$RAIZ/usr/bin/quelnor-suite" 2>&1) ||
+  falla "quelnor-suite no arrancó: $SUITE"
+grep -q ', 1 contribuyentes' <<< "$SUITE" || falla "quelnor-suite no mostró al contribuyente: $SUITE"
 
 D=$XDG_DATA_HOME/quelnor
 for f in "$D/kavrel.mdb" "$D/sistema.mdb" "$D/Quelnor/Quelnor.MDB" "$D/Quelnor/Quelnor.ini" \
@@ -73,6 +77,7 @@ done
 
 # An upgrade: the package unpacked anew over the old tree keeps the user's declarations.
 rm -rf "$RAIZ" && dpkg-deb -x "$DEB" "$RAIZ"
-[ "$("$L" "${C[@]}" historial | wc -l)" = 1 ] || falla "la presentación no sobrevivió a la actualización"
+HISTORIAL=$("$L" "${C[@]}" historial) || falla "historial tras actualizar"
+[ "$(wc -l <<< "$HISTORIAL")" = 1 ] || falla "la presentación no sobrevivió a la actualización"
 "$L" "${C[@]}" declarar --periodo 201403 --sin-movimientos || falla "declarar tras actualizar"
 echo "paquete: correcto"

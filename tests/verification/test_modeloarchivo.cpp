@@ -330,7 +330,13 @@ TEST_F(Visor, MillonesDeLineasVaciasOcupanPocaMemoria)
     ASSERT_TRUE(m.Abro(ruta, Disenio(ClaseArchivo::Sujetos), error));
     while (!m.Indexo(1000)) {
     }
+    // A dense index would take 96 MiB here. AddressSanitizer's allocator keeps freed memory in
+    // quarantine and pads every block, so the bound is looser there, still far below that.
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_LT(memoria.Crecimiento(), 48 * 1024);
+#else
     EXPECT_LT(memoria.Crecimiento(), 16 * 1024);
+#endif
     EXPECT_EQ(m.resumen().lineas, kLineas);
     EXPECT_EQ(m.resumen().lf, kLineas);
     ASSERT_EQ(m.rowCount(), ModeloArchivo::kMaxFilas);
