@@ -54,7 +54,7 @@ int Informantes(const suite::RegistroInformantes& registro, const QMap<QString, 
         const suite::Informante& i = f.informante;
         if (!solo.isEmpty() && suite::DigitosCuit(i.cuit) != solo)
             continue;
-        const QString cuit = i.CuitConGuiones().isEmpty() ? i.cuit : i.CuitConGuiones();
+        const QString cuit = i.CuitMostrada();
         salida << EnUnaLinea(cuit) << u'\t' << EnUnaLinea(i.nombre) << u'\t'
                << EnUnaLinea(i.DomicilioArmado()) << u'\t' << f.ultimoPeriodo << u'\t'
                << f.secuencia << u'\t' << (f.generada ? u'S' : u'N') << u'\n';

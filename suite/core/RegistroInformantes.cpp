@@ -148,6 +148,12 @@ QString Informante::CuitConGuiones() const
     return digitos.isEmpty() ? QString() : FormatoCuit(digitos);
 }
 
+QString Informante::CuitMostrada() const
+{
+    const QString guiones = CuitConGuiones();
+    return guiones.isEmpty() ? cuit : guiones;
+}
+
 QString CarpetaProgramaDe(const QString& carpetaSuite)
 {
     return QDir(carpetaSuite).filePath(QString::fromLatin1(kCarpetaPrograma));

@@ -47,6 +47,8 @@ struct Informante {
 
     // The CUIT as "##-########-#" (empty when cuit is no CUIT).
     QString CuitConGuiones() const;
+    // What the user is shown: the dashed CUIT, or the text as stored when it is no CUIT.
+    QString CuitMostrada() const;
     // The address as Quelnor assembles it from the twelve columns (base/ArmoDomicilio).
     QString DomicilioArmado() const;
 };

@@ -251,8 +251,7 @@ void FrmContribuyentes::Abro()
         MensajeAdvertencia(*impedimento, this);
         return;
     }
-    cuitEnCurso_ =
-        informante->CuitConGuiones().isEmpty() ? informante->cuit : informante->CuitConGuiones();
+    cuitEnCurso_ = informante->CuitMostrada();
     proceso_->setWorkingDirectory(registro_.carpetaPrograma());
     proceso_->setProgram(programa_);
     proceso_->setArguments(ArgumentosQuelnor(informante->cuit));
@@ -287,8 +286,7 @@ void FrmContribuyentes::Elimino()
     const std::optional<Informante> informante = Actual();
     if (!informante)
         return;
-    const QString cuit =
-        informante->CuitConGuiones().isEmpty() ? informante->cuit : informante->CuitConGuiones();
+    const QString cuit = informante->CuitMostrada();
     QString error;
     const std::optional<int> declaraciones = registro_.Declaraciones(informante->cuit, &error);
     if (!declaraciones) {

@@ -18,7 +18,7 @@ namespace {
 QString Valor(const Informante& i, Campo c)
 {
     if (c == Campo::Cuit)
-        return i.CuitConGuiones().isEmpty() ? i.cuit : i.CuitConGuiones();
+        return i.CuitMostrada();
     if (c == Campo::Nombre)
         return i.nombre;
     return i.domicilio[std::size_t(c) - 2];

@@ -30,10 +30,8 @@ QVariant ModeloTablero::data(const QModelIndex& indice, int rol) const
     const bool declarada = !f.ultimoPeriodo.isEmpty();
     if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole) {
         switch (indice.column()) {
-        case Cuit: {
-            const QString guiones = f.informante.CuitConGuiones();
-            return guiones.isEmpty() ? f.informante.cuit : guiones;
-        }
+        case Cuit:
+            return f.informante.CuitMostrada();
         case Nombre:
             return f.informante.nombre;
         case Periodo:
