@@ -8,7 +8,7 @@ QUELNOR_BUILD="${QUELNOR_BUILD:-$QUELNOR_ROOT/build}"
 QUELNOR_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-translations-l10n libqt6svg6
-  libsqlcipher-dev sqlcipher libzip-dev libzstd-dev
+  libsqlcipher-dev sqlcipher libzip-dev libzstd-dev libssl-dev
   iso-codes libgtest-dev xvfb xauth
   # the picture buttons' icons, where the desktop names no icon theme of its own
   adwaita-icon-theme

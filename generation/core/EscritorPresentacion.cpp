@@ -1,5 +1,7 @@
 #include "generation/core/EscritorPresentacion.h"
 
+#include "generation/core/ContenidoVersion.h"
+
 #include "base/ContextoEjecucion.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
@@ -623,6 +625,13 @@ std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& st
 
 QString CausaFallaEscritura(const QIODevice& dispositivo, qint64 pedido)
 {
+    // A file written through a filed version's pieces: the cause is the file's, or the
+    // database's words when a piece could not be stored.
+    if (const auto* version = dynamic_cast<const EscrituraVersion*>(&dispositivo)) {
+        if (version->FallaDestino())
+            return CausaFallaEscritura(version->Destino(), pedido);
+        return version->errorString();
+    }
     const QString lleno = QStringLiteral("no hay espacio suficiente en el disco");
     if (const auto* archivo = qobject_cast<const QFileDevice*>(&dispositivo)) {
         if (archivo->error() == QFileDevice::ResourceError)

@@ -105,26 +105,22 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
     d.cantidades = cant;
     d.archivoDetalle = opciones.archivoDetalle;
 
-    const ResultadoEscritura e = EscriboPresentacion(archivo, local, d, opciones.avance);
-    if (!e.ok) {
-        archivo.cancelWriting();
-        archivo.commit();  // discards the temporary file
-        r.error = e.error;
-        return r;
-    }
-    if (!archivo.commit()) {
+    // The filed version, with the file's bytes, and the header's mark land in one transaction
+    // that spans the writing: the bytes go into the version's pieces as they go to the file.
+    // A kill or a failure before its end leaves neither (and the file that nothing records
+    // is removed, or after a kill left unmarked, as any file the header does not name).
+    const auto fallaRegistro = [&](const db::DbError& e) {
+        if (archivo.isOpen()) {
+            archivo.cancelWriting();
+            archivo.commit();  // discards the temporary file
+        }
+        QFile::remove(ruta);
         r.error = QStringLiteral(
-                      "No se pudo terminar de escribir el archivo de la presentación "
-                      "%1 (%2). No se generó la presentación.")
-                      .arg(mostrado, MotivoFallaArchivo(archivo, ruta, true));
+                      "No se pudo registrar la generación en la declaración: %1 No "
+                      "se generó la presentación.")
+                      .arg(e.message());
         return r;
-    }
-
-    // The file is complete and on the disk (the save file flushes it before it takes its
-    // name). The filed version, with the file's bytes, and the header's mark land in one
-    // transaction: a kill or a failure before its end leaves neither, and the file that
-    // nothing records is removed below (or, after a kill, left unmarked, as any file the
-    // header does not name).
+    };
     try {
         db::Transaction tx(local);
         VersionPresentada version;
@@ -133,11 +129,30 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
         version.secuencia = ctx.SecuenciaActiva;
         version.fechaHora = momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         version.nroVerificador = nro;
+        version.archivo = nombre;
         version.cantidades = cant;
         version.conMovimientos = d.conMovimientos;
         TotalesDeclaracion(local, ctx.CuitContribuyente, ctx.PeriodoActivo, d.conMovimientos,
                            version);
-        RegistroVersion(local, version, ruta);
+        RegistroEnCurso registro(local, version, archivo);
+        const ResultadoEscritura e =
+            EscriboPresentacion(registro.Dispositivo(), local, d, opciones.avance);
+        if (!e.ok) {
+            archivo.cancelWriting();
+            archivo.commit();  // discards the temporary file
+            r.error = e.error;
+            return r;
+        }
+        registro.Termino();
+        if (!archivo.commit()) {
+            r.error = QStringLiteral(
+                          "No se pudo terminar de escribir el archivo de la presentación "
+                          "%1 (%2). No se generó la presentación.")
+                          .arg(mostrado, MotivoFallaArchivo(archivo, ruta, true));
+            return r;
+        }
+        // The file is complete and on the disk (the save file flushes it before it takes its
+        // name); from here a failure removes it.
         const auto params = ctx.ParametrosDeclaracion();
         local.exec(QStringLiteral("UPDATE Cabecera SET FechaGeneracion = ? WHERE ") +
                        ContextoEjecucion::FiltroDeclaracion(),
@@ -149,12 +164,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        QFile::remove(ruta);
-        r.error = QStringLiteral(
-                      "No se pudo registrar la generación en la declaración: %1 No "
-                      "se generó la presentación.")
-                      .arg(e.message());
-        return r;
+        return fallaRegistro(e);
     }
 
     ctx.NroVerificador = nro;

@@ -5,8 +5,8 @@
 #include "db/Blob.h"
 #include "db/EsquemaPresentaciones.h"
 #include "generation/core/ContenidoVersion.h"
+#include "generation/core/HuellaSha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +110,63 @@ void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo
     }
 }
 
+namespace {
+
+// The row first, with an empty Contenido (the bytes go in pieces, ContenidoVersion.h); the
+// size, the digest and the totals are completed once every piece is stored.
+qint64 InsertoFila(db::Database& local, const VersionPresentada& v)
+{
+    db::ArmoPresentaciones(local);
+    db::Statement ins = local.prepare(QStringLiteral(
+        "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
+        "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
+        "ImpuestoRetenido, ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
+        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, 0, '', ?, ?, ?, 0, 0, 0, 0, 0, 0, "
+        "?, x'')"));
+    ins.bindAll({v.cuit, v.periodo.toDouble(), v.secuencia, v.fechaHora, v.nroVerificador,
+                 v.archivo, v.cantidades.sujetos, v.cantidades.retribuciones,
+                 v.cantidades.colocaciones, v.conMovimientos ? 1 : 0});
+    ins.exec();
+    return db::UltimoRowid(local);
+}
+
+void CompletoFila(db::Database& local, const VersionPresentada& v)
+{
+    local.exec(QStringLiteral("UPDATE Presentaciones SET Tamanio = ?, Sha256 = ?, MontoPesos = ?, "
+                              "ImpuestoRetenido = ?, ValorFinal = ?, ValorRenta = ?, "
+                              "ValorDividendos = ?, ValorOtrasRentas = ? WHERE Id = ?"),
+               {v.tamanio, v.sha256, v.montoPesos, v.impuestoRetenido, v.valorFinal,
+                v.valorRenta, v.valorDividendos, v.valorOtrasRentas, v.id});
+}
+
+}  // namespace
+
+RegistroEnCurso::RegistroEnCurso(db::Database& local, VersionPresentada& version,
+                                 QIODevice& destino)
+    : local_(local), version_(version)
+{
+    version_.id = InsertoFila(local, version_);
+    piezas_ = std::make_unique<PiezasVersion>(local, version_.id);
+    escritura_ = std::make_unique<EscrituraVersion>(destino, *piezas_);
+}
+
+RegistroEnCurso::~RegistroEnCurso() = default;
+
+QIODevice& RegistroEnCurso::Dispositivo()
+{
+    return *escritura_;
+}
+
+void RegistroEnCurso::Termino()
+{
+    version_.tamanio = piezas_->Termino();
+    version_.sha256 = piezas_->Sha256();
+    if (version_.sha256.isEmpty())
+        throw db::DbError(0, QStringLiteral("No se pudo calcular la huella SHA-256 del archivo "
+                                            "de la presentación."));
+    CompletoFila(local_, version_);
+}
+
 void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& ruta)
 {
     const auto falla = [&](const QFile& archivo) {
@@ -121,48 +178,27 @@ void RegistroVersion(db::Database& local, VersionPresentada& v, const QString& r
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         throw falla(archivo);
-    v.tamanio = archivo.size();
+    const qint64 tamanio = archivo.size();
     v.archivo = QFileInfo(ruta).fileName();
-    db::ArmoPresentaciones(local);
-    // The row first, with an empty Contenido (the bytes go in pieces, ContenidoVersion.h) and
-    // the digest filled in once every piece is stored, in the same pass over the file.
-    db::Statement ins = local.prepare(QStringLiteral(
-        "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
-        "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
-        "ImpuestoRetenido, ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
-        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, x'')"));
-    ins.bindAll({v.cuit, v.periodo.toDouble(), v.secuencia, v.fechaHora, v.nroVerificador,
-                 v.archivo, v.tamanio, v.cantidades.sujetos, v.cantidades.retribuciones,
-                 v.cantidades.colocaciones, v.montoPesos, v.impuestoRetenido, v.valorFinal,
-                 v.valorRenta, v.valorDividendos, v.valorOtrasRentas, v.conMovimientos ? 1 : 0});
-    ins.exec();
-    v.id = db::UltimoRowid(local);
-
-    QCryptographicHash resumen(QCryptographicHash::Sha256);
-    const qint64 guardados = GuardoPiezas(local, v.id, [&](char* destino) -> qint64 {
-        qint64 leidos = 0;
-        while (leidos < kPiezaVersion) {
-            const qint64 n = archivo.read(destino + leidos, kPiezaVersion - leidos);
-            if (n < 0)
-                return -1;
-            if (n == 0)
-                break;
-            leidos += n;
-        }
-        resumen.addData(QByteArrayView(destino, leidos));
-        return leidos;
-    });
-    if (guardados < 0)
-        throw falla(archivo);
-    if (guardados != v.tamanio) {
+    v.id = InsertoFila(local, v);
+    PiezasVersion piezas(local, v.id);
+    QByteArray bloque(int(kPiezaVersion), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = archivo.read(bloque.data(), bloque.size());
+        if (n < 0)
+            throw falla(archivo);
+        if (n == 0)
+            break;
+        piezas.Agrego(bloque.constData(), n);
+    }
+    v.tamanio = piezas.Termino();
+    v.sha256 = piezas.Sha256();
+    if (v.tamanio != tamanio) {
         throw db::DbError(0, QStringLiteral("El archivo de la presentación %1 cambió mientras se "
                                             "registraba.")
                                  .arg(QDir::toNativeSeparators(ruta)));
     }
-    v.sha256 = QString::fromLatin1(resumen.result().toHex());
-    local.exec(QStringLiteral("UPDATE Presentaciones SET Sha256 = ? WHERE Id = ?"),
-               {v.sha256, v.id});
+    CompletoFila(local, v);
 }
 
 std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,
@@ -246,10 +282,10 @@ QString LeoContenido(db::Database& local, const VersionPresentada& v,
             .arg(v.archivo, v.periodo, v.secuencia);
     try {
         ContenidoVersion contenido(local, v.id, v.tamanio);
-        QCryptographicHash resumen(QCryptographicHash::Sha256);
+        HuellaSha256 resumen;
         qint64 leidos = 0;
         const bool completo = contenido.Recorro([&](const char* datos, qint64 largo) {
-            resumen.addData(QByteArrayView(datos, largo));
+            resumen.Agrego(datos, largo);
             leidos += largo;
             return destino(datos, largo);
         });
@@ -260,7 +296,7 @@ QString LeoContenido(db::Database& local, const VersionPresentada& v,
                 .arg(v.archivo);
         if (leidos != v.tamanio)
             return danada;
-        if (QString::fromLatin1(resumen.result().toHex()) != v.sha256)
+        if (resumen.Hex() != v.sha256)
             return danada;
     } catch (const db::DbError& e) {
         if (e.code() == db::DbError::kDamaged)

@@ -7,8 +7,8 @@
 // byte, and compared with another version, even after the period's records were cleared or the
 // period deleted.
 //
-// The file's bytes travel in pieces of 64 KiB (db/Blob.h), never whole in memory, and every
-// read is checked against the stored size and digest: a version whose bytes no longer match
+// The file's bytes travel in compressed pieces (ContenidoVersion.h), never whole in memory, and
+// every read is checked against the stored size and digest: a version whose bytes no longer match
 // is refused, and nothing read from it is kept.
 //
 // The table is made by the first version recorded; the readers read a database without it as
@@ -21,10 +21,13 @@
 
 #include "base/Cantidades.h"
 #include "db/Database.h"
+#include "generation/core/ContenidoVersion.h"
 
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,6 +60,28 @@ struct VersionPresentada {
 // February after 2013; a declaration without movements has none.
 void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo,
                         bool conMovimientos, VersionPresentada& version);
+
+// A version recorded while its file is written, inside the caller's write transaction: the
+// row is inserted at once (id filled in), and every byte written to Dispositivo() goes on to
+// `destino` and into the version's stored pieces, so the file is never read back. Termino,
+// after the last byte, fills in tamanio and sha256 and completes the row with them and with
+// the totals then in `version`. The transaction must end after the object.
+class RegistroEnCurso {
+public:
+    RegistroEnCurso(db::Database& local, VersionPresentada& version, QIODevice& destino);
+    ~RegistroEnCurso();
+    RegistroEnCurso(const RegistroEnCurso&) = delete;
+    RegistroEnCurso& operator=(const RegistroEnCurso&) = delete;
+
+    QIODevice& Dispositivo();
+    void Termino();
+
+private:
+    db::Database& local_;
+    VersionPresentada& version_;
+    std::unique_ptr<PiezasVersion> piezas_;
+    std::unique_ptr<EscrituraVersion> escritura_;
+};
 
 // Records the version inside the caller's write transaction, with the bytes of the file at
 // `ruta` (already complete on disk). Fills in id, tamanio and sha256. A file that cannot be

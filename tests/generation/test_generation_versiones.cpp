@@ -32,6 +32,7 @@ protected:
     {
         DeclaracionPrueba::SetUp();
         db::ArmoPresentaciones(base());
+        db::ArmoPartesPresentaciones(base());
     }
 
     ResultadoPresentacion Genero(const Cantidades& cant)
@@ -93,14 +94,17 @@ TEST_F(Versiones, AGenerationRecordsItsFileDigestCountsAndTotals)
     EXPECT_EQ(leido, bytes);
 }
 
-// A failure on either side of the transaction that records the version and marks the header
-// (an engine refusal injected by a trigger) leaves no version, no mark and no file.
+// A failure anywhere in the transaction that records the version, stores its bytes and marks
+// the header (an engine refusal injected by a trigger) leaves no version, no mark and no file.
 TEST_F(Versiones, AFailureInTheRecordingTransactionLeavesNeitherVersionNorMarkNorFile)
 {
     const char* const disparadores[] = {
         "CREATE TRIGGER falla BEFORE INSERT ON Presentaciones BEGIN "
         "SELECT RAISE(ABORT, 'falla inyectada'); END",
         "CREATE TRIGGER falla AFTER INSERT ON Presentaciones BEGIN "
+        "SELECT RAISE(ABORT, 'falla inyectada'); END",
+        // A piece of the file's bytes that cannot be stored.
+        "CREATE TRIGGER falla BEFORE INSERT ON PresentacionesPartes BEGIN "
         "SELECT RAISE(ABORT, 'falla inyectada'); END",
         "CREATE TRIGGER falla BEFORE UPDATE ON Cabecera BEGIN "
         "SELECT RAISE(ABORT, 'falla inyectada'); END",
