@@ -1,4 +1,5 @@
 #include "db/Esquema.h"
+#include "db/ClaveNif.h"
 #include "db/EsquemaPresentaciones.h"
 
 #include <QDir>
@@ -184,20 +185,26 @@ void ArmoConsultas(Database& db)
         db.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, consultaSql(i)));
     }
     // The listings' order, served by an index so that a page is found without sorting the
-    // declaration's rows: the NIF in capitals without its trailing blanks, then the row's place.
-    // The index is computed with the engine's own upper(), which every program that opens the
-    // file computes the same way: an index on a function only this program defines goes wrong
-    // as soon as another program (the stock shell) writes a row. Earlier versions built these
-    // indexes (IxListado…) with the program's own upper(), letters beyond ASCII included: they
-    // are dropped and made again under new names once.
-    for (const char* vieja : {"IxListadoSujetos", "IxListadoRetribuciones", "IxListadoColocaciones"})
+    // declaration's rows: the NIF's place in an order (OrdenNifSql: in capitals, without the
+    // blanks at its ends), then the row's place. The index is computed with the engine's own
+    // functions, which every program that opens the file computes the same way: an index on a
+    // function only this program defines goes wrong as soon as another program (the stock
+    // shell) writes a row. Earlier versions built these indexes with the program's own
+    // upper() (IxListado…), then with the NIF's leading blanks counting (IxNif…): they are
+    // dropped and made again under new names once.
+    for (const char* vieja : {"IxListadoSujetos", "IxListadoRetribuciones", "IxListadoColocaciones",
+                              "IxNifSujetos", "IxNifRetribuciones", "IxNifColocaciones"})
         db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromLatin1(vieja)));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxNifSujetos ON R2_Sujetos "
-                           "(CUIT, Periodo, TipoPersona, upper(rtrim(NIF)))"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxNifRetribuciones ON R3_Retribuciones "
-                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxNifColocaciones ON R4_Colocaciones "
-                           "(CUIT, Periodo, upper(rtrim(NIF)))"));
+    const QString orden = OrdenNifSql(u"NIF");
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxOrdenNifSujetos ON R2_Sujetos "
+                           "(CUIT, Periodo, TipoPersona, %1)")
+                .arg(orden));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxOrdenNifRetribuciones ON "
+                           "R3_Retribuciones (CUIT, Periodo, %1)")
+                .arg(orden));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxOrdenNifColocaciones ON "
+                           "R4_Colocaciones (CUIT, Periodo, %1)")
+                .arg(orden));
     // Work tables earlier versions copied each listing into and left behind.
     for (const char* vieja : {"tmpR2_Sujetos", "tmpR3_Retribuciones", "tmpR4_Colocaciones"})
         db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(vieja)));

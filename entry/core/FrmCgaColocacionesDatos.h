@@ -10,8 +10,8 @@
 //
 // A placement is identified within its subject by its kind (TipoInversion, compared as two
 // digits) and its identification key (ClaveIdentificacionInversion, compared trimmed and in
-// capitals). The subject's NIF is compared ignoring letter case and trailing blanks
-// (mayusculas(rtrim(...)) on both sides).
+// capitals). The subject's NIF is compared as the whole program compares NIFs
+// (db/ClaveNif.h).
 //
 // Error contract: every function that touches a database throws db::DbError. The writes of
 // one call run in one transaction: a failure leaves the subject's rows as they were.

@@ -9,9 +9,9 @@
 // parameters.
 //
 // A retribution is identified within its subject by (TipoRetribucion, FechaPago, PaisDestino,
-// TipoCuenta, NumeroCuenta). The subject's NIF and the key texts are compared as the stored
-// data always was: ignoring letter case and trailing blanks (mayusculas(rtrim(...)) on both
-// sides).
+// TipoCuenta, NumeroCuenta). The key texts are compared as the stored data always was:
+// ignoring letter case and trailing blanks (mayusculas(rtrim(...)) on both sides); the
+// subject's NIF as the whole program compares NIFs (db/ClaveNif.h).
 //
 // Error contract: every function that touches a database throws db::DbError. The writes of
 // one call run in one transaction: a failure leaves the subject's rows as they were.

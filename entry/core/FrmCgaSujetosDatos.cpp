@@ -1,5 +1,6 @@
 #include "entry/core/FrmCgaSujetosDatos.h"
 
+#include "db/ClaveNif.h"
 #include "entry/core/ColumnasRegistros.h"
 
 #include <QStringList>
@@ -10,10 +11,10 @@ namespace quelnor::sujetos {
 
 namespace {
 
-// One subject's rows: the NIF as the engine compares texts.
-const QString kMismoNif = QStringLiteral(" AND mayusculas(rtrim(NIF)) = mayusculas(rtrim(?))");
-// Another subject with the same NIF: blanks on both sides do not count either.
-const QString kNifRepetido = QStringLiteral(" AND mayusculas(trim(NIF, ' ')) = mayusculas(trim(?, ' '))");
+// The rows of the subject with a NIF, or of another subject with the same NIF: one rule
+// for both (db/ClaveNif.h).
+const QString kMismoNif =
+    QStringLiteral(" AND %1 = %2").arg(db::ClaveNifSql(u"NIF"), db::ClaveNifSql(u"?"));
 
 QString Filtro()
 {
@@ -39,10 +40,11 @@ void Ejecuto(db::Database& base, const QString& sql, const std::vector<QVariant>
 bool HayOtro(db::Database& base, const ContextoEjecucion& ctx, const QString& nif,
              const QString& propio = QString())
 {
-    QString sql = QStringLiteral("SELECT 1 FROM R2_Sujetos") + Filtro() + kNifRepetido;
+    QString sql = QStringLiteral("SELECT 1 FROM R2_Sujetos") + Filtro() + kMismoNif;
     std::vector<QVariant> valores = Valores(ctx, {nif});
     if (!propio.isNull()) {
-        sql += QStringLiteral(" AND NOT (mayusculas(rtrim(NIF)) = mayusculas(rtrim(?)))");
+        sql += QStringLiteral(" AND NOT (%1 = %2)")
+                   .arg(db::ClaveNifSql(u"NIF"), db::ClaveNifSql(u"?"));
         valores.push_back(propio);
     }
     db::Statement st = base.prepare(sql + QStringLiteral(" LIMIT 1"));
@@ -147,17 +149,6 @@ QString ConsultaGrilla()
     return registros::ConsultaSimple(PartesGrilla());
 }
 
-QString ClaveNif(const QString& nif)
-{
-    qsizetype fin = nif.size();
-    while (fin > 0 && nif[fin - 1] == u' ')
-        --fin;
-    QString clave = nif.left(fin);
-    for (QChar& c : clave)
-        c = c.toUpper();
-    return clave;
-}
-
 Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const Sujeto& sujeto, int* paso)
 {
     db::Transaction tx(base);
@@ -184,14 +175,14 @@ Resultado Modifico(db::Database& base, const ContextoEjecucion& ctx, const Sujet
                    const QString& nifActual, int* paso)
 {
     db::Transaction tx(base);
-    const bool cambiaNif = ClaveNif(nifActual) != ClaveNif(sujeto.nif);
+    const bool cambiaNif = db::ClaveNif(nifActual) != db::ClaveNif(sujeto.nif);
     if (cambiaNif) {
         Marco(paso, kPasoDuplicado);
         if (HayOtro(base, ctx, sujeto.nif, nifActual))
             return Resultado::Duplicado;
     }
 
-    // The subject's own row, by the NIF the grid shows (leading blanks included).
+    // The subject's own row, by the NIF the grid shows.
     Marco(paso, kPasoBusqueda);
     db::Statement busco = base.prepare(QStringLiteral("SELECT rowid FROM R2_Sujetos") + Filtro() +
                                        kMismoNif + QStringLiteral(" ORDER BY rowid LIMIT 1"));

@@ -6,10 +6,9 @@
 // deletes with their cascade. Every statement is restricted to the active declaration
 // (ContextoEjecucion::FiltroDeclaracion) and takes its values as bound parameters.
 //
-// NIFs are compared as the rest of the program compares them: ignoring letter case and
-// trailing blanks (mayusculas(rtrim(...)) on both sides, with the connection's mayusculas(), which
-// changes every letter). The search for a duplicate also ignores leading blanks, so two
-// subjects can never differ in their blanks alone.
+// NIFs are compared as the rest of the program compares them (db/ClaveNif.h): letter case
+// and the blanks at either end do not count, so two subjects can never differ in those alone,
+// and a subject's retributions and placements are its own whatever their NIF's blanks.
 //
 // Error contract: every function throws db::DbError. The writes of one call run in one
 // transaction: a failure leaves the declaration's rows as they were. `paso`, when given,
@@ -70,17 +69,13 @@ enum Paso {
     kPasoArrastre = 5,    // the NIF carried over to retributions and placements
 };
 
-// The NIF as a subject's rows are matched by it: trailing blanks removed, every letter in
-// capitals (one character for one, as the connection's mayusculas()). Leading blanks count.
-QString ClaveNif(const QString& nif);
-
 // A new subject; refused (Duplicado) when the declaration has a subject with the same NIF
 // apart from letter case and surrounding blanks.
 Resultado Agrego(db::Database& base, const ContextoEjecucion& ctx, const Sujeto& sujeto,
                  int* paso = nullptr);
 
 // Rewrites the subject whose NIF is `nifActual` (as stored: the grid's text) with `sujeto`.
-// When the NIF changes (ClaveNif differs: more than letter case or trailing blanks), it is
+// When the NIF changes (db::ClaveNif differs: more than letter case or end blanks), it is
 // refused (Duplicado) if another subject has the new one, and otherwise the subject's
 // retributions and placements take the new NIF, so that they still match their subject.
 Resultado Modifico(db::Database& base, const ContextoEjecucion& ctx, const Sujeto& sujeto,

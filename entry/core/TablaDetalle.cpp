@@ -1,5 +1,6 @@
 #include "entry/core/TablaDetalle.h"
 
+#include "db/ClaveNif.h"
 #include "entry/core/ColumnasRegistros.h"
 
 namespace quelnor::registros {
@@ -30,7 +31,7 @@ std::vector<QVariant> ConDeclaracion(const ContextoEjecucion& ctx,
 QString FiltroSujeto()
 {
     return QStringLiteral(" WHERE ") + ContextoEjecucion::FiltroDeclaracion() +
-           QStringLiteral(" AND mayusculas(rtrim(NIF)) = mayusculas(rtrim(?))");
+           QStringLiteral(" AND %1 = %2").arg(db::ClaveNifSql(u"NIF"), db::ClaveNifSql(u"?"));
 }
 
 std::vector<QVariant> ParametrosSujeto(const ContextoEjecucion& ctx, const QString& nif,

@@ -2,9 +2,10 @@
 
 // TablaDetalle: a table of a subject's detail records (R3_Retribuciones, R4_Colocaciones),
 // and the statements the two detail screens' data access run on it. A subject's rows are
-// those of the active declaration (ContextoEjecucion::FiltroDeclaracion) whose NIF matches
-// the subject's apart from letter case and trailing blanks (mayusculas(rtrim(...)) on both
-// sides); within them a record is told apart by its key, whose conditions the table gives.
+// those of the active declaration (ContextoEjecucion::FiltroDeclaracion) whose NIF is the
+// subject's as the whole program decides it (db/ClaveNif.h: letter case and the blanks at
+// either end do not count); within them a record is told apart by its key, whose conditions
+// the table gives.
 // Values are always bound; the SQL text comes only from the program's own names.
 //
 // Error contract: every function throws db::DbError. The writes of one call run in one

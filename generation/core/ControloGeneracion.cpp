@@ -1,7 +1,8 @@
 #include "generation/core/ControloGeneracion.h"
 
-#include "generation/core/EscritorPresentacion.h"
+#include "db/ClaveNif.h"
 #include "db/Esquema.h"
+#include "generation/core/EscritorPresentacion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "validation/ListaErrores.h"
 
@@ -102,28 +103,9 @@ private:
     std::vector<uint32_t> ranuras_;
 };
 
-// The NIF as the comparisons see it: without trailing blanks, every letter in capitals
-// (one character for one, as the program's mayusculas() does).
-void ClaveNif(const unsigned char* p, int n, std::string& out)
+std::string_view Texto(const unsigned char* p, int n)
 {
-    while (n > 0 && p[n - 1] == ' ')
-        --n;
-    bool ascii = true;
-    for (int i = 0; i < n && ascii; ++i)
-        ascii = p[i] < 0x80;
-    if (ascii) {
-        out.assign(reinterpret_cast<const char*>(p), size_t(n));
-        for (char& c : out) {
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        }
-        return;
-    }
-    QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
-    for (QChar& c : s)
-        c = c.toUpper();
-    const QByteArray u = s.toUtf8();
-    out.assign(u.constData(), size_t(u.size()));
+    return std::string_view(reinterpret_cast<const char*>(p), std::size_t(n));
 }
 
 QString SinBlancos(QString s)
@@ -234,16 +216,16 @@ struct Faltante {
     QString nif;  // trimmed, as the finding shows it
 };
 
-// Rows of a detail table whose NIF names no subject, in NIF order (the order of "Order By
-// NIF", in which letter case and trailing blanks do not count; rows of one NIF keep the
-// order they were read in). The subjects they name are marked as having operations.
+// Rows of a detail table whose NIF names no subject, in NIF order (the order of their keys,
+// db::ClaveNif; rows of one NIF keep the order they were read in). The subjects they name
+// are marked as having operations.
 qint64 ControloNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucion& ctx,
                     Escritura* escritura, ConjuntoNif& sujetos, std::vector<Faltante>& faltantes)
 {
     std::string clave;
     const qint64 filas =
         RecorroNifs(local, tipo, ctx, escritura, [&](const unsigned char* p, int n) {
-            ClaveNif(p, n, clave);
+            db::ClaveNifUtf8(Texto(p, n), clave);
             const int64_t i = sujetos.busco(clave);
             if (i >= 0) {
                 sujetos.marco(uint32_t(i));
@@ -299,7 +281,7 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
         std::string clave;
         r.cantidades.sujetos = RecorroNifs(local, TipoDetalle::Sujeto, ctx, &escritura,
                                            [&](const unsigned char* p, int n) {
-                                               ClaveNif(p, n, clave);
+                                               db::ClaveNifUtf8(Texto(p, n), clave);
                                                sujetos.agrego(clave);
                                            });
         if (r.cantidades.sujetos == 0)
@@ -334,7 +316,7 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
         if (r.aprobado && !sujetos.todosMarcados()) {
             RecorroNifs(local, TipoDetalle::Sujeto, ctx, nullptr,
                         [&](const unsigned char* p, int n) {
-                            ClaveNif(p, n, clave);
+                            db::ClaveNifUtf8(Texto(p, n), clave);
                             const int64_t i = sujetos.busco(clave);
                             if (i >= 0 && !sujetos.marcado(uint32_t(i))) {
                                 hallazgo(kSujetoSinOperaciones +

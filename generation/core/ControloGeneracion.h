@@ -14,10 +14,10 @@
 //
 // Every check runs after a finding; the result is failed when there is any.
 //
-// NIFs match as the program's texts always compare: ignoring letter case and trailing
-// blanks. The subjects' NIFs are read once into a compact in-memory set (a few bytes per
-// subject), and each record table is read once, so a declaration of a million records of
-// each type is checked in one pass per table.
+// NIFs match as every part of the program compares them (db/ClaveNif.h: blanks at either end
+// and letter case do not count). The subjects' NIFs are read once into a compact in-memory
+// set (a few bytes per subject), and each record table is read once, so a declaration of a
+// million records of each type is checked in one pass per table.
 //
 // The checks can also write the detail records while they read the tables (SalidaDetalle),
 // so a generation that follows at once (the batch command's) reads each table only once.

@@ -1,6 +1,7 @@
 #include "import/core/BusquedaDuplicados.h"
 
 #include "base/Rutinas.h"
+#include "db/ClaveNif.h"
 
 namespace quelnor::importacion {
 
@@ -14,29 +15,38 @@ void AgregoClave(QString& clave, QStringView parte)
     clave += QChar(0x1f);
 }
 
+void AgregoNif(QString& clave, QStringView nif)
+{
+    db::AgregoClaveNif(clave, nif);
+    clave += QChar(0x1f);
+}
+
 QStringList BuscoDuplicados(db::Database& local, Tipo tipo, const QString& destino,
                             qint64 primerNuevo)
 {
     auto comparable = [](const char* columna) {
         return QStringLiteral("mayusculas(rtrim(%1))").arg(QString::fromLatin1(columna));
     };
+    const QString nif = db::ClaveNifSql(u"NIF");
     QStringList clave;
     QString columnas;
     switch (tipo) {
     case Tipo::Sujetos:
-        clave = {comparable("NIF")};
+        clave = {nif};
         columnas = QStringLiteral("NIF");
         break;
     case Tipo::Retribuciones:
-        clave = {comparable("NIF"),        comparable("TipoRetribucion"),
-                 comparable("FechaPago"),  comparable("PaisDestino"),
-                 comparable("TipoCuenta"), comparable("NumeroCuenta")};
+        clave = {nif,
+                 comparable("TipoRetribucion"),
+                 comparable("FechaPago"),
+                 comparable("PaisDestino"),
+                 comparable("TipoCuenta"),
+                 comparable("NumeroCuenta")};
         columnas = QStringLiteral(
             "NIF, TipoRetribucion, FechaPago, PaisDestino, TipoCuenta, NumeroCuenta");
         break;
     case Tipo::Colocaciones:
-        clave = {comparable("NIF"), comparable("TipoInversion"),
-                 comparable("ClaveIdentificacionInversion")};
+        clave = {nif, comparable("TipoInversion"), comparable("ClaveIdentificacionInversion")};
         columnas = QStringLiteral("NIF, TipoInversion, ClaveIdentificacionInversion");
         break;
     }

@@ -32,17 +32,6 @@ std::uint64_t Dispersion(QStringView texto)
     return Mezclo(h ^ std::uint64_t(texto.size()));
 }
 
-QString ClaveComparable(QStringView texto)
-{
-    qsizetype fin = texto.size();
-    while (fin > 0 && texto.at(fin - 1) == u' ')
-        --fin;
-    QString clave = texto.left(fin).toString();
-    for (QChar& c : clave)
-        c = c.toUpper();
-    return clave;
-}
-
 // ---------------------------------------------------------------------------------------
 
 QStringView ConjuntoClaves::Clave(std::uint32_t ranura) const

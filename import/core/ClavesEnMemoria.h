@@ -2,13 +2,10 @@
 
 // Keys an import checks once per line, kept in memory in compact form.
 //
-// ClaveComparable gives a text as the old engine compares texts: trailing blanks do not
-// count, nor does letter case (every letter is changed one for one, as the database's mayusculas()
-// does). Two texts are equal for the engine when their ClaveComparable are equal.
-//
-// ConjuntoClaves is an exact set of such keys (the NIFs of a declaration's subjects, looked up
-// for every retribution or placement line): one array of characters and one array of slots,
-// about 20 bytes for a 10-character key, instead of a string object per key.
+// ConjuntoClaves is an exact set of keys (the keys of a declaration's subjects' NIFs,
+// db::ClaveNif, looked up for every retribution or placement line): one array of characters
+// and one array of slots, about 20 bytes for a 10-character key, instead of a string object
+// per key.
 //
 // FiltroRepetidos answers, in a fixed 16 MiB whatever the file's size, whether a key may have
 // been seen before: "no" is certain, "maybe" is not (a blocked Bloom filter: a million distinct
@@ -22,8 +19,6 @@
 #include <vector>
 
 namespace quelnor::importacion {
-
-QString ClaveComparable(QStringView texto);
 
 class ConjuntoClaves {
 public:

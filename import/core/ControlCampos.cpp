@@ -1,6 +1,7 @@
 #include "import/core/ControlCampos.h"
 
 #include "base/Rutinas.h"
+#include "db/ClaveNif.h"
 #include "import/core/Importacion.h"
 #include "validation/MotorValidacion.h"
 
@@ -26,7 +27,7 @@ void ControlCampos::LeoSujetosDeclarados(db::Database& local, const ContextoEjec
         local.prepare(QStringLiteral("SELECT NIF FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ?"));
     filas.bindAll(parametros);
     while (filas.next())
-        sujetos_->Agrego(ClaveComparable(filas.text(0)));
+        sujetos_->Agrego(db::ClaveNif(filas.text(0)));
 }
 
 void ControlCampos::Controlo(const Campos& campos)
@@ -125,7 +126,7 @@ void ControlCampos::ValidoSujeto(const Campos& f)
 void ControlCampos::ValidoSujetoDeclarado(const QString& nif)
 {
     const ConjuntoClaves* sujetos = externos_ ? externos_ : (sujetos_ ? &*sujetos_ : nullptr);
-    if (!sujetos || !sujetos->Contiene(ClaveComparable(nif)))
+    if (!sujetos || !sujetos->Contiene(db::ClaveNif(nif)))
         destino_.Fila(kSujetoInexistente, Indice(nif));
 }
 

@@ -3,9 +3,10 @@
 // The checks of one import line, field by field, in the fixed order of its record type:
 // the rule engine in import origin for each field, the import's own checks of a legal
 // person's country and nationality, and, for retributions and placements, that the NIF names
-// a subject already stored in the declaration (not one of this file). A check whose outcome
-// another one depends on (the person's type, the CDI, the kind of placement) decides whether
-// that one runs, so a line lists every error it holds and none twice.
+// a subject already stored in the declaration (not one of this file; the same NIF as
+// db/ClaveNif.h decides). A check whose outcome another one depends on (the person's type,
+// the CDI, the kind of placement) decides whether that one runs, so a line lists every error
+// it holds and none twice.
 //
 // The checks only judge: each failure goes, in the order it is met, to the DestinoHallazgos
 // the caller gives, which writes the error list.
@@ -54,7 +55,7 @@ public:
 
     // Looks the subjects of retribution and placement lines up in `sujetos` (owned by the
     // caller, who may go on adding to it) instead: a check of a whole presentation file takes
-    // them from its own 02 records.
+    // them from its own 02 records. The set holds the NIFs' keys (db::ClaveNif).
     void UsoSujetos(const ConjuntoClaves* sujetos) { externos_ = sujetos; }
 
     // Checks the fields of one line, cut by the layout of the type.

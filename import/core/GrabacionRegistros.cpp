@@ -104,7 +104,7 @@ void GrabacionRegistros::Valores(db::LoteFilas& st)
         st.Texto(17, f[14]);
         st.Numero(18, Numero(f[16]));
         st.Texto(19, Mayusculas(f[15], c6));
-        AgregoClave(clave_, nif);
+        AgregoNif(clave_, nif);
         break;
     }
     case Tipo::Retribuciones: {
@@ -121,8 +121,9 @@ void GrabacionRegistros::Valores(db::LoteFilas& st)
         st.Texto(11, Mayusculas(f[7], c3));
         st.Texto(12, tipoCuenta);
         st.Texto(13, numeroCuenta);
-        for (QStringView parte : {QStringView(f[0]), QStringView(f[1]), QStringView(f[2]),
-                                  QStringView(f[10]), tipoCuenta, numeroCuenta})
+        AgregoNif(clave_, f[0]);
+        for (QStringView parte :
+             {QStringView(f[1]), QStringView(f[2]), QStringView(f[10]), tipoCuenta, numeroCuenta})
             AgregoClave(clave_, parte);
         break;
     }
@@ -137,7 +138,8 @@ void GrabacionRegistros::Valores(db::LoteFilas& st)
         st.Numero(9, Centavos(f[6]));
         st.Numero(10, Centavos(f[7]));
         st.Numero(11, Centavos(f[8]));
-        for (QStringView parte : {QStringView(f[0]), QStringView(f[1]), claveInversion})
+        AgregoNif(clave_, f[0]);
+        for (QStringView parte : {QStringView(f[1]), claveInversion})
             AgregoClave(clave_, parte);
         break;
     }

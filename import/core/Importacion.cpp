@@ -3,6 +3,7 @@
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
 #include "db/CacheCarga.h"
+#include "db/ClaveNif.h"
 #include "db/Esquema.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
@@ -68,14 +69,16 @@ void GrabaDetalle(db::Database& local, const QString& destino, const ContextoEje
 }
 
 // The declaration's rows of `tabla` whose NIF is no subject's of the declaration, compared as
-// the subjects screen and the generation compare NIFs. The subjects' keys are gathered once
-// (a non-correlated IN list), so the search does not grow as rows × subjects.
+// every part of the program compares NIFs (db::ClaveNifSql). The subjects' keys are gathered
+// once (a non-correlated IN list), so the search does not grow as rows × subjects.
 QString CondicionHuerfanos()
 {
+    const QString clave = db::ClaveNifSql(u"NIF");
     return QStringLiteral(
-        " WHERE CUIT = ? AND Periodo = ? AND ifnull(mayusculas(rtrim(NIF)), '') NOT IN "
-        "(SELECT mayusculas(rtrim(NIF)) FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ? "
-        "AND NIF IS NOT NULL)");
+               " WHERE CUIT = ? AND Periodo = ? AND ifnull(%1, '') NOT IN "
+               "(SELECT %1 FROM R2_Sujetos WHERE CUIT = ? AND Periodo = ? "
+               "AND NIF IS NOT NULL)")
+        .arg(clave);
 }
 
 std::vector<QVariant> ValoresHuerfanos(const ContextoEjecucion& contexto)
@@ -621,7 +624,7 @@ void Importador::Fila(const QString& mensaje, int campo)
 // When every row of the table is the declaration's (the usual file, one informant and one
 // period at a time), the table is emptied whole: the engine then drops its pages and its
 // indexes' pages as they are, without finding and removing each row from the table and from
-// every index (the listing index computes upper(rtrim(NIF)) again for each row removed). The
+// every index (the listing index computes the NIF's place again for each row removed). The
 // rows that go are the same either way.
 void Importador::BorroAnteriores()
 {

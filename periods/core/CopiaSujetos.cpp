@@ -1,6 +1,7 @@
 #include "periods/core/CopiaSujetos.h"
 
 #include "base/Rutinas.h"
+#include "db/ClaveNif.h"
 #include "periods/core/Cabeceras.h"
 #include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
@@ -15,9 +16,6 @@
 namespace quelnor::periodos {
 
 namespace {
-
-// A subject's NIF as the copy matches it: letter case and surrounding blanks do not count.
-const QString kClave = QStringLiteral("mayusculas(trim(%1, ' '))");
 
 ResultadoCopia CopiaRechazada(const QString& mensaje)
 {
@@ -190,12 +188,13 @@ ResultadoCopia CopioSujetos(db::Database& local, const ContextoEjecucion& destin
         ListaErrores errores(local);
         errores.Limpio();
 
-        // The destination's NIFs, kept by the engine (on disk when large), not in memory.
+        // The keys of the destination's NIFs (db::ClaveNifSql), kept by the engine (on disk
+        // when large), not in memory.
         local.exec(QStringLiteral("DROP TABLE IF EXISTS temp.ClavesCopia"));
         local.exec(QStringLiteral("CREATE TEMP TABLE ClavesCopia (Clave TEXT PRIMARY KEY)"));
         local.exec(QStringLiteral("INSERT OR IGNORE INTO temp.ClavesCopia SELECT %1 FROM "
                                   "R2_Sujetos WHERE CUIT = ? AND Periodo = ?")
-                       .arg(kClave.arg(QStringLiteral("NIF"))),
+                       .arg(db::ClaveNifSql(u"NIF")),
                    {cuit, periodoDestino});
 
         const qint64 total =
@@ -214,7 +213,7 @@ ResultadoCopia CopioSujetos(db::Database& local, const ContextoEjecucion& destin
         // skipped, a new one is kept for the rest of the source.
         db::Statement tomo =
             local.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.ClavesCopia VALUES (%1)")
-                              .arg(kClave.arg(QStringLiteral("?"))));
+                              .arg(db::ClaveNifSql(u"?")));
         db::Statement copio = local.prepare(
             QStringLiteral("INSERT INTO R2_Sujetos (CUIT, Periodo, %1) SELECT ?, ?, %1 FROM "
                            "R2_Sujetos WHERE rowid = ?")

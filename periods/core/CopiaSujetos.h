@@ -6,8 +6,9 @@
 //
 // What is copied: the source declaration's subjects (R2_Sujetos), each as it is stored, with
 // the destination's CUIT and period. Retributions and placements never are (they belong to
-// their month). A subject whose NIF the destination already holds, compared ignoring letter
-// case and the blanks around it (as the subjects screen refuses a duplicate), is skipped; so
+// their month). A subject whose NIF the destination already holds, compared as every part of
+// the program compares NIFs (db/ClaveNif.h: letter case and the blanks around it do not
+// count), is skipped; so
 // is a second subject of the source with the same NIF. Every other subject is judged again by
 // the rule engine, in the import's origin (the stored texts are the import's forms), with the
 // destination as the active declaration: a birth date after the new period, say, fails. A

@@ -1,5 +1,6 @@
 #include "reports/core/Listados.h"
 
+#include "db/ClaveNif.h"
 #include "reports/core/MotorReportes.h"
 
 #include <QDir>
@@ -12,15 +13,15 @@ std::vector<DefinicionListado> definiciones()
 {
     return {
         {QStringLiteral("mLstPry"), QStringLiteral("R2_Sujetos"),
-         // The NIF sorts in capitals without its trailing blanks, with the engine's own upper()
-         // of the listing indexes (db/Esquema.cpp), which read the page without a sort; rows
-         // alike keep the order they were stored in (Fila).
-         QStringLiteral("ORDER BY TipoPersona, upper(rtrim(NIF)), Fila"),
+         // The NIF sorts by its place in an order (db::OrdenNifSql, the expression of the
+         // listing indexes of db/Esquema.cpp, which read the page without a sort); rows alike
+         // keep the order they were stored in (Fila).
+         QStringLiteral("ORDER BY TipoPersona, %1, Fila").arg(db::OrdenNifSql(u"NIF")),
          QStringLiteral("Detalle de los Sujetos No Residentes"),
          QStringLiteral("DETALLE DE LOS SUJETOS NO RESIDENTES "), QStringLiteral("Sujetos.rpt"),
          QStringLiteral("Aún no ha informado Sujetos No Residentes del período.")},
         {QStringLiteral("mLstEmi"), QStringLiteral("R3_Retribuciones"),
-         QStringLiteral("ORDER BY upper(rtrim(NIF)), Fila"),
+         QStringLiteral("ORDER BY %1, Fila").arg(db::OrdenNifSql(u"NIF")),
          QStringLiteral("Detalle de Retribuciones, Ganancias y Enriquecimientos pagados"),
          QStringLiteral(
              "DETALLE DE RETRIBUCIONES, GANANCIAS Y ENRIQUECIMIENTOS PAGADOS DEL PERIODO "),
@@ -28,7 +29,7 @@ std::vector<DefinicionListado> definiciones()
          QStringLiteral("Aún no ha informado Retribuciones, Ganancias y Enriquecimientos pagados "
                         "del período.")},
         {QStringLiteral("mLstRel"), QStringLiteral("R4_Colocaciones"),
-         QStringLiteral("ORDER BY upper(rtrim(NIF)), Fila"),
+         QStringLiteral("ORDER BY %1, Fila").arg(db::OrdenNifSql(u"NIF")),
          QStringLiteral("Detalle de Colocaciones, Inversiones o Tenencias"),
          QStringLiteral("DETALLE DE COLOCACIONES, INVERSIONES O TENENCIAS DEL PERIODO "),
          QStringLiteral("Colocaciones.rpt"),

@@ -2,6 +2,7 @@
 // Cabecera, text widths, the stored queries; and that an existing database is reused.
 
 #include "db/Apertura.h"
+#include "db/ClaveNif.h"
 #include "db/Disenio.h"
 #include "db/Esquema.h"
 #include "tests/support/TestSupport.h"
@@ -166,6 +167,34 @@ TEST_F(EsquemaTest, StoredQueriesFormatDatesAndKeys)
     EXPECT_EQ(db.scalar(s("SELECT Fec1 FROM ConsultaRetribuciones")).toString(), s("15/02/2014"));
     db.exec(s("INSERT INTO R4_Colocaciones (NIF, ValorFinal) VALUES (?, ?)"), {s("A"), 10.5});
     EXPECT_EQ(db.scalar(s("SELECT ValorFinal FROM ConsultaColocaciones")).toDouble(), 10.5);
+}
+
+TEST_F(EsquemaTest, TheListingIndexesOfEarlierVersionsAreMadeAgainOverTheNifsOrder)
+{
+    // A file as earlier versions left it: the listing indexes over the program's own upper(),
+    // then over the NIF with its leading blanks counting.
+    db.exec(s("CREATE INDEX IxListadoSujetos ON R2_Sujetos (CUIT, Periodo, TipoPersona, NIF)"));
+    db.exec(
+        s("CREATE INDEX IxNifRetribuciones ON R3_Retribuciones "
+          "(CUIT, Periodo, upper(rtrim(NIF)))"));
+    ArmoConsultas(db);
+    auto indices = [&] {
+        QStringList nombres;
+        Statement st =
+            db.prepare(s("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                         "AND (name LIKE 'IxListado%' OR name LIKE 'IxNif%' OR "
+                         "name LIKE 'IxOrdenNif%') ORDER BY name"));
+        while (st.next()) {
+            EXPECT_TRUE(st.text(1).contains(OrdenNifSql(u"NIF"))) << st.text(1).toStdString();
+            nombres << st.text(0);
+        }
+        return nombres;
+    };
+    const QStringList esperados = {s("IxOrdenNifColocaciones"), s("IxOrdenNifRetribuciones"),
+                                   s("IxOrdenNifSujetos")};
+    EXPECT_EQ(indices(), esperados);
+    ArmoConsultas(db);  // the next start finds them made
+    EXPECT_EQ(indices(), esperados);
 }
 
 TEST_F(EsquemaTest, ErrorListAndVersionRecordAreRenewed)

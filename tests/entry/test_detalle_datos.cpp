@@ -1,9 +1,9 @@
 // The data access of the retributions and placements screens (entry/core), on a real
 // Quelnor.MDB: every value lands in its own column (the values are bound by position after
 // the shared column lists), a subject's rows are found by its NIF ignoring letter case and
-// trailing blanks but not leading ones, and only within the active declaration, and a
-// modified row is not its own duplicate when its stored key differs from the new one only as
-// the comparison ignores. The screens' tests drive the same code with the NIF and keys as
+// the blanks at either end (not a blank inside), and only within the active declaration,
+// and a modified row is not its own duplicate when its stored key differs from the new one
+// only as the comparison ignores. The screens' tests drive the same code with the NIF and keys as
 // typed; these cases store them as an import could.
 
 #include "db/Apertura.h"
@@ -104,8 +104,8 @@ TEST_F(DatosDetalle, AddedRowsCarryEveryValueInItsOwnColumn)
               QStringList{s("30712345671|201402|AB1|04|99|ACCIONES|C1|100.5|10.25|3.75|1.5")});
 }
 
-// Both tables: a subject's rows are those whose NIF matches apart from letter case and
-// trailing blanks, in the active declaration only.
+// Both tables: a subject's rows are those whose NIF matches apart from letter case and the
+// blanks at either end, in the active declaration only.
 struct Tabla {
     const char* nombre;
     // Stores a row of the subject `nif` in the declaration of `c`; `n` makes its key unique.
@@ -114,7 +114,7 @@ struct Tabla {
     std::function<void(db::Database&, const ContextoEjecucion&, const QString& nif)> eliminoTodas;
 };
 
-TEST_F(DatosDetalle, DeletingAllOfASubjectMatchesItsNifIgnoringCaseAndTrailingBlanksOnly)
+TEST_F(DatosDetalle, DeletingAllOfASubjectMatchesItsNifIgnoringCaseAndEndBlanksOnly)
 {
     const Tabla tablas[] = {
         {"R3_Retribuciones",
@@ -135,14 +135,14 @@ TEST_F(DatosDetalle, DeletingAllOfASubjectMatchesItsNifIgnoringCaseAndTrailingBl
     for (const Tabla& t : tablas) {
         SCOPED_TRACE(t.nombre);
         int n = 0;
-        for (const char* nif : {"AB1", "ab1", "Ab1   ", " AB1", "AB2", "AB12"})
+        for (const char* nif : {"AB1", "ab1", "Ab1   ", " AB1", "AB 1", "AB2", "AB12"})
             t.agrego(base(), ctx, s(nif), ++n);
         t.agrego(base(), otra, s("AB1"), ++n);
 
         t.eliminoTodas(base(), ctx, s("AB1"));
         EXPECT_EQ(
             filas(s(t.nombre), {s("NIF"), s("Periodo")}),
-            QStringList({s(" AB1|201402"), s("AB2|201402"), s("AB12|201402"), s("AB1|201401")}));
+            QStringList({s("AB 1|201402"), s("AB2|201402"), s("AB12|201402"), s("AB1|201401")}));
     }
 }
 

@@ -922,15 +922,23 @@ TEST_F(PantallaSujetos, ChangingTheNifCarriesItOverToRetributionsAndPlacements)
     EXPECT_EQ(grilla()->currentIndex().row(), 0);
     EXPECT_EQ(txt("txtNIF")->text(), s("Z-9"));
 
-    // A leading blank makes another NIF for the rows that follow the subject: they follow
-    // it too, and the subject is no duplicate of itself.
+    // A leading blank makes no other NIF: the subject is no duplicate of itself, and its
+    // rows stay its own as they are.
     click("BtnModificar");
     txt("txtNIF")->setText(s(" Z-9"));
     click("BtnSi");
     EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
     EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s(" Z-9"), s("B-2")}));
-    EXPECT_EQ(nifs("R3_Retribuciones"), QStringList({s(" Z-9"), s(" Z-9"), s("B-2")}));
-    EXPECT_EQ(nifs("R4_Colocaciones"), QStringList({s(" Z-9"), s("B-2")}));
+    EXPECT_EQ(nifs("R3_Retribuciones"), QStringList({s("Z-9"), s("Z-9"), s("B-2")}));
+    EXPECT_EQ(nifs("R4_Colocaciones"), QStringList({s("Z-9"), s("B-2")}));
+    // A blank inside does: the rows follow the subject.
+    click("BtnModificar");
+    txt("txtNIF")->setText(s("Z -9"));
+    click("BtnSi");
+    EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+    EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("Z -9"), s("B-2")}));
+    EXPECT_EQ(nifs("R3_Retribuciones"), QStringList({s("Z -9"), s("Z -9"), s("B-2")}));
+    EXPECT_EQ(nifs("R4_Colocaciones"), QStringList({s("Z -9"), s("B-2")}));
 }
 
 TEST_F(PantallaSujetos, ASubjectGoneMeanwhileIsReportedAndTheEntryKept)

@@ -201,9 +201,9 @@ TEST_F(Control, EveryFindingAloneAndTogether)
     }
 }
 
-// NIFs stored trimmed in one table and with trailing blanks, or in other letters, in another
-// still match, an apostrophe included; rows of other declarations count for nothing.
-TEST_F(Control, NifsMatchIgnoringCaseAndTrailingBlanksWithinTheDeclarationOnly)
+// NIFs stored trimmed in one table and with blanks at either end, or in other letters, in
+// another still match, an apostrophe included; rows of other declarations count for nothing.
+TEST_F(Control, NifsMatchIgnoringCaseAndEndBlanksWithinTheDeclarationOnly)
 {
     declaracion(QStringLiteral("201402"));
     sujeto(s("o'brien-ñu"));
@@ -222,10 +222,12 @@ TEST_F(Control, NifsMatchIgnoringCaseAndTrailingBlanksWithinTheDeclarationOnly)
     EXPECT_EQ(r.cantidades.retribuciones, 1);
     EXPECT_EQ(r.cantidades.colocaciones, 1);
 
-    // A leading blank does count: " X" is not "X".
-    retribucion(QStringLiteral(" O'BRIEN-ÑU"));
+    // A leading blank does not count either; a blank inside does: "X Y" is not "XY".
+    retribucion(s(" O'BRIEN-ÑU"));
+    EXPECT_TRUE(controlo().aprobado) << hallazgos().join(u'\n').toStdString();
+    retribucion(s("O'BRIEN -ÑU"));
     EXPECT_FALSE(controlo().aprobado);
-    EXPECT_EQ(hallazgos(), QStringList{nifRet("O'BRIEN-ÑU")});
+    EXPECT_EQ(hallazgos(), QStringList{nifRet("O'BRIEN -ÑU")});
 }
 
 TEST_F(Control, PreviousFindingsAreClearedAndAMissingErrorListIsMade)

@@ -1,6 +1,7 @@
 // The import's line reader (line ends, a CR LF split between two blocks, the code page, the
 // bytes no text file holds, a failing device) and its in-memory keys.
 
+#include "db/ClaveNif.h"
 #include "import/core/ClavesEnMemoria.h"
 #include "import/core/LectorLineas.h"
 
@@ -133,17 +134,13 @@ TEST(LectorLineas, UnDispositivoQueFallaTerminaConErrorDeLectura)
     EXPECT_EQ(lector.Siguiente(linea), LectorLineas::Estado::ErrorLectura);
 }
 
-TEST(ClavesEnMemoria, LasClavesSeComparanSinBlancosFinalesNiMayusculas)
+TEST(ClavesEnMemoria, ElConjuntoGuardaCadaClaveUnaVezMientrasCrece)
 {
-    EXPECT_EQ(ClaveComparable(u"ab12  "), s("AB12"));
-    EXPECT_EQ(ClaveComparable(u"  ab 12"), s("  AB 12"));  // leading blanks count
-    EXPECT_EQ(ClaveComparable(u"ñandú"), s("ÑANDÚ"));
-
     ConjuntoClaves conjunto;
     for (int i = 0; i < 50000; ++i) {  // several times the first size: it grows
         if (i == 10)
             conjunto.Reservo(30000, 8);  // room made with keys already in
-        conjunto.Agrego(ClaveComparable(QStringLiteral("nif%1  ").arg(i)));
+        conjunto.Agrego(quelnor::db::ClaveNif(QStringLiteral(" nif%1  ").arg(i)));
     }
     conjunto.Agrego(u"NIF7");  // already there
     EXPECT_EQ(conjunto.Cantidad(), 50000);

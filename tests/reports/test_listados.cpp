@@ -58,6 +58,8 @@ protected:
             colocacion(s(nif), s("01"), 5000);
         }
         retribucion(s("A9"), s("002"), 1234.5, 0.25);
+        // The same subject's NIF with a blank before it: listed beside the subject's other row.
+        retribucion(s(" b5"), s("002"), 10, 1);
         retribucion(s("Z1"), s("001"), 99, 9, 201401);
         colocacion(s("Z1"), s("01"), 99, 201401);
     }
@@ -214,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DETALLE DE RETRIBUCIONES, GANANCIAS Y ENRIQUECIMIENTOS PAGADOS DEL PERIODO 02/2014 - "
             "CUIT INFORMANTE: 30-71234567-1",
             "Aún no ha informado Retribuciones, Ganancias y Enriquecimientos pagados del período.",
-            {s("A9"), s("A9"), s("b5"), s("c3")}},
+            {s("A9"), s("A9"), s("b5"), s("b5"), s("c3")}},
         CasoListado{"Colocaciones",
                     TipoListado::Colocaciones,
                     ListoColocaciones,

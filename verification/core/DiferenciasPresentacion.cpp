@@ -71,12 +71,15 @@ std::vector<int> IndicesClave(Tipo t)
     }
 }
 
-// The key as the program compares texts, for matching.
+// The key as the program compares texts, for matching: the NIF (the first field of every
+// key) as db::ClaveNif, the other fields trimmed and in capitals.
 QString ClaveComparable(Tipo t, const Campos& f)
 {
+    const std::vector<int> indices = IndicesClave(t);
     QString clave;
-    for (int i : IndicesClave(t))
-        importacion::AgregoClave(clave, importacion::Recorto(f[std::size_t(i)]));
+    importacion::AgregoNif(clave, f[std::size_t(indices.front())]);
+    for (std::size_t k = 1; k < indices.size(); ++k)
+        importacion::AgregoClave(clave, importacion::Recorto(f[std::size_t(indices[k])]));
     return clave;
 }
 

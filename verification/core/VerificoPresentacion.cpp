@@ -4,6 +4,7 @@
 #include "base/Reloj.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
+#include "db/ClaveNif.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/ClavesEnMemoria.h"
@@ -412,7 +413,7 @@ void Verificador::Detalle(Clase c, const QString& l, qint64 offset)
     }
     if (c == R02) {
         // A NIF repeated among the subjects; every 03 and 04 record's NIF must be one of them.
-        const QString clave = importacion::ClaveComparable(f_[1]);
+        const QString clave = db::ClaveNif(f_[1]);
         if (nifs_.Contiene(clave)) {
             Hallazgo(QStringLiteral("EL SUJETO ESTÁ REPETIDO EN EL ARCHIVO"), EvidenciaCampo(1));
         } else {
@@ -432,11 +433,11 @@ void Verificador::Detalle(Clase c, const QString& l, qint64 offset)
 QString Verificador::KeyDe(Clase c, const Campos& f) const
 {
     QString clave;
+    importacion::AgregoNif(clave, f[0]);
     if (c == R03) {
-        for (int k : {0, 1, 2, 10, 8, 9})
+        for (int k : {1, 2, 10, 8, 9})
             importacion::AgregoClave(clave, f[std::size_t(k)]);
     } else {
-        importacion::AgregoClave(clave, f[0]);
         importacion::AgregoClave(clave, f[1]);
         importacion::AgregoClave(clave, importacion::Recorto(f[4]));
     }

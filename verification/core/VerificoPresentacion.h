@@ -22,7 +22,8 @@
 //     04 record is looked for among the file's 02 records;
 //   - 04 records only in a February of a year after 2013;
 //   - no two 02 records with the same NIF, no two 03 or 04 records with the same key (the
-//     keys the import uses), compared as the rest of the program compares texts.
+//     keys the import uses), compared as the rest of the program compares texts (the NIF as
+//     db/ClaveNif.h says, everywhere in this check).
 //
 // Memory does not grow with the lines' text: the subjects' NIFs are kept in a compact set and
 // the other keys as 64-bit digests with their line's offset, whose equal digests are read
