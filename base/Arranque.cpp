@@ -153,13 +153,6 @@ QString ArmoDomicilio(const std::vector<QVariant>& columnas)
     return domicilio;
 }
 
-Separadores DetectoSeparadores(const QLocale& regional)
-{
-    if (regional.decimalPoint() == QStringLiteral(","))
-        return {u',', u'.'};
-    return {u'.', u','};
-}
-
 QString CarpetaSistemaOperativo()
 {
 #ifdef Q_OS_WIN
@@ -226,10 +219,6 @@ ResultadoArranque Arranco(const ParametrosArranque& parametros)
     ctx.NombreContribuyente = suite.nombre;
     ctx.NroContribuyente = suite.numero;
     ctx.DomicilioContribuyente = suite.domicilio;
-
-    const Separadores sep = DetectoSeparadores(parametros.regional);
-    ctx.SeparadorDecimal = sep.decimal;
-    ctx.SeparadorMiles = sep.miles;
 
     ctx.CarpetaWindows = CarpetaSistemaOperativo();
     ctx.SecuenciaActiva = QStringLiteral("00");

@@ -14,7 +14,6 @@
 
 #include "base/ContextoEjecucion.h"
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,7 +43,6 @@ struct Rechazo {
 struct ParametrosArranque {
     QString carpetaPrograma;  // the folder of the executable
     QString lineaComandos;    // the whole command line, as received
-    QLocale regional = QLocale::system();
 };
 
 struct ResultadoArranque {
@@ -73,13 +71,6 @@ std::optional<QString> CuitDeLinea(const QString& linea);
 // is trimmed.
 QString ArmoDomicilio(const std::vector<QVariant>& columnas);
 extern const char* const kColumnasDomicilio[12];
-
-struct Separadores {
-    QChar decimal;
-    QChar miles;
-};
-// "," and "." when the locale writes decimals with a comma; "." and "," otherwise.
-Separadores DetectoSeparadores(const QLocale& regional);
 
 // The operating system's folder, lower-cased, with a trailing separator: the Windows folder
 // on Windows, "/usr/" elsewhere.

@@ -4,6 +4,8 @@
 // screen write, and every other part of the program reads. One instance lives for the whole
 // run and is handed to the screens (through the session) and to the batch command.
 
+#include "base/Importes.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -23,8 +25,10 @@ struct ContextoEjecucion {
     QString CarpetaPrograma;        // each folder ends with the separator
     QString CarpetaSuite;
     QString CarpetaWindows;
-    QChar SeparadorDecimal = u'.';
-    QChar SeparadorMiles = u',';
+    // The notation numbers are shown in: always Argentina's ("1.234,56"), whatever the
+    // system's locale (base/Importes.h).
+    QChar SeparadorDecimal = kSeparadorDecimal;
+    QChar SeparadorMiles = kSeparadorMiles;
     QString VersionPrograma;
     QString NroVerificador;
     QString ArchivoPresentacion;

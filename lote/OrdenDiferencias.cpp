@@ -1,5 +1,6 @@
 #include "lote/OrdenDiferencias.h"
 
+#include "base/Importes.h"
 #include "generation/core/VersionesPresentadas.h"
 #include "lote/ComandoLote.h"
 #include "verification/core/DiferenciasPresentacion.h"
@@ -16,10 +17,9 @@ QString Celda(QString texto)
     return texto.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
 }
 
-QString Importe(qint64 centavos)
-{
-    return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
-}
+// The totals' lines are read by a person: amounts in the program's notation. The lines of
+// differences on the standard output keep 1234.56, for the programs that read them.
+QString Importe(qint64 centavos) { return FormatoCentavos(centavos); }
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "entry/ui/CamposEntrada.h"
 
 #include "comun/RutinasComunes.h"
-#include "base/ContextoEjecucion.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
 #include "entry/ui/CambioDeFoco.h"
@@ -24,78 +23,40 @@ namespace {
 
 bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// A decimal number as its digits: the sign, the integer digits and the decimals.
-struct Decimal {
-    bool negativo = false;
-    QString enteros;
-    QString decimales;
-};
-
-// Reads a number written in the run's notation: blanks around it, an optional sign, digits
-// with optional grouping separators, an optional decimal separator and decimals. At least
-// one digit. Nothing else.
-std::optional<Decimal> LeoNumero(const QString& texto, const Separadores& s)
+// Whether a field's text has the shape of an amount being typed (see the header).
+bool TieneForma(const QString& t, int decimales, int maxEnteros)
 {
-    const QString t = texto.trimmed();
-    Decimal d;
-    int i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        d.negativo = t[i] == u'-';
-        ++i;
+    const qsizetype coma = t.indexOf(QChar(kSeparadorDecimal));
+    for (QChar c : t) {
+        if (!esDigito(c) && c != QChar(kSeparadorDecimal) && c != QChar(kSeparadorMiles))
+            return false;
     }
-    bool enDecimales = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (esDigito(c))
-            (enDecimales ? d.decimales : d.enteros).append(c);
-        else if (c == s.decimal && !enDecimales)
-            enDecimales = true;
-        else if (c == s.miles && !enDecimales)
-            continue;
-        else
-            return std::nullopt;
+    if (coma >= 0 && (t.indexOf(QChar(kSeparadorDecimal), coma + 1) >= 0 ||
+                      t.indexOf(QChar(kSeparadorMiles), coma) >= 0))
+        return false;
+    qsizetype marca = coma;
+    if (marca < 0) {
+        const qsizetype punto = t.lastIndexOf(QChar(kSeparadorMiles));
+        if (punto >= 0 && t.size() - punto - 1 <= 2)
+            marca = punto;
     }
-    if (d.enteros.isEmpty() && d.decimales.isEmpty())
-        return std::nullopt;
-    return d;
+    int enteros = 0;
+    int fraccion = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (esDigito(t[i]))
+            ++((marca >= 0 && i > marca) ? fraccion : enteros);
+    }
+    return enteros <= maxEnteros && fraccion <= std::max(0, decimales);
 }
 
-// The number with exactly `decimales` decimals, rounded half away from zero on its decimal
-// digits (never through binary floating point), at least one integer digit, no grouping.
-QString EscriboNumero(Decimal d, int decimales, QChar separador)
+// A comma or a dot at `posicion` after a dot with fewer than three digits between them: the
+// earlier dot was the decimal mark, so this one cannot follow it.
+bool SigueAGrupoCorto(const QString& t, qsizetype posicion)
 {
-    bool subir = false;
-    if (d.decimales.size() > decimales) {
-        subir = d.decimales[decimales] >= u'5';
-        d.decimales.truncate(decimales);
-    }
-    d.decimales = d.decimales.leftJustified(decimales, u'0');
-    QString digitos = d.enteros + d.decimales;
-    if (subir) {
-        int i = int(digitos.size()) - 1;
-        for (; i >= 0; --i) {
-            if (digitos[i] == u'9') {
-                digitos[i] = u'0';
-            } else {
-                digitos[i] = QChar(digitos[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digitos.prepend(u'1');
-    }
-    QString entera = digitos.left(digitos.size() - decimales);
-    const QString fraccion = digitos.right(decimales);
-    while (entera.size() > 1 && entera[0] == u'0')
-        entera.remove(0, 1);
-    if (entera.isEmpty())
-        entera = QStringLiteral("0");
-    const bool cero = std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c == u'0'; });
-    QString r = (d.negativo && !cero) ? QStringLiteral("-") : QString();
-    r += entera;
-    if (decimales > 0)
-        r += separador + fraccion;
-    return r;
+    if (posicion <= 0)
+        return false;
+    const qsizetype punto = t.lastIndexOf(QChar(kSeparadorMiles), posicion - 1);
+    return punto >= 0 && posicion - punto - 1 < 3;
 }
 
 QString Mayusculas(const QString& texto)
@@ -117,42 +78,29 @@ enum class Clase { Texto, Importe };
 // program's own setText is not checked (the line edit does not undo it).
 class FormaImporte final : public QValidator {
 public:
-    FormaImporte(const Separadores& separadores, int decimales, QObject* parent)
-        : QValidator(parent), separador_(separadores.decimal), decimales_(std::max(0, decimales))
+    FormaImporte(int decimales, QObject* parent)
+        : QValidator(parent), decimales_(std::max(0, decimales))
     {
     }
 
     State validate(QString& texto, int&) const override
     {
-        const int maxEnteros = kLargoImporte - decimales_ - 1;
-        int enteros = 0;
-        int decimales = 0;
-        bool separador = false;
-        for (QChar c : texto) {
-            if (esDigito(c))
-                ++(separador ? decimales : enteros);
-            else if (c == separador_ && !separador)
-                separador = true;
-            else
-                return Invalid;
-        }
-        return enteros <= maxEnteros && decimales <= decimales_ ? Acceptable : Invalid;
+        return TieneForma(texto, decimales_, kLargoImporte - decimales_ - 1) ? Acceptable
+                                                                              : Invalid;
     }
 
 private:
-    QChar separador_;
     int decimales_;
 };
 
 // The behaviours of one field, installed as its event filter and owned by it.
 class ComportamientoCampo final : public QObject {
 public:
-    ComportamientoCampo(QLineEdit* campo, Clase clase, Separadores separadores, int decimales,
+    ComportamientoCampo(QLineEdit* campo, Clase clase, int decimales,
                         std::function<void()> alSalir)
         : QObject(campo),
           campo_(campo),
           clase_(clase),
-          separadores_(separadores),
           decimales_(decimales),
           alSalir_(std::move(alSalir))
     {
@@ -169,8 +117,7 @@ public:
             return alSalir(static_cast<QFocusEvent*>(evento));
         case QEvent::KeyPress:
             return clase_ == Clase::Importe &&
-                   FiltroImporte(campo_, static_cast<QKeyEvent*>(evento), decimales_,
-                                 separadores_);
+                   FiltroImporte(campo_, static_cast<QKeyEvent*>(evento), decimales_);
         default:
             return false;
         }
@@ -201,9 +148,9 @@ private:
         if (CambioDeVentana(e->reason()))
             return true;
         if (clase_ == Clase::Importe)
-            NormalizoCampo(campo_, QString::number(decimales_), 1, separadores_);
+            NormalizoCampo(campo_, QString::number(decimales_), 1);
         else
-            NormalizoCampo(campo_, QString(), 2, separadores_);
+            NormalizoCampo(campo_, QString(), 2);
         if (alSalir_)
             alSalir_();
         return true;
@@ -211,24 +158,16 @@ private:
 
     QLineEdit* campo_;
     Clase clase_;
-    Separadores separadores_;
     int decimales_;
     std::function<void()> alSalir_;
 };
 
 }  // namespace
 
-Separadores SeparadoresDe(const ContextoEjecucion& contexto)
-{
-    return {contexto.SeparadorDecimal, contexto.SeparadorMiles};
-}
-
-ResultadoTecla FiltroImporte(const EstadoCampo& campo, QChar tecla, int decimales,
-                             const Separadores& separadores, int largo)
+ResultadoTecla FiltroImporte(const EstadoCampo& campo, QChar tecla, int decimales, int largo)
 {
     decimales = std::max(0, decimales);
     const int maxEnteros = largo - decimales - 1;
-    const QChar sep = separadores.decimal;
 
     QString texto = campo.texto;
     const int n = int(texto.size());
@@ -238,12 +177,12 @@ ResultadoTecla FiltroImporte(const EstadoCampo& campo, QChar tecla, int decimale
 
     auto resultado = [&](bool aceptada) { return ResultadoTecla{texto, cursor, aceptada}; };
 
-    // Erasing the separator joins the decimals to the integer part: refused when that gives
-    // more integer digits than the field holds.
+    // Erasing keeps the shape or does nothing (the decimal mark whose removal would join more
+    // integer digits than the field holds stays).
     auto borro = [&](int desde, int cuantos) {
         QString nuevo = texto;
         nuevo.remove(desde, cuantos);
-        if (texto.contains(sep) && !nuevo.contains(sep) && nuevo.size() > maxEnteros)
+        if (!TieneForma(nuevo, decimales, maxEnteros))
             return false;
         texto = nuevo;
         cursor = desde;
@@ -263,19 +202,6 @@ ResultadoTecla FiltroImporte(const EstadoCampo& campo, QChar tecla, int decimale
         texto.clear();
         cursor = 0;
     }
-    const int posicion = int(texto.indexOf(sep));
-
-    if (esDigito(tecla)) {
-        if (posicion >= 0 && texto.size() - posicion > decimales)
-            return resultado(false);  // decimals complete, wherever the caret is
-        if (posicion < 0 && texto.size() + 1 > maxEnteros)
-            return resultado(false);
-        if (posicion >= 0 && cursor <= posicion && posicion + 1 > maxEnteros)
-            return resultado(false);  // a digit into a full integer part
-        texto.insert(cursor, tecla);
-        ++cursor;
-        return resultado(true);
-    }
 
     if (tecla == QChar(kTeclaRetroceso)) {
         if (cursor == 0)
@@ -283,46 +209,41 @@ ResultadoTecla FiltroImporte(const EstadoCampo& campo, QChar tecla, int decimale
         return resultado(borro(cursor - 1, 1));
     }
 
-    if (tecla == u',' || tecla == u'.' || tecla == separadores.miles || tecla == sep) {
-        if (posicion >= 0)
-            return resultado(false);
-        if (texto.size() - cursor > decimales)
-            return resultado(false);  // the digits after the caret would be too many decimals
-        texto.insert(cursor, sep);
-        ++cursor;
-        return resultado(true);
-    }
-
-    return resultado(false);
+    const bool marca = tecla == QChar(kSeparadorDecimal) || tecla == QChar(kSeparadorMiles);
+    if (!esDigito(tecla) && !marca)
+        return resultado(false);
+    // With the comma and its decimals complete no digit goes in, wherever the caret is.
+    const qsizetype coma = texto.indexOf(QChar(kSeparadorDecimal));
+    if (esDigito(tecla) && coma >= 0 && texto.size() - coma - 1 >= decimales)
+        return resultado(false);
+    QString nuevo = texto;
+    nuevo.insert(cursor, tecla);
+    if (!TieneForma(nuevo, decimales, maxEnteros) || (marca && SigueAGrupoCorto(nuevo, cursor)))
+        return resultado(false);
+    texto = nuevo;
+    ++cursor;
+    return resultado(true);
 }
 
-QString NormalizoTexto(const QString& texto, const QString& decimales, int tipo,
-                       const Separadores& separadores)
+QString NormalizoTexto(const QString& texto, const QString& decimales, int tipo)
 {
     if (tipo == 0 || tipo == 1) {
         int cuantos = 0;
         if (!EstaVacio(decimales) && EsNumerico(decimales) && decimales != QStringLiteral("0"))
             cuantos = decimales.toInt();
-        Decimal cero;
+        DigitosImporte cero;
         cero.enteros = QStringLiteral("0");
-        const Decimal d = LeoNumero(texto, separadores).value_or(cero);
-        return EscriboNumero(d, cuantos, separadores.decimal);
+        return EscriboImporte(LeoImporte(texto).value_or(cero), cuantos);
     }
     if (tipo == 2)
         return EstaVacio(texto) ? texto : Mayusculas(texto);
     return texto;
 }
 
-QString FormatoImporte(double valor, const Separadores& separadores, int decimales)
+double ValorCampoImporte(const QString& texto)
 {
-    // Nine decimals written by the library keep the value's decimal digits; the rounding to
-    // `decimales` is then done on those digits.
-    const Separadores punto{u'.', u','};
-    const QString escrito = QString::number(valor, 'f', 9);
-    const auto d = LeoNumero(escrito, punto);
-    Decimal cero;
-    cero.enteros = QStringLiteral("0");
-    return EscriboNumero(d.value_or(cero), std::max(0, decimales), separadores.decimal);
+    const std::optional<DigitosImporte> d = LeoImporte(texto);
+    return d ? ValorImporte(*d) : 0.0;
 }
 
 // --- Widget layer -------------------------------------------------------------------------
@@ -333,8 +254,7 @@ void FormateaCampo(QLineEdit* campo)
         campo->setSelection(0, int(campo->text().size()));
 }
 
-bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales,
-                   const Separadores& separadores)
+bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales)
 {
     const Qt::KeyboardModifiers mods = evento->modifiers();
     // Editing shortcuts would change the text around the filter.
@@ -388,9 +308,7 @@ bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales,
         estado.inicioSeleccion = campo->selectionStart();
         estado.largoSeleccion = int(campo->selectedText().size());
     }
-    const int largo = campo->maxLength() > 0 && campo->maxLength() < 32767 ? campo->maxLength()
-                                                                           : kLargoImporte;
-    const ResultadoTecla r = FiltroImporte(estado, tecla, decimales, separadores, largo);
+    const ResultadoTecla r = FiltroImporte(estado, tecla, decimales);
     if (r.texto != estado.texto) {
         campo->setText(r.texto);
         campo->setModified(true);
@@ -401,12 +319,11 @@ bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales,
     return true;
 }
 
-void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo,
-                    const Separadores& separadores)
+void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo)
 {
     if (!campo)
         return;
-    const QString nuevo = NormalizoTexto(campo->text(), decimales, tipo, separadores);
+    const QString nuevo = NormalizoTexto(campo->text(), decimales, tipo);
     if (nuevo != campo->text())
         campo->setText(nuevo);
 }
@@ -417,20 +334,19 @@ void ConfiguroCampoTexto(QLineEdit* campo, std::function<void()> alSalir)
     // one, so it holds exactly what will be stored.
     DescartoMediosCaracteres(campo);
     campo->installEventFilter(
-        new ComportamientoCampo(campo, Clase::Texto, Separadores{}, 0, std::move(alSalir)));
+        new ComportamientoCampo(campo, Clase::Texto, 0, std::move(alSalir)));
 }
 
-void ConfiguroCampoImporte(QLineEdit* campo, const Separadores& separadores, int decimales,
-                           std::function<void()> alSalir)
+void ConfiguroCampoImporte(QLineEdit* campo, int decimales, std::function<void()> alSalir)
 {
     campo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    campo->setMaxLength(kLargoImporte);
+    campo->setMaxLength(kLargoCampoImporte);
     campo->setContextMenuPolicy(Qt::NoContextMenu);
     campo->setAcceptDrops(false);
     campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    campo->setValidator(new FormaImporte(separadores, decimales, campo));
-    campo->installEventFilter(new ComportamientoCampo(campo, Clase::Importe, separadores,
-                                                      decimales, std::move(alSalir)));
+    campo->setValidator(new FormaImporte(decimales, campo));
+    campo->installEventFilter(
+        new ComportamientoCampo(campo, Clase::Importe, decimales, std::move(alSalir)));
 }
 
 }  // namespace quelnor

@@ -6,12 +6,19 @@
 //   NormalizoCampo  a field is normalised when it loses the focus (amounts to a fixed number
 //                   of decimals, texts to capitals).
 // Each comes in two layers: a pure routine over a text and its selection (what a key or the
-// leaving does, given the run's separators), and the wiring that applies it to a QLineEdit.
-// The screens use ConfiguroCampoTexto / ConfiguroCampoImporte, which install all three.
+// leaving does), and the wiring that applies it to a QLineEdit. The screens use
+// ConfiguroCampoTexto / ConfiguroCampoImporte, which install all three.
 //
-// Amount fields keep this shape at every moment: digits, at most one decimal separator, at
-// most `largo - decimales - 1` integer digits (13 in a 16-character field with 2 decimals)
-// and at most `decimales` decimals; no sign. A key that would break it is discarded silently.
+// Amounts are typed and shown in one notation whatever the system's locale (base/Importes.h):
+// "1.234,56". A field keeps this shape at every moment: digits, grouping dots, at most one
+// decimal comma, at most `largo - decimales - 1` integer digits (13 in a field of 16 digits
+// and marks with 2 decimals) and at most `decimales` decimals; no sign. Without a comma, a
+// last dot followed by at most two digits is the decimal mark (the numeric keypad's key), so
+// "12.5" is twelve and a half while "1.234" is one thousand two hundred and thirty-four. A key
+// that would break the shape is discarded silently; leaving the field writes the amount
+// grouped, with its decimals: "1.234,56".
+
+#include "base/Importes.h"
 
 #include <QChar>
 #include <QString>
@@ -23,17 +30,10 @@ class QLineEdit;
 
 namespace quelnor {
 
-struct ContextoEjecucion;
-
-// The run's number notation: one of them is "," and the other ".".
-struct Separadores {
-    QChar decimal = u'.';
-    QChar miles = u',';
-};
-Separadores SeparadoresDe(const ContextoEjecucion& contexto);
-
-// Maximum length of an amount field: 13 integer digits, the separator and 2 decimals.
+// Digits and decimal mark of an amount field: 13 integer digits, the separator and 2
+// decimals; the grouping dots come on top (kLargoCampoImporte characters in all).
 inline constexpr int kLargoImporte = 16;
+inline constexpr int kLargoCampoImporte = kLargoImporte + 4;
 inline constexpr int kDecimalesImporte = 2;
 // The widest amount a field takes (13 integer digits and two decimals): grids size their
 // amount columns for it.
@@ -58,33 +58,33 @@ struct ResultadoTecla {
 };
 
 // What one key does to an amount field. `tecla` is the typed character, kTeclaRetroceso or
-// kTeclaSuprimir. Rules, in order:
+// kTeclaSuprimir. `largo` counts digits and decimal mark, not the grouping dots. Rules:
 //  1. A selection clears the whole text first, whatever the key (Delete excepted: it
 //     removes just the selection).
-//  2. A digit goes in at the caret unless it would give more than `decimales` decimals
-//     (any digit once the decimals are complete, wherever the caret is) or more integer
-//     digits than the field allows.
-//  3. "," and "." both act as the decimal key and insert `separadores.decimal`; refused
-//     when the text has the separator already or more than `decimales` digits would follow.
-//  4. Backspace and Delete erase one character, except the separator when removing it would
-//     join more integer digits than the field allows.
+//  2. A digit, "," or "." goes in at the caret when the text keeps the shape above: no more
+//     than `decimales` decimals (no digit once the decimals are complete, wherever the caret
+//     is), no more integer digits than the field allows, one comma at most and no dot after
+//     it.
+//  3. A comma or a dot right after a group of fewer than three digits that follows a dot is
+//     refused: after "12.5" (twelve and a half) neither a "," nor another "." goes in.
+//  4. Backspace and Delete erase one character unless the text would lose the shape (the
+//     decimal mark whose removal joins more integer digits than the field holds).
 //  5. Every other key, "-" included, is discarded.
 ResultadoTecla FiltroImporte(const EstadoCampo& campo, QChar tecla, int decimales,
-                             const Separadores& separadores, int largo = kLargoImporte);
+                             int largo = kLargoImporte);
 
 // The normalised text of a field that is left. `tipo` 1 (or 0): an amount, written with
 // exactly the number of decimals in `decimales` (when that is digits only and not "0";
-// otherwise none), rounded half away from zero, at least one integer digit, no grouping,
-// `separadores.decimal` as separator; a blank text or one that is not a number in the run's
-// notation becomes 0. `tipo` 2: a text that is not blank becomes capitals, character for
-// character (nothing trimmed, the length kept; a letter whose capital cannot be written in
-// the Windows-1252 files keeps its form). Any other `tipo` leaves the text as it is.
-QString NormalizoTexto(const QString& texto, const QString& decimales, int tipo,
-                       const Separadores& separadores);
+// otherwise none), rounded half away from zero, at least one integer digit, grouped
+// ("1.234,56"); a blank text or one that is not an amount becomes 0. `tipo` 2: a text that
+// is not blank becomes capitals, character for character (nothing trimmed, the length kept;
+// a letter whose capital cannot be written in the Windows-1252 files keeps its form). Any
+// other `tipo` leaves the text as it is.
+QString NormalizoTexto(const QString& texto, const QString& decimales, int tipo);
 
-// An amount read from the database written as the fields show it ("#0.00" with 2 decimals).
-QString FormatoImporte(double valor, const Separadores& separadores,
-                       int decimales = kDecimalesImporte);
+// An amount field's text as the number stored: rounded to two decimals; 0 when it is not an
+// amount.
+double ValorCampoImporte(const QString& texto);
 
 // --- Widget layer -------------------------------------------------------------------------
 
@@ -95,12 +95,10 @@ void FormateaCampo(QLineEdit* campo);
 // handled (the field changed or the key was discarded) and must not reach the field; false
 // for keys that are not typing (caret movement, Tab, Enter, Escape, copy, select all).
 // Paste, cut, undo and the other editing shortcuts are discarded: an amount is typed.
-bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales,
-                   const Separadores& separadores);
+bool FiltroImporte(QLineEdit* campo, QKeyEvent* evento, int decimales);
 
 // Replaces the field's text with NormalizoTexto of it.
-void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo,
-                    const Separadores& separadores);
+void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo);
 
 // A text field: FormateaCampo on focus, NormalizoCampo kind 2 on leaving, then `alSalir`
 // (the screen's own step, such as moving the focus on); half of a character outside the
@@ -108,12 +106,12 @@ void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo,
 // another window (a message box, a menu) is not leaving.
 void ConfiguroCampoTexto(QLineEdit* campo, std::function<void()> alSalir = {});
 
-// An amount field: right-aligned, at most kLargoImporte characters, FormateaCampo on focus,
+// An amount field: right-aligned, at most kLargoCampoImporte characters, FormateaCampo on focus,
 // FiltroImporte on every key, NormalizoCampo kind 1 with `decimales` on leaving, then
 // `alSalir`. No context menu (its paste would bypass the key filter). Text that arrives
 // without keys (the middle button's paste, an input method) is taken only when the whole
 // text keeps the shape above; otherwise the field keeps what it had.
-void ConfiguroCampoImporte(QLineEdit* campo, const Separadores& separadores,
-                           int decimales = kDecimalesImporte, std::function<void()> alSalir = {});
+void ConfiguroCampoImporte(QLineEdit* campo, int decimales = kDecimalesImporte,
+                           std::function<void()> alSalir = {});
 
 }  // namespace quelnor

@@ -33,17 +33,9 @@ const QString kDescripcionOtros = QStringLiteral("99");
 const QString kDescripcionSinTenencia = QStringLiteral("06");
 
 // An identification key as it is stored and compared: trimmed, in capitals.
-QString ClaveNormal(const QString& texto, const Separadores& separadores)
+QString ClaveNormal(const QString& texto)
 {
-    return NormalizoTexto(texto.trimmed(), QString(), 2, separadores);
-}
-
-// An amount field's text as the number stored: two decimals, whatever the notation.
-double Importe(const QString& texto, const Separadores& separadores)
-{
-    QString t = NormalizoTexto(texto, QStringLiteral("2"), 1, separadores);
-    t.replace(separadores.decimal, u'.');
-    return t.toDouble();
+    return NormalizoTexto(texto.trimmed(), QString(), 2);
 }
 
 QString Codigo(const QComboBox* combo) { return combo->currentText().left(2); }
@@ -58,11 +50,11 @@ FrmCgaColocaciones::FrmCgaColocaciones(Sesion& sesion, QWidget* parent)
     armoPantalla();
     creoModelo(PartesGrilla(), kFormatoGrilla, [this](int columna, const QVariant& valor) {
         if (columna >= kColFinal && !valor.isNull())
-            return FormatoImporte(valor.toDouble(), separadores_);
+            return FormatoImporte(valor.toDouble());
         return valor.toString();
     });
     for (int columna = kColFinal; columna <= kColOtras; ++columna)
-        AnchoMinimoColumna(Planilla, columna, FormatoImporte(kImporteMayor, separadores_));
+        AnchoMinimoColumna(Planilla, columna, FormatoImporte(kImporteMayor));
 }
 
 FrmCgaColocaciones::~FrmCgaColocaciones()
@@ -199,7 +191,7 @@ void FrmCgaColocaciones::habilitoValores(bool habilitar)
 
 void FrmCgaColocaciones::valoresEnCero()
 {
-    const QString cero = FormatoImporte(0, separadores_);
+    const QString cero = FormatoImporte(0);
     for (QLineEdit* v : {txtFinal, txtRenta, txtDividendos, txtOtras})
         v->setText(cero);
     habilitoValores(false);
@@ -305,7 +297,7 @@ void FrmCgaColocaciones::MuevoDatos()
         for (const auto& [campo, columna] : valores) {
             if (campo->isEnabled())
                 campo->setText(
-                    FormatoImporte(modelo_->valor(fila, columna).toDouble(), separadores_));
+                    FormatoImporte(modelo_->valor(fila, columna).toDouble()));
         }
     }
     HabilitoFormulario(this, false);
@@ -344,10 +336,9 @@ void FrmCgaColocaciones::salgoDelCampoActual()
     // is normalised as leaving it would (an amount to two decimals, a text to capitals).
     QWidget* foco = focusWidget();
     if (foco == txtFinal || foco == txtRenta || foco == txtDividendos || foco == txtOtras)
-        NormalizoCampo(static_cast<QLineEdit*>(foco), QString::number(kDecimalesImporte), 1,
-                       separadores_);
+        NormalizoCampo(static_cast<QLineEdit*>(foco), QString::number(kDecimalesImporte), 1);
     else if (foco == txtDeno || foco == txtClave)
-        NormalizoCampo(static_cast<QLineEdit*>(foco), QString(), 2, separadores_);
+        NormalizoCampo(static_cast<QLineEdit*>(foco), QString(), 2);
     else if (foco == cmbDescripcion)
         AplicoDescripcion(false);
 }
@@ -389,18 +380,18 @@ registros::Resultado FrmCgaColocaciones::Grabo()
     Colocacion nueva;
     nueva.tipo = Codigo(cmbTipo);
     nueva.descripcion = descripcionVisible() ? Codigo(cmbDescripcion) : QStringLiteral("0");
-    nueva.detalle = detalleVisible() ? NormalizoTexto(txtDeno->text(), QString(), 2, separadores_)
+    nueva.detalle = detalleVisible() ? NormalizoTexto(txtDeno->text(), QString(), 2)
                                      : QStringLiteral("");  // the empty text, not NULL
-    nueva.clave = ClaveNormal(txtClave->text(), separadores_);
-    nueva.valorFinal = Importe(txtFinal->text(), separadores_);
-    nueva.valorRenta = Importe(txtRenta->text(), separadores_);
-    nueva.valorDividendos = Importe(txtDividendos->text(), separadores_);
-    nueva.valorOtrasRentas = Importe(txtOtras->text(), separadores_);
+    nueva.clave = ClaveNormal(txtClave->text());
+    nueva.valorFinal = ValorCampoImporte(txtFinal->text());
+    nueva.valorRenta = ValorCampoImporte(txtRenta->text());
+    nueva.valorDividendos = ValorCampoImporte(txtDividendos->text());
+    nueva.valorOtrasRentas = ValorCampoImporte(txtOtras->text());
 
     db::Database& base = *sesion_.BaseLocal;
     if (modo_ == Modo::Modificacion)
         return Modifico(base, sesion_.contexto, pNIF, nueva,
-                        {tipoSeleccionado_, ClaveNormal(claveSeleccionada_, separadores_)});
+                        {tipoSeleccionado_, ClaveNormal(claveSeleccionada_)});
     return Agrego(base, sesion_.contexto, pNIF, nueva);
 }
 

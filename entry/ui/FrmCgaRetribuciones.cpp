@@ -26,14 +26,6 @@ const QString kDuplicadaAlta = QStringLiteral("La operacíon ya ha sido informad
 const QString kDuplicadaModificacion = QStringLiteral("La operación ya ha sido informada.");
 const QString kInexistente = QStringLiteral("Operación Inexistente.");
 
-// An amount field's text as the number stored: two decimals, whatever the notation.
-double Importe(const QString& texto, const Separadores& separadores)
-{
-    QString t = NormalizoTexto(texto, QStringLiteral("2"), 1, separadores);
-    t.replace(separadores.decimal, u'.');
-    return t.toDouble();
-}
-
 QString Codigo(const QComboBox* combo, int largo) { return combo->currentText().left(largo); }
 
 }  // namespace
@@ -49,13 +41,13 @@ FrmCgaRetribuciones::FrmCgaRetribuciones(Sesion& sesion, QWidget* parent)
         case kColMonto:
         case kColMonedaOriginal:
         case kColImpuesto:
-            return valor.isNull() ? QString() : FormatoImporte(valor.toDouble(), separadores_);
+            return valor.isNull() ? QString() : FormatoImporte(valor.toDouble());
         default:
             return valor.toString();
         }
     });
     for (int columna : {kColMonto, kColMonedaOriginal, kColImpuesto})
-        AnchoMinimoColumna(Planilla, columna, FormatoImporte(kImporteMayor, separadores_));
+        AnchoMinimoColumna(Planilla, columna, FormatoImporte(kImporteMayor));
 }
 
 void FrmCgaRetribuciones::armoPantalla()
@@ -170,7 +162,7 @@ void FrmCgaRetribuciones::MuevoDatos()
         const int fila = actual.row();
         auto c = [&](int columna) { return modelo_->valor(fila, columna); };
         auto importe = [&](int columna) {
-            return FormatoImporte(c(columna).toDouble(), separadores_);
+            return FormatoImporte(c(columna).toDouble());
         };
 
         PosicionoCombo(cmbTipo, c(kColTipo).toString(), 3);
@@ -210,10 +202,9 @@ void FrmCgaRetribuciones::salgoDelCampoActual()
     // is normalised as leaving it would (an amount to two decimals, a text to capitals).
     QWidget* foco = focusWidget();
     if (foco == txtMonto || foco == txtMonedaOriginal || foco == txtGanancias)
-        NormalizoCampo(static_cast<QLineEdit*>(foco), QString::number(kDecimalesImporte), 1,
-                       separadores_);
+        NormalizoCampo(static_cast<QLineEdit*>(foco), QString::number(kDecimalesImporte), 1);
     else if (foco == txtDeno || foco == txtTipoCta || foco == txtNroCta)
-        NormalizoCampo(static_cast<QLineEdit*>(foco), QString(), 2, separadores_);
+        NormalizoCampo(static_cast<QLineEdit*>(foco), QString(), 2);
 }
 
 bool FrmCgaRetribuciones::Valido()
@@ -257,13 +248,13 @@ Retribucion FrmCgaRetribuciones::Nueva() const
     Retribucion r;
     r.clave = {Codigo(cmbTipo, 3), FechaAAAAMMDD(FechaPago->text(), true),
                Codigo(cmbPaisDestino, 3),
-               NormalizoTexto(txtTipoCta->text(), QString(), 2, separadores_),
-               NormalizoTexto(txtNroCta->text(), QString(), 2, separadores_)};
-    r.montoPesos = Importe(txtMonto->text(), separadores_);
+               NormalizoTexto(txtTipoCta->text(), QString(), 2),
+               NormalizoTexto(txtNroCta->text(), QString(), 2)};
+    r.montoPesos = ValorCampoImporte(txtMonto->text());
     r.tipoMoneda = Codigo(cmbMonedas, 3);
-    r.montoMonedaOriginal = Importe(txtMonedaOriginal->text(), separadores_);
-    r.impuestoRetenido = Importe(txtGanancias->text(), separadores_);
-    r.denominacionEntidad = NormalizoTexto(txtDeno->text(), QString(), 2, separadores_);
+    r.montoMonedaOriginal = ValorCampoImporte(txtMonedaOriginal->text());
+    r.impuestoRetenido = ValorCampoImporte(txtGanancias->text());
+    r.denominacionEntidad = NormalizoTexto(txtDeno->text(), QString(), 2);
     return r;
 }
 

@@ -935,15 +935,14 @@ void FrmCgaSujetos::BtnSi_Click()
             return;
     } else if (auto* campoTexto = qobject_cast<QLineEdit*>(foco);
                campoTexto && campoTexto->window() == this) {
-        NormalizoCampo(campoTexto, QString(), 2, SeparadoresDe(sesion_.contexto));
+        NormalizoCampo(campoTexto, QString(), 2);
     }
 
     if (!ValidoCampos())
         return;
 
-    const Separadores sep = SeparadoresDe(sesion_.contexto);
     auto mayusculas = [&](const QLineEdit* t) {
-        return NormalizoTexto(t->text(), QString(), 2, sep);
+        return NormalizoTexto(t->text(), QString(), 2);
     };
     const QString tipo = Codigo(cmbTipoPersona, 1);
     const bool fisica = tipo == QStringLiteral("1");

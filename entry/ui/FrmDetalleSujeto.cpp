@@ -38,7 +38,6 @@ FrmDetalleSujeto::FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const 
                                    QWidget* parent)
     : QDialog(parent),
       sesion_(sesion),
-      separadores_(SeparadoresDe(sesion.contexto)),
       motor_(*sesion.BaseTablas, sesion.contexto, &Reloj::hoy),
       titulo_(titulo)
 {
@@ -103,8 +102,8 @@ QLineEdit* FrmDetalleSujeto::creoImporte(const char* nombre)
     const QFontMetrics fm(font());
     auto* t = new QLineEdit(this);
     t->setObjectName(QString::fromLatin1(nombre));
-    ConfiguroCampoImporte(t, separadores_);
-    t->setFixedWidth(fm.horizontalAdvance(QString(kLargoImporte + 1, u'0')) + 12);
+    ConfiguroCampoImporte(t);
+    t->setFixedWidth(fm.horizontalAdvance(QString(kLargoCampoImporte + 1, u'0')) + 12);
     return t;
 }
 
@@ -194,7 +193,7 @@ void FrmDetalleSujeto::creoModelo(const registros::PartesGrilla& partes, const Q
     // The search box above the grid.
     buscador_ = new BuscadorGrilla(
         *sesion_.BaseLocal, Planilla, modelo_, partes, [this] { return parametrosSujeto(); },
-        separadores_.miles, this);
+        sesion_.contexto.SeparadorMiles, this);
     if (QBoxLayout* caja = CajaDe(layout(), Planilla))
         caja->insertWidget(caja->indexOf(Planilla), buscador_);
     setTabOrder(buscador_->txtBuscar, Planilla);
@@ -362,7 +361,7 @@ void FrmDetalleSujeto::BtnEliminar_Click()
         try {
             EliminoSeleccionado();
         } catch (...) {
-            InformoError(ErrorActual(3), separadores_.miles, this);
+            InformoError(ErrorActual(3), sesion_.contexto.SeparadorMiles, this);
         }
     }
     termino();
@@ -383,7 +382,7 @@ void FrmDetalleSujeto::btnTodos_Click()
         try {
             EliminoTodos();
         } catch (...) {
-            InformoError(ErrorActual(3), separadores_.miles, this);
+            InformoError(ErrorActual(3), sesion_.contexto.SeparadorMiles, this);
         }
     }
     termino();
@@ -413,7 +412,7 @@ void FrmDetalleSujeto::BtnSi_Click()
     } catch (...) {
         // Nothing was written (the transaction was rolled back): the failure is told and
         // the screen goes back to browsing, as the subjects screen does.
-        InformoError(ErrorActual(5), separadores_.miles, this);
+        InformoError(ErrorActual(5), sesion_.contexto.SeparadorMiles, this);
         termino();
         return;
     }

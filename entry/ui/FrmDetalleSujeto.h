@@ -133,7 +133,6 @@ protected:
     std::vector<QVariant> parametrosSujeto() const;
 
     Sesion& sesion_;
-    Separadores separadores_;
     MotorValidacion motor_;
     ModeloConsulta* modelo_ = nullptr;
     BuscadorGrilla* buscador_ = nullptr;

@@ -257,8 +257,8 @@ QString ConsultaHistorial()
         "substr(printf('%06d', CAST(Periodo AS INTEGER)), 1, 4), Secuencia, "
         "substr(FechaHora, 9, 2) || '/' || substr(FechaHora, 6, 2) || '/' || "
         "substr(FechaHora, 1, 4) || ' ' || substr(FechaHora, 12), NroVerificador, Sujetos, "
-        "Retribuciones, Colocaciones, printf('%.2f', MontoPesos / 100.0), "
-        "printf('%.2f', ImpuestoRetenido / 100.0), "
+        "Retribuciones, Colocaciones, CAST(MontoPesos AS INTEGER), "
+        "CAST(ImpuestoRetenido AS INTEGER), "
         "CASE WHEN EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
         "c.Periodo = Presentaciones.Periodo) THEN '' ELSE 'Período eliminado' END, Id "
         "FROM Presentaciones WHERE CUIT = ? ORDER BY FechaHora DESC, Id DESC");

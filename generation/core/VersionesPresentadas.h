@@ -106,8 +106,11 @@ std::optional<VersionPresentada> VersionPorId(db::Database& local, qint64 id);
 
 // The history grid's query over Presentaciones for the informant (one bound value, the CUIT),
 // newest first: period (mm/yyyy), sequence, date and time, verification number, the three
-// counts, pesos, tax withheld, "Período eliminado" or empty, and last the row's Id (hidden).
+// counts, pesos and tax withheld (in hundredths: the screen writes them), "Período eliminado"
+// or empty, and last the row's Id (hidden).
 QString ConsultaHistorial();
+inline constexpr int kColHistorialMontoPesos = 7;
+inline constexpr int kColHistorialImpuesto = 8;
 // Its header format string (comun/FormatoGrilla.h).
 QString FormatoGrillaHistorial();
 

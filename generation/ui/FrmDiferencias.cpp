@@ -1,5 +1,6 @@
 #include "generation/ui/FrmDiferencias.h"
 
+#include "base/Importes.h"
 #include "comun/ModeloConsulta.h"
 #include "comun/RutinasComunes.h"
 #include "reports/ui/FrmListado.h"
@@ -20,10 +21,7 @@ using generacion::VersionPresentada;
 
 namespace {
 
-QString Importe(qint64 centavos)
-{
-    return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
-}
+QString Importe(qint64 centavos) { return FormatoCentavos(centavos); }
 
 QString Fecha(const QString& fechaHora)
 {

@@ -1,5 +1,6 @@
 #include "generation/ui/FrmHistorial.h"
 
+#include "base/Importes.h"
 #include "comun/FrmVisor.h"
 #include "comun/Interaccion.h"
 #include "comun/ModeloConsulta.h"
@@ -105,6 +106,16 @@ FrmHistorial::FrmHistorial(Sesion& sesion, QWidget* parent) : QDialog(parent), s
                                  {sesion_.contexto.CuitContribuyente}, this);
     modelo_->setColumnasOcultas(1);
     modelo_->setFormato(generacion::FormatoGrillaHistorial());
+    modelo_->setFormateador([](int columna, const QVariant& valor) {
+        if (valor.isNull())
+            return QString();
+        if (columna == generacion::kColHistorialMontoPesos ||
+            columna == generacion::kColHistorialImpuesto)
+            return FormatoCentavos(valor.toLongLong());
+        if (columna >= 4 && columna <= 6)
+            return FormatoEntero(valor.toLongLong());  // the counts
+        return valor.toString();
+    });
     grdVersiones->setModel(modelo_);
     raiz->addWidget(grdVersiones, 1);
 

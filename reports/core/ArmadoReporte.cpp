@@ -1,5 +1,7 @@
 #include "reports/core/ArmadoReporte.h"
 
+#include "base/Importes.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -23,21 +25,6 @@ bool Vacia(const std::vector<QStringList>& fila)
 constexpr double kRellenoTitulos = 225;  // grey of the column titles' band
 constexpr int kGrisSeparador = 190;      // hairline between rows
 constexpr double kAireFila = 2.0;        // points above and below a row's text
-
-QString agrupo(QString digitos, QChar miles)
-{
-    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
-        digitos.insert(i, miles);
-    return digitos;
-}
-
-QString importe(double v, QChar dec, QChar miles)
-{
-    const qint64 centavos = qint64(std::llround(std::fabs(v) * 100.0));
-    const QString entero = agrupo(QString::number(centavos / 100), miles);
-    const QString resto = QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0'));
-    return (v < 0 && centavos != 0 ? QStringLiteral("-") : QString()) + entero + dec + resto;
-}
 
 bool llevaDigitos(const QString& s)
 {
@@ -112,7 +99,7 @@ std::vector<const ColumnaPlantilla*> ColumnasPlanas(const Plantilla& plantilla)
     return out;
 }
 
-QString FormatoValor(const ColumnaPlantilla& columna, const QVariant& valor, QChar dec, QChar miles)
+QString FormatoValor(const ColumnaPlantilla& columna, const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
@@ -120,7 +107,7 @@ QString FormatoValor(const ColumnaPlantilla& columna, const QVariant& valor, QCh
     case ColumnaPlantilla::Formato::Importe: {
         bool ok = false;
         const double d = valor.toDouble(&ok);
-        return ok ? importe(d, dec, miles) : valor.toString().trimmed();
+        return ok ? FormatoImporte(d) : valor.toString().trimmed();
     }
     case ColumnaPlantilla::Formato::Entero: {
         bool ok = false;
@@ -341,7 +328,7 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
         for (size_t j = 0; j < p_.filas[i].size() && nada; ++j) {
             const int k = campoPlano_[i][j];
             const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
-            nada = FormatoValor(p_.filas[i][j], v, v_.separadorDecimal, v_.separadorMiles).isEmpty();
+            nada = FormatoValor(p_.filas[i][j], v).isEmpty();
         }
         vacia[i] = nada;
         vacias += nada ? 1 : 0;
@@ -363,7 +350,7 @@ void ArmadoListado::agrego(const std::vector<QVariant>& valores)
                 }
                 const int k = campoPlano_[i][j];
                 const QVariant v = k < int(valores.size()) ? valores[size_t(k)] : QVariant();
-                const QString t = FormatoValor(c, v, v_.separadorDecimal, v_.separadorMiles);
+                const QString t = FormatoValor(c, v);
                 if (c.lineas == 1) {
                     f.push_back({t});
                 } else {
@@ -463,8 +450,7 @@ void ArmadoListado::termino()
                         const ColumnaPlantilla& c = p_.filas[i][j];
                         if (!c.total)
                             continue;
-                        const QString t = FormatoValor(c, totales_[size_t(campoPlano_[i][j])],
-                                                       v_.separadorDecimal, v_.separadorMiles);
+                        const QString t = FormatoValor(c, totales_[size_t(campoPlano_[i][j])]);
                         pg.textos.push_back(texto(pos_[i][j].x, y_ + kAireFila, pos_[i][j].ancho, t,
                                                   p_.puntosDetalle, true, c.alineacion));
                     }

@@ -25,8 +25,6 @@ namespace quelnor::reportes {
 struct ValoresReporte {
     QHash<QString, QString> formulas;  // by name in lower case
     QDate fecha;                       // {Fecha}
-    QChar separadorDecimal = u',';
-    QChar separadorMiles = u'.';
 
     void fijo(const QString& formula, const QString& valor)
     {
@@ -38,10 +36,10 @@ struct ValoresReporte {
 // a row's values are handed to ArmadoListado::agrego.
 std::vector<const ColumnaPlantilla*> ColumnasPlanas(const Plantilla& plantilla);
 
-// A value as its column prints it: amounts with two decimals and the separators, integers
-// without decimals, dates and keys blank when they carry no digit other than 0.
-QString FormatoValor(const ColumnaPlantilla& columna, const QVariant& valor, QChar separadorDecimal,
-                     QChar separadorMiles);
+// A value as its column prints it: amounts with two decimals in the one notation of the
+// program ("1.234,56", base/Importes.h), integers without decimals, dates and keys blank when
+// they carry no digit other than 0.
+QString FormatoValor(const ColumnaPlantilla& columna, const QVariant& valor);
 
 // The text with its {Field}s replaced (names ignore case); {Pagina} and {Paginas} stay.
 QString Sustituyo(const QString& texto, const ValoresReporte& valores);

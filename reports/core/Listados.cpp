@@ -81,7 +81,6 @@ void CargoListado(MotorReportes& m, const ContextoEjecucion& c, const PedidoList
     m.setArchivoDatos(0, QDir(c.CarpetaPrograma).filePath(QStringLiteral("Quelnor.MDB")));
     m.setConexion(QStringLiteral(";PWD=") + c.ClaveBaseDatos);
     m.setClave(c.ClaveBaseDatos);
-    m.setSeparadores(c.SeparadorDecimal, c.SeparadorMiles);
     m.vacioFormulas(0, 1);
     m.setFormula(0, MotorReportes::Formula(QStringLiteral("NombreSistema"), nombreSistema));
     m.setFormula(1, MotorReportes::Formula(QStringLiteral("TituloReporte"),

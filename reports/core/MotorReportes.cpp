@@ -76,12 +76,6 @@ void MotorReportes::setSeleccion(const QString& condicion, std::vector<QVariant>
         condicion.trimmed().isEmpty() ? std::vector<QVariant>{} : std::move(valores);
 }
 
-void MotorReportes::setSeparadores(QChar decimal, QChar miles)
-{
-    separadorDecimal_ = decimal;
-    separadorMiles_ = miles;
-}
-
 int MotorReportes::falla(int status, const QString& detalle)
 {
     ultimoError_ = status;
@@ -154,8 +148,6 @@ int MotorReportes::armo(const QFileInfo& info)
     // value that holds apostrophes of its own (a name such as O'Brien) arrives whole.
     ValoresReporte valores;
     valores.fecha = Reloj::hoy();
-    valores.separadorDecimal = separadorDecimal_;
-    valores.separadorMiles = separadorMiles_;
     static const QRegularExpression forma(
         QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*'(.*)'\\s*$"),
         QRegularExpression::DotMatchesEverythingOption);

@@ -84,7 +84,6 @@ public:
 
     void setCopias(int copias) { copias_ = copias; }
     int copias() const { return copias_; }
-    void setSeparadores(QChar decimal, QChar miles);
 
     // Called now and then while the pages are counted (hechas so far, total 0) and after each
     // page written or printed (hechas of total); returning false cancels. The listing screen
@@ -137,8 +136,6 @@ private:
     std::vector<QVariant> valoresSeleccion_;
     QString orden_;
     int copias_ = 1;
-    QChar separadorDecimal_ = u',';
-    QChar separadorMiles_ = u'.';
     std::function<bool(int, int)> avance_;
 
     bool imprimiendo_ = false;

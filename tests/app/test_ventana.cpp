@@ -120,7 +120,6 @@ protected:
         ParametrosArranque p;
         p.carpetaPrograma = programa;
         p.lineaComandos = tools::kCuitDemo;
-        p.regional = QLocale::c();
         ResultadoArranque r = Arranco(p);
         EXPECT_TRUE(r.aceptado()) << r.rechazo.texto.toStdString();
         return r.contexto.value_or(ContextoEjecucion{});
@@ -206,7 +205,6 @@ TEST_F(VentanaTest, SecondStartIsRefusedWhileTheFirstHoldsTheDatabase)
     ParametrosArranque p;
     p.carpetaPrograma = programa;
     p.lineaComandos = tools::kCuitDemo;
-    p.regional = QLocale::c();
     const ResultadoArranque otro = Arranco(p);
     EXPECT_FALSE(otro.aceptado());
     EXPECT_EQ(otro.rechazo.texto, db::kMensajeEnUso);

@@ -35,12 +35,11 @@ protected:
         programa = carpeta.ArmoCarpetaPrograma();
     }
 
-    ResultadoArranque arranco(const QString& linea, const QLocale& regional = QLocale::c()) const
+    ResultadoArranque arranco(const QString& linea) const
     {
         ParametrosArranque p;
         p.carpetaPrograma = programa;
         p.lineaComandos = linea;
-        p.regional = regional;
         return Arranco(p);
     }
 
@@ -155,27 +154,11 @@ TEST_F(ArranqueTest, CuitFromTheCommandLine)
         EXPECT_EQ(CuitDeLinea(s(c.linea)), c.cuit) << c.linea;
 }
 
-TEST_F(ArranqueTest, SeparatorsFollowTheRegionalSettings)
+// Numbers are written in Argentina's notation whatever the system's locale (these tests run
+// under C.UTF-8, whose decimal mark is the point; tests/locale runs the screens under others).
+TEST_F(ArranqueTest, SeparatorsAreArgentinasWhateverTheLocale)
 {
-    struct Caso {
-        QLocale regional;
-        QChar decimal;
-        QChar miles;
-    };
-    const Caso casos[] = {
-        {QLocale(QLocale::Spanish, QLocale::Argentina), u',', u'.'},
-        {QLocale(QLocale::German, QLocale::Germany), u',', u'.'},
-        {QLocale(QLocale::English, QLocale::UnitedStates), u'.', u','},
-        {QLocale(QLocale::Spanish, QLocale::Mexico), u'.', u','},
-        {QLocale::c(), u'.', u','},
-    };
-    for (const Caso& c : casos) {
-        const Separadores sep = DetectoSeparadores(c.regional);
-        EXPECT_EQ(sep.decimal, c.decimal) << c.regional.name().toStdString();
-        EXPECT_EQ(sep.miles, c.miles) << c.regional.name().toStdString();
-    }
-    const ResultadoArranque r =
-        arranco(tools::kCuitDemo, QLocale(QLocale::Spanish, QLocale::Argentina));
+    const ResultadoArranque r = arranco(tools::kCuitDemo);
     ASSERT_TRUE(r.aceptado());
     EXPECT_EQ(r.contexto->SeparadorDecimal, u',');
     EXPECT_EQ(r.contexto->SeparadorMiles, u'.');

@@ -1,6 +1,7 @@
 // Field behaviours of the entry screens: the amount key filter and the normalising on
-// leaving as tables over a text, its caret and selection, for both regional notations
-// (decimal "," and decimal "."); then real line edits driven by keys offscreen.
+// leaving as tables over a text, its caret and selection, in the one notation amounts are
+// typed in ("1.234,56", whatever the system's locale); then real line edits driven by keys
+// offscreen.
 
 #include "entry/ui/CamposEntrada.h"
 
@@ -21,25 +22,6 @@ using namespace quelnor;
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-const Separadores kComa{u',', u'.'};
-const Separadores kPunto{u'.', u','};
-
-// Cases are written with "," as the decimal separator; for the "." notation both characters
-// are swapped in the texts and in the keys.
-QString enNotacion(const char* texto, const Separadores& sep)
-{
-    QString t = s(texto);
-    if (sep.decimal == u',')
-        return t;
-    for (QChar& c : t) {
-        if (c == u',')
-            c = u'.';
-        else if (c == u'.')
-            c = u',';
-    }
-    return t;
-}
 
 // "12|,5" has the caret after "12"; "1[2,5]" has "2,5" selected (caret at its end).
 EstadoCampo Estado(const QString& marcado)
@@ -79,7 +61,15 @@ struct CasoFiltro {
 };
 
 const CasoFiltro kCasosFiltro[] = {
-    {"both keys act as the decimal key", "|", "12.5", "12,5|"},
+    {"the keypad's dot stays as typed (twelve and a half until the field is left)", "|",
+     "12.5", "12.5|"},
+    {"grouping dots and the comma go in as written", "|", "1.234.567,89", "1.234.567,89|"},
+    {"after a dot and one or two digits neither mark goes in", "12.5|", ",.", "12.5|"},
+    {"13 integer digits grouped, then the comma and two decimals", "|",
+     "9.999.999.999.999,999", "9.999.999.999.999,99|"},
+    {"a 14th integer digit is discarded among the groups", "9.999.999.999.999|", "9",
+     "9.999.999.999.999|"},
+    {"no dot after the comma", "1.234,5|", ".", "1.234,5|"},
     {"a second separator is discarded, either key", "12,5|", ",.", "12,5|"},
     {"two decimals, the third discarded", "|", "12,509", "12,50|"},
     {"decimals complete: a digit in the integer part is discarded", "1|2,50", "3", "1|2,50"},
@@ -95,7 +85,9 @@ const CasoFiltro kCasosFiltro[] = {
     {"a whole selection is replaced by the digit", "[12,50]", "7", "7|"},
     {"a partial selection replaces the whole text", "1[2,]50", "7", "7|"},
     {"a letter on a selection clears and is discarded", "[12,50]", "x", "|"},
-    {"the separator key on a selection clears and goes in", "[12,50]", ".", ",|"},
+    {"the separator key on a selection clears and goes in", "[12,50]", ",", ",|"},
+    {"the dot key on a selection clears and goes in", "[12,50]", ".", ".|"},
+    {"Backspace on a grouping dot", "1.|234,56", "\b", "1|234,56"},
     {"Backspace on a selection clears everything", "1[2],50", "\b", "|"},
     {"Backspace erases the character before the caret", "12,5|", "\b\b", "12|"},
     {"Backspace at the start does nothing", "|12", "\b", "|12"},
@@ -110,45 +102,35 @@ const CasoFiltro kCasosFiltro[] = {
     {"separator refused when more than two digits would follow", "1|234", ",", "1|234"},
 };
 
-class FiltroImporteTabla : public ::testing::TestWithParam<Separadores> {};
-
-TEST_P(FiltroImporteTabla, KeySequences)
+TEST(FiltroImporteTabla, KeySequences)
 {
-    const Separadores sep = GetParam();
     for (const CasoFiltro& c : kCasosFiltro) {
         SCOPED_TRACE(c.nombre);
-        EstadoCampo e = Estado(enNotacion(c.antes, sep));
-        for (QChar tecla : enNotacion(c.teclas, sep)) {
-            const ResultadoTecla r = FiltroImporte(e, tecla, 2, sep);
+        EstadoCampo e = Estado(s(c.antes));
+        for (QChar tecla : s(c.teclas)) {
+            const ResultadoTecla r = FiltroImporte(e, tecla, 2);
             e = EstadoCampo{r.texto, r.cursor, 0, 0};
         }
-        EXPECT_EQ(Marcado(e.texto, e.cursor), enNotacion(c.despues, sep));
+        EXPECT_EQ(Marcado(e.texto, e.cursor), s(c.despues));
     }
 }
 
-TEST_P(FiltroImporteTabla, TellsWhetherTheKeyWentIn)
+TEST(FiltroImporteTabla, TellsWhetherTheKeyWentIn)
 {
-    const Separadores sep = GetParam();
-    EXPECT_TRUE(FiltroImporte(Estado(s("12|")), u'3', 2, sep).aceptada);
-    EXPECT_FALSE(FiltroImporte(Estado(s("12|")), u'-', 2, sep).aceptada);
+    EXPECT_TRUE(FiltroImporte(Estado(s("12|")), u'3', 2).aceptada);
+    EXPECT_FALSE(FiltroImporte(Estado(s("12|")), u'-', 2).aceptada);
     // The selection was cleared, but the letter itself did not go in.
-    const ResultadoTecla r = FiltroImporte(Estado(s("[12]")), u'x', 2, sep);
+    const ResultadoTecla r = FiltroImporte(Estado(s("[12]")), u'x', 2);
     EXPECT_FALSE(r.aceptada);
     EXPECT_EQ(r.texto, QString());
 }
-
-INSTANTIATE_TEST_SUITE_P(Notaciones, FiltroImporteTabla, ::testing::Values(kComa, kPunto),
-                         [](const auto& info) {
-                             return info.param.decimal == u',' ? std::string("DecimalComa")
-                                                               : std::string("DecimalPunto");
-                         });
 
 TEST(FiltroImporte, LimitsFollowTheFieldLengthAndDecimals)
 {
     // Without decimals a 16-character field takes 15 integer digits and no decimal digit.
     EstadoCampo e = Estado(s("|"));
     for (QChar tecla : s("1234567890123456,7")) {
-        const ResultadoTecla r = FiltroImporte(e, tecla, 0, kComa);
+        const ResultadoTecla r = FiltroImporte(e, tecla, 0);
         e = EstadoCampo{r.texto, r.cursor, 0, 0};
     }
     EXPECT_EQ(e.texto, s("123456789012345,"));
@@ -175,15 +157,25 @@ const CasoNormalizo kCasosImporte[] = {
     {"5,", "2", 1, "5,00"},
     {"007", "2", 1, "7,00"},
     {" 7 ", "2", 1, "7,00"},
-    {"1.234,5", "2", 1, "1234,50"},
+    {"1.234,5", "2", 1, "1.234,50"},
+    {"1234,56", "2", 1, "1.234,56"},
+    {"1.234,56", "2", 1, "1.234,56"},
+    {"12.5", "2", 1, "12,50"},
+    {"12.34", "2", 1, "12,34"},
+    {"1.234", "2", 1, "1.234,00"},
+    {"1.234.5", "2", 1, "1.234,50"},
+    {"1.234.567", "2", 1, "1.234.567,00"},
+    {"1,234.5", "2", 1, "0,00"},
     {"12,344", "2", 1, "12,34"},
     {"12,345", "2", 1, "12,35"},
     {"0,005", "2", 1, "0,01"},
-    {"9999999999999,995", "2", 1, "10000000000000,00"},
-    {"1234567890123,45", "2", 1, "1234567890123,45"},
+    {"9999999999999,995", "2", 1, "10.000.000.000.000,00"},
+    {"1234567890123,45", "2", 1, "1.234.567.890.123,45"},
+    {"-1234,5", "2", 1, "-1.234,50"},
     {"-1,005", "2", 1, "-1,01"},
     {"-0,001", "2", 1, "0,00"},
     {"12,5", "3", 1, "12,500"},
+    {"1234,4", "0", 1, "1.234"},
     {"12,5", "0", 1, "13"},
     {"12,4", "", 1, "12"},
     {"12,5", "x", 1, "13"},
@@ -191,34 +183,29 @@ const CasoNormalizo kCasosImporte[] = {
     {"12,5", "2", 0, "12,50"},
 };
 
-class NormalizoImporteTabla : public ::testing::TestWithParam<Separadores> {};
-
-TEST_P(NormalizoImporteTabla, Amounts)
+TEST(NormalizoImporteTabla, Amounts)
 {
-    const Separadores sep = GetParam();
     for (const CasoNormalizo& c : kCasosImporte) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(NormalizoTexto(enNotacion(c.texto, sep), s(c.decimales), c.tipo, sep),
-                  enNotacion(c.resultado, sep));
+        EXPECT_EQ(NormalizoTexto(s(c.texto), s(c.decimales), c.tipo),
+                  s(c.resultado));
     }
 }
 
-TEST_P(NormalizoImporteTabla, AmountsReadFromTheDatabase)
+TEST(NormalizoImporteTabla, AmountsReadFromTheDatabase)
 {
-    const Separadores sep = GetParam();
-    EXPECT_EQ(FormatoImporte(0, sep), enNotacion("0,00", sep));
-    EXPECT_EQ(FormatoImporte(1500, sep), enNotacion("1500,00", sep));
-    EXPECT_EQ(FormatoImporte(1234.5, sep), enNotacion("1234,50", sep));
-    EXPECT_EQ(FormatoImporte(1.005, sep), enNotacion("1,01", sep));
-    EXPECT_EQ(FormatoImporte(1234567890123.45, sep), enNotacion("1234567890123,45", sep));
-    EXPECT_EQ(FormatoImporte(0.1 + 0.2, sep), enNotacion("0,30", sep));
+    EXPECT_EQ(FormatoImporte(0), s("0,00"));
+    EXPECT_EQ(FormatoImporte(1500), s("1.500,00"));
+    EXPECT_EQ(FormatoImporte(1234.5), s("1.234,50"));
+    EXPECT_EQ(FormatoImporte(-1000.37), s("-1.000,37"));
+    EXPECT_EQ(FormatoImporte(999.995), s("1.000,00"));
+    EXPECT_EQ(FormatoImporte(1.005), s("1,01"));
+    EXPECT_EQ(FormatoImporte(1234567890123.45), s("1.234.567.890.123,45"));
+    EXPECT_EQ(FormatoCentavos(31670550), s("316.705,50"));
+    EXPECT_EQ(FormatoCentavos(-5), s("-0,05"));
+    EXPECT_EQ(FormatoEntero(1234567), s("1.234.567"));
+    EXPECT_EQ(FormatoImporte(0.1 + 0.2), s("0,30"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Notaciones, NormalizoImporteTabla, ::testing::Values(kComa, kPunto),
-                         [](const auto& info) {
-                             return info.param.decimal == u',' ? std::string("DecimalComa")
-                                                               : std::string("DecimalPunto");
-                         });
 
 TEST(NormalizoTexto, TextsBecomeCapitalsKeepingBlanksAndLength)
 {
@@ -234,13 +221,13 @@ TEST(NormalizoTexto, TextsBecomeCapitalsKeepingBlanksAndLength)
     };
     for (const CasoNormalizo& c : casos) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(NormalizoTexto(s(c.texto), s(c.decimales), c.tipo, kComa), s(c.resultado));
+        EXPECT_EQ(NormalizoTexto(s(c.texto), s(c.decimales), c.tipo), s(c.resultado));
     }
 }
 
 // ------------------------------------------------------------------ Real line edits
 
-class CamposEnPantalla : public ::testing::TestWithParam<Separadores> {
+class CamposEnPantalla : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -254,14 +241,14 @@ protected:
         txtDeno->setAccessibleName(s("Denominación"));
         fila->addWidget(txtMonto);
         fila->addWidget(txtDeno);
-        ConfiguroCampoImporte(txtMonto, GetParam(), 2, [this] { ++salidasMonto; });
+        ConfiguroCampoImporte(txtMonto, 2, [this] { ++salidasMonto; });
         ConfiguroCampoTexto(txtDeno, [this] { textoAlSalir = txtDeno->text(); });
         pantalla->show();
         pantalla->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(pantalla.get()));
     }
 
-    QString n(const char* texto) { return enNotacion(texto, GetParam()); }
+    QString n(const char* texto) { return s(texto); }
 
     // The field gets the focus from the other one (the window gave it to the first field
     // when it was activated).
@@ -287,22 +274,22 @@ protected:
     QString textoAlSalir;
 };
 
-TEST_P(CamposEnPantalla, AmountFieldIsSetUpAsAnAmount)
+TEST_F(CamposEnPantalla, AmountFieldIsSetUpAsAnAmount)
 {
-    EXPECT_EQ(txtMonto->maxLength(), 16);
+    EXPECT_EQ(txtMonto->maxLength(), 20);  // 13 digits, 4 grouping dots, the comma, 2 decimals
     EXPECT_TRUE(txtMonto->alignment() & Qt::AlignRight);
     EXPECT_EQ(txtMonto->accessibleName(), s("Monto en Pesos"));
 }
 
-TEST_P(CamposEnPantalla, FocusSelectsAndTheFirstDigitReplacesTheAmount)
+TEST_F(CamposEnPantalla, FocusSelectsAndTheFirstDigitReplacesTheAmount)
 {
     txtMonto->setText(n("45,00"));
     entroEn(txtMonto);
     EXPECT_EQ(txtMonto->selectedText(), n("45,00"));
     QTest::keyClicks(txtMonto, s("12.5"));
-    EXPECT_EQ(txtMonto->text(), n("12,5"));
+    EXPECT_EQ(txtMonto->text(), n("12.5"));
     QTest::keyClicks(txtMonto, s(",.9"));
-    EXPECT_EQ(txtMonto->text(), n("12,59"));
+    EXPECT_EQ(txtMonto->text(), n("12.59"));
     QTest::keyClick(txtMonto, Qt::Key_Backspace);
     const int salidas = salidasMonto;
     salgo();
@@ -311,7 +298,7 @@ TEST_P(CamposEnPantalla, FocusSelectsAndTheFirstDigitReplacesTheAmount)
     EXPECT_TRUE(txtDeno->hasFocus());
 }
 
-TEST_P(CamposEnPantalla, LetterOnTheSelectedAmountClearsItAndLeavingShowsZero)
+TEST_F(CamposEnPantalla, LetterOnTheSelectedAmountClearsItAndLeavingShowsZero)
 {
     txtMonto->setText(n("45,00"));
     entroEn(txtMonto);
@@ -321,21 +308,48 @@ TEST_P(CamposEnPantalla, LetterOnTheSelectedAmountClearsItAndLeavingShowsZero)
     EXPECT_EQ(txtMonto->text(), n("0,00"));
 }
 
-TEST_P(CamposEnPantalla, FourteenthDigitDiscardedThenSeparatorAndDecimals)
+TEST_F(CamposEnPantalla, FourteenthDigitDiscardedThenSeparatorAndDecimals)
 {
     entroEn(txtMonto);
     QTest::keyClicks(txtMonto, s("99999999999999"));
     EXPECT_EQ(txtMonto->text(), s("9999999999999"));
     QTest::keyClicks(txtMonto, s(".999"));
-    EXPECT_EQ(txtMonto->text(), n("9999999999999,99"));
-    EXPECT_EQ(txtMonto->text().size(), 16);
+    EXPECT_EQ(txtMonto->text(), s("9999999999999.99"));
     // With the caret back in the integer part nothing more goes in.
     QTest::keyClick(txtMonto, Qt::Key_Home);
     QTest::keyClicks(txtMonto, s("1-"));
-    EXPECT_EQ(txtMonto->text(), n("9999999999999,99"));
+    EXPECT_EQ(txtMonto->text(), s("9999999999999.99"));
+    salgo();
+    EXPECT_EQ(txtMonto->text(), s("9.999.999.999.999,99"));
 }
 
-TEST_P(CamposEnPantalla, MinusIsNeverTyped)
+// What is typed keeps its value and is shown in the one notation once the field is left,
+// whatever the system's locale.
+TEST_F(CamposEnPantalla, TypedAmountsKeepTheirValueAndAreShownGrouped)
+{
+    struct Caso {
+        const char* teclas;
+        const char* mostrado;
+    };
+    const Caso casos[] = {
+        {"1234,56", "1.234,56"},  {"1.234,56", "1.234,56"}, {"12.5", "12,50"},
+        {"1.234", "1.234,00"},    {"1000,37", "1.000,37"},  {"0,5", "0,50"},
+        {"316705,5", "316.705,50"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        entroEn(txtMonto);
+        QTest::keyClicks(txtMonto, s(c.teclas));
+        salgo();
+        EXPECT_EQ(txtMonto->text(), s(c.mostrado));
+        EXPECT_EQ(ValorCampoImporte(txtMonto->text()),
+                  ValorCampoImporte(s(c.mostrado).remove(u'.')));
+    }
+    EXPECT_EQ(ValorCampoImporte(s("1.234,56")), 1234.56);
+    EXPECT_EQ(ValorCampoImporte(s("12.5")), 12.5);
+}
+
+TEST_F(CamposEnPantalla, MinusIsNeverTyped)
 {
     entroEn(txtMonto);
     QTest::keyClicks(txtMonto, s("-5"));
@@ -344,7 +358,7 @@ TEST_P(CamposEnPantalla, MinusIsNeverTyped)
     EXPECT_EQ(txtMonto->text(), s("5"));
 }
 
-TEST_P(CamposEnPantalla, PartOfTheAmountSelectedByHandIsReplacedWhole)
+TEST_F(CamposEnPantalla, PartOfTheAmountSelectedByHandIsReplacedWhole)
 {
     txtMonto->setText(n("1234,56"));
     entroEn(txtMonto);
@@ -353,7 +367,7 @@ TEST_P(CamposEnPantalla, PartOfTheAmountSelectedByHandIsReplacedWhole)
     EXPECT_EQ(txtMonto->text(), s("7"));
 }
 
-TEST_P(CamposEnPantalla, PasteAndCutCannotBypassTheFilter)
+TEST_F(CamposEnPantalla, PasteAndCutCannotBypassTheFilter)
 {
     QApplication::clipboard()->setText(s("-12a34"));
     txtMonto->setText(n("5,00"));
@@ -366,7 +380,7 @@ TEST_P(CamposEnPantalla, PasteAndCutCannotBypassTheFilter)
     EXPECT_EQ(txtMonto->text(), n("5,00"));
 }
 
-TEST_P(CamposEnPantalla, TextFieldIsUpperCasedOnLeavingBeforeTheScreensStep)
+TEST_F(CamposEnPantalla, TextFieldIsUpperCasedOnLeavingBeforeTheScreensStep)
 {
     entroEn(txtDeno);
     escribo(txtDeno, s("  banco ñandú "));
@@ -380,7 +394,7 @@ TEST_P(CamposEnPantalla, TextFieldIsUpperCasedOnLeavingBeforeTheScreensStep)
     EXPECT_EQ(txtDeno->text(), QString());
 }
 
-TEST_P(CamposEnPantalla, FocusGoingToAnotherWindowIsNotLeaving)
+TEST_F(CamposEnPantalla, FocusGoingToAnotherWindowIsNotLeaving)
 {
     entroEn(txtMonto);
     QTest::keyClicks(txtMonto, s("12"));
@@ -391,11 +405,6 @@ TEST_P(CamposEnPantalla, FocusGoingToAnotherWindowIsNotLeaving)
     EXPECT_EQ(salidasMonto, salidas);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notaciones, CamposEnPantalla, ::testing::Values(kComa, kPunto),
-                         [](const auto& info) {
-                             return info.param.decimal == u',' ? std::string("DecimalComa")
-                                                               : std::string("DecimalPunto");
-                         });
 
 }  // namespace
 

@@ -37,26 +37,7 @@ QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 const double kCuit = 30712345671.0;
 const double kPeriodo = 201402;
 
-const Separadores kComa{u',', u'.'};
-const Separadores kPunto{u'.', u','};
-
 const char* const kValores[] = {"txtFinal", "txtRenta", "txtDividendos", "txtOtras"};
-
-// Amounts in the cases are written with "," as the decimal separator; in the "." notation
-// the two characters are swapped.
-QString enNotacion(const QString& texto, const Separadores& sep)
-{
-    QString t = texto;
-    if (sep.decimal == u',')
-        return t;
-    for (QChar& c : t) {
-        if (c == u',')
-            c = u'.';
-        else if (c == u'.')
-            c = u',';
-    }
-    return t;
-}
 
 // A stored placement.
 struct Fila {
@@ -87,16 +68,6 @@ struct Formulario {
 
 class PantallaColocaciones : public test::PantallaEnPrueba<FrmCgaColocaciones> {
 protected:
-    void SetUp() override { prepara(kComa); }
-
-    // The session's notation; the rest of the session is EntornoPantalla's.
-    void prepara(const Separadores& sep)
-    {
-        notacion = sep;
-        sesion.contexto.SeparadorDecimal = sep.decimal;
-        sesion.contexto.SeparadorMiles = sep.miles;
-    }
-
     void guardo(const Fila& f)
     {
         base().exec(s("INSERT INTO R4_Colocaciones (CUIT, Periodo, NIF, TipoInversion, "
@@ -187,7 +158,7 @@ protected:
         const char* valores[] = {f.final, f.renta, f.dividendos, f.otras};
         for (int i = 0; i < 4; ++i) {
             if (valores[i] && habilitado(kValores[i]))
-                escribo(kValores[i], enNotacion(s(valores[i]), notacion));
+                escribo(kValores[i], s(valores[i]));
         }
     }
     // Makes a grid row current as a click on it does.
@@ -230,18 +201,11 @@ protected:
     void esperoValores(const char* texto, bool habilitados)
     {
         for (const char* v : kValores) {
-            EXPECT_EQ(campo(v)->text(), enNotacion(s(texto), notacion)) << v;
+            EXPECT_EQ(campo(v)->text(), s(texto)) << v;
             EXPECT_EQ(habilitado(v), habilitados) << v;
         }
     }
 
-    Separadores notacion = kComa;
-};
-
-class ColocacionesEnNotacion : public PantallaColocaciones,
-                               public ::testing::WithParamInterface<Separadores> {
-protected:
-    void SetUp() override { prepara(GetParam()); }
 };
 
 const QString kDuplicada = s("Colocación, Inversión o Tenencia ya ha sido informada.");
@@ -272,7 +236,7 @@ TEST_F(PantallaColocaciones, OpensModallyForTheSubjectWithThePreviousCalendarYea
 
 // The grid lists this subject's placements of the declaration; a row becoming current shows
 // what its kind and description ask for, and whole values with two decimals.
-TEST_P(ColocacionesEnNotacion, RowsShowTheirDescriptionDetailAndValues)
+TEST_F(PantallaColocaciones, RowsShowTheirDescriptionDetailAndValues)
 {
     Fila comun;  // kind 01: no description
     comun.nif = s("ab1 ");
@@ -311,7 +275,7 @@ TEST_P(ColocacionesEnNotacion, RowsShowTheirDescriptionDetailAndValues)
     EXPECT_EQ(m->index(0, 0).data().toString(), s("01"));
     EXPECT_EQ(m->index(0, 1).data().toString(), s("00"));
     EXPECT_EQ(m->index(1, 2).data().toString(), s("OBRAS DE ARTE"));
-    EXPECT_EQ(m->index(1, 4).data().toString(), enNotacion(s("1234,50"), notacion));
+    EXPECT_EQ(m->index(1, 4).data().toString(), s("1.234,50"));
     EXPECT_EQ(m->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
                   Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
@@ -322,15 +286,15 @@ TEST_P(ColocacionesEnNotacion, RowsShowTheirDescriptionDetailAndValues)
     EXPECT_FALSE(visible("Label4_5"));
     EXPECT_FALSE(visible("txtDeno"));
     EXPECT_EQ(campo("txtClave")->text(), s("C1"));
-    EXPECT_EQ(campo("txtFinal")->text(), enNotacion(s("1500,00"), notacion));
-    EXPECT_EQ(campo("txtRenta")->text(), enNotacion(s("10,00"), notacion));
+    EXPECT_EQ(campo("txtFinal")->text(), s("1.500,00"));
+    EXPECT_EQ(campo("txtRenta")->text(), s("10,00"));
 
     elijoFila(1);  // 04 / 99: the detail shown
     EXPECT_TRUE(visible("cmbDescripcion") && visible("Label4_5"));
     EXPECT_EQ(combo("cmbDescripcion")->currentText().left(3), s("99-"));
     EXPECT_TRUE(visible("txtDeno") && visible("Label4_1"));
     EXPECT_EQ(campo("txtDeno")->text(), s("OBRAS DE ARTE"));
-    EXPECT_EQ(campo("txtFinal")->text(), enNotacion(s("1234,50"), notacion));
+    EXPECT_EQ(campo("txtFinal")->text(), s("1.234,50"));
 
     elijoFila(2);  // 04 / 06: no detail, the values zero
     EXPECT_TRUE(visible("cmbDescripcion"));
@@ -346,7 +310,7 @@ TEST_P(ColocacionesEnNotacion, RowsShowTheirDescriptionDetailAndValues)
 // ---------------------------------------------------------------------------------------------
 // Adding and the dependent fields
 
-TEST_P(ColocacionesEnNotacion, KindWithoutDescriptionIsStoredWithZeroDescriptionAndNoDetail)
+TEST_F(PantallaColocaciones, KindWithoutDescriptionIsStoredWithZeroDescriptionAndNoDetail)
 {
     abro(s("o'b 1"));
     click("BtnAgregar");
@@ -372,14 +336,8 @@ TEST_P(ColocacionesEnNotacion, KindWithoutDescriptionIsStoredWithZeroDescription
               s("real"));
     esperoNavegando(true);
     EXPECT_EQ(grilla()->model()->index(0, 1).data().toString(), s("00"));
-    EXPECT_EQ(campo("txtFinal")->text(), enNotacion(s("1234,50"), notacion));
+    EXPECT_EQ(campo("txtFinal")->text(), s("1.234,50"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Notaciones, ColocacionesEnNotacion, ::testing::Values(kComa, kPunto),
-                         [](const auto& info) {
-                             return info.param.decimal == u',' ? std::string("DecimalComa")
-                                                               : std::string("DecimalPunto");
-                         });
 
 TEST_F(PantallaColocaciones, CustodyWithDescription99RequiresTheDetail)
 {

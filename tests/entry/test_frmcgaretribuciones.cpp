@@ -41,24 +41,6 @@ QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 const double kCuit = 30712345671.0;
 const double kPeriodo = 201402;
 
-const Separadores kComa{u',', u'.'};
-const Separadores kPunto{u'.', u','};
-
-// Amounts in the cases are written with "," as the decimal separator; in the "." notation
-// the two characters are swapped.
-QString enNotacion(const QString& texto, const Separadores& sep)
-{
-    QString t = texto;
-    if (sep.decimal == u',')
-        return t;
-    for (QChar& c : t) {
-        if (c == u',')
-            c = u'.';
-        else if (c == u'.')
-            c = u',';
-    }
-    return t;
-}
 
 // A stored retribution.
 struct Fila {
@@ -93,16 +75,6 @@ struct Formulario {
 
 class PantallaRetribuciones : public test::PantallaEnPrueba<FrmCgaRetribuciones> {
 protected:
-    void SetUp() override { prepara(kComa); }
-
-    // The session's notation; the rest of the session is EntornoPantalla's.
-    void prepara(const Separadores& sep)
-    {
-        notacion = sep;
-        sesion.contexto.SeparadorDecimal = sep.decimal;
-        sesion.contexto.SeparadorMiles = sep.miles;
-    }
-
     void guardo(const Fila& f)
     {
         base().exec(s("INSERT INTO R3_Retribuciones (CUIT, Periodo, NIF, TipoRetribucion, "
@@ -183,11 +155,11 @@ protected:
         if (*f.tipo)
             elijo("cmbTipo", f.tipo);
         escribo("FechaPago", s(f.fecha));
-        escribo("txtMonto", enNotacion(s(f.monto), notacion));
+        escribo("txtMonto", s(f.monto));
         if (*f.moneda)
             elijo("cmbMonedas", f.moneda);
-        escribo("txtMonedaOriginal", enNotacion(s(f.original), notacion));
-        escribo("txtGanancias", enNotacion(s(f.impuesto), notacion));
+        escribo("txtMonedaOriginal", s(f.original));
+        escribo("txtGanancias", s(f.impuesto));
         if (*f.pais)
             elijo("cmbPaisDestino", f.pais);
         escribo("txtDeno", s(f.deno));
@@ -235,14 +207,6 @@ protected:
         EXPECT_EQ(foco(), s(campoConFoco));
     }
 
-    Separadores notacion = kComa;
-};
-
-// Tests that hold in both notations.
-class RetribucionesEnNotacion : public PantallaRetribuciones,
-                                public ::testing::WithParamInterface<Separadores> {
-protected:
-    void SetUp() override { prepara(GetParam()); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -299,7 +263,7 @@ TEST_F(PantallaRetribuciones, GridListsOnlyThisSubjectsRowsOfTheDeclaration)
     EXPECT_EQ(m->headerData(9, Qt::Horizontal).toString(), s("Número de Cuenta"));
     EXPECT_EQ(m->index(1, 0).data().toString(), s("002"));
     EXPECT_EQ(m->index(1, 1).data().toString(), s("28/02/2014"));
-    EXPECT_EQ(m->index(1, 2).data().toString(), s("1234,50"));
+    EXPECT_EQ(m->index(1, 2).data().toString(), s("1.234,50"));
     EXPECT_EQ(m->index(1, 6).data().toString(), s("032"));
     const auto alineacion = [&](int col) {
         return m->index(0, col).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
@@ -327,7 +291,7 @@ TEST_F(PantallaRetribuciones, WithoutRetributionsOnlyAddAndExitAreOffered)
 }
 
 // A stored whole amount shows with two zero decimals, in the notation in force.
-TEST_P(RetribucionesEnNotacion, WholeAmountShowsTwoDecimalsWhenItsRowBecomesCurrent)
+TEST_F(PantallaRetribuciones, WholeAmountShowsTwoDecimalsWhenItsRowBecomesCurrent)
 {
     guardo({});
     Fila entera;
@@ -340,19 +304,19 @@ TEST_P(RetribucionesEnNotacion, WholeAmountShowsTwoDecimalsWhenItsRowBecomesCurr
     abro();
 
     elijoFila(1);
-    EXPECT_EQ(campo("txtMonto")->text(), enNotacion(s("1500,00"), notacion));
-    EXPECT_EQ(campo("txtMonedaOriginal")->text(), enNotacion(s("1500,00"), notacion));
-    EXPECT_EQ(campo("txtGanancias")->text(), enNotacion(s("0,00"), notacion));
+    EXPECT_EQ(campo("txtMonto")->text(), s("1.500,00"));
+    EXPECT_EQ(campo("txtMonedaOriginal")->text(), s("1.500,00"));
+    EXPECT_EQ(campo("txtGanancias")->text(), s("0,00"));
     EXPECT_EQ(combo("cmbMonedas")->currentText().left(4), s("PES-"));
     EXPECT_EQ(grilla()->model()->index(1, 2).data().toString(),
-              enNotacion(s("1500,00"), notacion));
+              s("1.500,00"));
     EXPECT_FALSE(campo("txtMonto")->isEnabled());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Adding
 
-TEST_P(RetribucionesEnNotacion, AddStoresTheTypedRetributionWithTwoDecimals)
+TEST_F(PantallaRetribuciones, AddStoresTheTypedRetributionWithTwoDecimals)
 {
     abro(s("o'b 1"));
     click("BtnAgregar");
@@ -369,7 +333,7 @@ TEST_P(RetribucionesEnNotacion, AddStoresTheTypedRetributionWithTwoDecimals)
     f.tipoCuenta = "caja ahorro";
     f.numeroCuenta = "12-3'4";
     completo(f);
-    EXPECT_EQ(campo("txtMonto")->text(), enNotacion(s("1234,50"), notacion));
+    EXPECT_EQ(campo("txtMonto")->text(), s("1.234,50"));
     click("BtnSi");
 
     EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
@@ -397,27 +361,22 @@ TEST_P(RetribucionesEnNotacion, AddStoresTheTypedRetributionWithTwoDecimals)
     // Back to browsing, the new row listed and current.
     esperoNavegando(true);
     ASSERT_EQ(grilla()->model()->rowCount(), 1);
-    EXPECT_EQ(campo("txtMonto")->text(), enNotacion(s("1234,50"), notacion));
-    EXPECT_EQ(campo("txtMonedaOriginal")->text(), enNotacion(s("300,25"), notacion));
-    EXPECT_EQ(grilla()->model()->index(0, 4).data().toString(), enNotacion(s("300,25"), notacion));
+    EXPECT_EQ(campo("txtMonto")->text(), s("1.234,50"));
+    EXPECT_EQ(campo("txtMonedaOriginal")->text(), s("300,25"));
+    EXPECT_EQ(grilla()->model()->index(0, 4).data().toString(), s("300,25"));
 }
 
 // The amount fields take only what can form an amount: no sign, 13 integer digits, 2 decimals.
-TEST_P(RetribucionesEnNotacion, AmountFieldsRefuseSignExtraDigitsAndDecimals)
+TEST_F(PantallaRetribuciones, AmountFieldsRefuseSignExtraDigitsAndDecimals)
 {
     abro();
     click("BtnAgregar");
-    escribo("txtMonto", enNotacion(s("-12345678901234,567"), notacion));
-    EXPECT_EQ(campo("txtMonto")->text(), enNotacion(s("1234567890123,56"), notacion));
+    escribo("txtMonto", s("-12345678901234,567"));
+    EXPECT_EQ(campo("txtMonto")->text(), s("1234567890123,56"));
+    // Left, it is shown grouped.
     escribo("txtGanancias", s("7"));
-    EXPECT_EQ(campo("txtMonto")->text(), enNotacion(s("1234567890123,56"), notacion));
+    EXPECT_EQ(campo("txtMonto")->text(), s("1.234.567.890.123,56"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Notaciones, RetribucionesEnNotacion, ::testing::Values(kComa, kPunto),
-                         [](const auto& info) {
-                             return info.param.decimal == u',' ? std::string("DecimalComa")
-                                                               : std::string("DecimalPunto");
-                         });
 
 // A new retribution is a duplicate when its five key texts equal a stored one's of the same
 // subject, account type and number compared in capitals and without trailing blanks.
@@ -486,7 +445,7 @@ TEST_F(PantallaRetribuciones, ModifyingOnlyTheAmountsKeepsTheKey)
     esperoEditando("BtnModificar");
     EXPECT_FALSE(boton("BtnAgregar")->isVisible());
     EXPECT_EQ(foco(), s("cmbTipo"));
-    EXPECT_EQ(campo("txtMonto")->text(), s("1000,00"));
+    EXPECT_EQ(campo("txtMonto")->text(), s("1.000,00"));
     escribo("txtMonto", s("2000,1"));
     escribo("txtGanancias", s("0"));
     click("BtnSi");
@@ -596,7 +555,7 @@ TEST_F(PantallaRetribuciones, DeleteAndDeleteAllTouchOnlyThisSubject)
 // ---------------------------------------------------------------------------------------------
 // Validation
 
-// The amount rules with the values as typed, in both notations: pesos equal the original
+// The amount rules with the values as typed: pesos equal the original
 // amount when the currency is "PES"; the tax withheld is at most the amount in pesos.
 struct CasoImporte {
     const char* moneda;
@@ -607,7 +566,7 @@ struct CasoImporte {
     const char* foco;
 };
 
-TEST_P(RetribucionesEnNotacion, AmountRulesInTheNotationInForce)
+TEST_F(PantallaRetribuciones, AmountRulesInTheNotationInForce)
 {
     const CasoImporte casos[] = {
         {"PES", "1000,5", "1000,5", "0", "", ""},
@@ -808,10 +767,8 @@ TEST_F(PantallaRetribuciones, KeyboardAloneAddsARetribution)
 
 TEST_F(PantallaRetribuciones, AmountColumnsShowThirteenDigitsAndTwoDecimalsWhole)
 {
-    // The widest amounts a field takes, in both notations: no cell may end in "…".
-    for (const Separadores& sep : {kComa, kPunto}) {
-        SCOPED_TRACE(sep.decimal == u',' ? "coma" : "punto");
-        prepara(sep);
+    // The widest amounts a field takes: no cell may end in "…".
+    {
         base().exec(s("DELETE FROM R3_Retribuciones"));
         Fila f;
         f.monto = 9999999999999.99;

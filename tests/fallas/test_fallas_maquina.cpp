@@ -242,7 +242,6 @@ protected:
         ParametrosArranque p;
         p.carpetaPrograma = e.programa;
         p.lineaComandos = tools::kCuitDemo;
-        p.regional = QLocale::c();
         ResultadoArranque arranque = Arranco(p);
         if (!arranque.aceptado())
             return arranque.rechazo.texto;

@@ -82,10 +82,10 @@ protected:
         declaracion(QStringLiteral("201502"));
         sujeto(QStringLiteral("NIF-A"));
         sujeto(QStringLiteral("NIF-B"));
-        retribucion(QStringLiteral("NIF-A"), 100.0);
+        retribucion(QStringLiteral("NIF-A"), 1000.37);
         Genero({2, 1, 0});
         base().exec(QStringLiteral("DELETE FROM R2_Sujetos WHERE NIF = 'NIF-B'"));
-        base().exec(QStringLiteral("UPDATE R3_Retribuciones SET MontoPesos = 250"));
+        base().exec(QStringLiteral("UPDATE R3_Retribuciones SET MontoPesos = 316705.5"));
         base().exec(
             QStringLiteral("UPDATE Cabecera SET Secuencia = '01', FechaGeneracion = "
                            "'00000000'"));
@@ -125,7 +125,9 @@ TEST_F(Historial, ListsTheVersionsSavesOneAgainAndComparesThem)
     EXPECT_EQ(Celda(g, 0, 1), QStringLiteral("01"));
     EXPECT_EQ(Celda(g, 0, 2), QStringLiteral("10/03/2015 15:25:36"));
     EXPECT_EQ(Celda(g, 0, 4), QStringLiteral("1"));
-    EXPECT_EQ(Celda(g, 0, 7), QStringLiteral("250.00"));
+    // Amounts in the program's notation whatever the system's locale (tests/locale).
+    EXPECT_EQ(Celda(g, 0, 7), QStringLiteral("316.705,50"));
+    EXPECT_EQ(Celda(g, 1, 7), QStringLiteral("1.000,37"));
     EXPECT_EQ(Celda(g, 0, 9), QStringLiteral("Período eliminado"));
     EXPECT_EQ(Celda(g, 1, 1), QStringLiteral("00"));
     EXPECT_EQ(g->model()->columnCount(), 10);  // the Id stays hidden
@@ -160,14 +162,14 @@ TEST_F(Historial, ListsTheVersionsSavesOneAgainAndComparesThem)
             d->lblTotales->text().contains(QStringLiteral("0 altas, 1 bajas, 1 registros "
                                                           "cambiados")))
             << d->lblTotales->text().toStdString();
-        EXPECT_TRUE(d->lblTotales->text().contains(QStringLiteral("<b>250,00</b>")));
+        EXPECT_TRUE(d->lblTotales->text().contains(QStringLiteral("<b>316.705,50</b>")));
         QTableView* gd = d->grdDiferencias;
         ASSERT_EQ(gd->model()->rowCount(), 2);
         EXPECT_EQ(Celda(gd, 0, 0) + Celda(gd, 0, 1) + Celda(gd, 0, 2),
                   QStringLiteral("BAJA02NIF-B"));
         EXPECT_EQ(Celda(gd, 1, 0), QStringLiteral("CAMBIO"));
         EXPECT_EQ(Celda(gd, 1, 3), QStringLiteral("Monto en Pesos"));
-        EXPECT_EQ(Celda(gd, 1, 4) + u'>' + Celda(gd, 1, 5), QStringLiteral("100.00>250.00"));
+        EXPECT_EQ(Celda(gd, 1, 4) + u'>' + Celda(gd, 1, 5), QStringLiteral("1.000,37>316.705,50"));
         cuandoAparezca<reportes::FrmListado>(d, [&](reportes::FrmListado* l) {
             listado = true;
             QTimer::singleShot(0, l, [l] { l->close(); });

@@ -6,6 +6,7 @@
 #include "lote/ComandoLote.h"
 #include "lote/OrdenListar.h"
 #include "reports/core/Listados.h"
+#include "reports/core/MotorReportes.h"
 #include "reports/ui/FrmListado.h"
 #include "tests/reports/EntornoReportes.h"
 #include "tests/support/InteraccionGuionada.h"
@@ -64,10 +65,6 @@ protected:
     {
         EntornoReportes::SetUp();
         declaro(201402);
-        // The separators the start sequence finds, as the batch command's context has them.
-        const Separadores sep = DetectoSeparadores(ParametrosArranque{}.regional);
-        sesion.contexto.SeparadorDecimal = sep.decimal;
-        sesion.contexto.SeparadorMiles = sep.miles;
     }
 
     void declaro(double periodo)
@@ -232,6 +229,35 @@ TEST_F(Listar, UnPeriodoSinFilasDaUnaPaginaConSuEncabezado)
     const Salida r = corro(listar("201403", "retribuciones", pdf));
     ASSERT_EQ(r.estado, lote::kHecho) << r.errores.toStdString();
     EXPECT_EQ(paginasPdf(leo(pdf)), 1);
+}
+
+// The listings write amounts in the program's notation whatever the system's locale (the
+// batch command's context is the one the listing is loaded with here; tests/locale runs this
+// under C, en_US and es_AR).
+TEST_F(Listar, LosImportesSeEscribenEnLaNotacionDelPrograma)
+{
+    cargo();
+    struct Caso {
+        PedidoListado pedido;
+        std::vector<const char*> textos;
+    };
+    const Caso casos[] = {
+        {PedidoDe(TipoListado::Retribuciones), {"1.000,50", "88.044,00", "35,25", "3.137,25"}},
+        {PedidoDe(TipoListado::Colocaciones), {"150.000,75", "13.350.066,75"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pedido.plantilla.toStdString());
+        sesion.contexto.PeriodoActivo = s("201402");
+        MotorReportes m;
+        CargoListado(m, sesion.contexto, c.pedido, test::kTituloPrueba);
+        auto fuente = m.abro();
+        ASSERT_TRUE(fuente);
+        const QString texto = test::TextoCorrido(*fuente);
+        for (const char* t : c.textos)
+            EXPECT_TRUE(texto.contains(s(t))) << t;
+        EXPECT_FALSE(texto.contains(s("1,000.50")));
+        EXPECT_FALSE(texto.contains(s("1000.50")));
+    }
 }
 
 TEST_F(Listar, ElEjecutableEscribeElPdfSinPantalla)

@@ -272,7 +272,7 @@ TEST(FormatoDeValores, ImportesFechasClavesYEnteros)
     for (const Caso& c : casos) {
         ColumnaPlantilla col;
         col.formato = c.formato;
-        EXPECT_EQ(FormatoValor(col, c.valor, u',', u'.'), s(c.esperado)) << c.valor.toString().toStdString();
+        EXPECT_EQ(FormatoValor(col, c.valor), s(c.esperado)) << c.valor.toString().toStdString();
     }
 }
 

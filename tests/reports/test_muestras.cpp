@@ -63,7 +63,6 @@ protected:
         m.setArchivoDatos(0, QDir(programa()).filePath(s("Quelnor.MDB")));
         m.setClave(test::kClavePrueba);
         m.setDestino(2);
-        m.setSeparadores(u',', u'.');
         m.setArchivoSalida(archivo(nombre));
         m.setFormula(0, MotorReportes::Formula(s("NombreSistema"), test::kTituloPrueba));
         m.setFormula(1, MotorReportes::Formula(s("TituloReporte"),

@@ -1,5 +1,6 @@
 #include "verification/core/DiferenciasPresentacion.h"
 
+#include "base/Importes.h"
 #include "base/Windows1252.h"
 #include "db/Blob.h"
 #include "generation/core/ContenidoVersion.h"
@@ -92,21 +93,31 @@ QString ClaveLegible(Tipo t, const Campos& f)
     return partes.join(u'/');
 }
 
-// An amount field (hundredths without separator) as 1234.56; any other field trimmed.
-QString Valor(const importacion::CampoDisenio& campo, QStringView texto)
+// An amount field's value (hundredths without separator), or nothing for any other field or
+// a value that is not digits.
+std::optional<qint64> Centavos(const importacion::CampoDisenio& campo, QStringView texto)
 {
     const QStringView v = importacion::Recorto(texto);
     const bool importe = campo.longitud == 15 && (campo.descripcion.startsWith(u"Monto") ||
                                                   campo.descripcion.startsWith(u"Impuesto") ||
                                                   campo.descripcion.startsWith(u"Valor"));
     if (!importe || v.isEmpty())
-        return v.toString();
+        return std::nullopt;
     for (QChar c : v) {
         if (!c.isDigit())
-            return v.toString();
+            return std::nullopt;
     }
-    const qint64 centavos = qint64(importacion::Numero(v));
-    return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+    return qint64(importacion::Numero(v));
+}
+
+// An amount field as 1234.56; any other field trimmed.
+QString Valor(const importacion::CampoDisenio& campo, QStringView texto)
+{
+    const std::optional<qint64> centavos = Centavos(campo, texto);
+    if (!centavos)
+        return importacion::Recorto(texto).toString();
+    return QStringLiteral("%1.%2").arg(*centavos / 100).arg(*centavos % 100, 2, 10,
+                                                            QLatin1Char('0'));
 }
 
 class Comparacion {
@@ -287,6 +298,7 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
             dif.campo = d.campos[k].descripcion;
             dif.antes = Valor(d.campos[k], fa[k]);
             dif.despues = Valor(d.campos[k], fb[k]);
+            dif.importe = Centavos(d.campos[k], fa[k]) && Centavos(d.campos[k], fb[k]);
             destino_(dif);
             alguno = true;
         }
@@ -372,8 +384,8 @@ ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas
                         "INSERT INTO tmpDiferencias (Orden, Clase, Tipo, Clave, Campo, Antes, "
                         "Despues) VALUES (?, ?, ?, ?, ?, ?, ?)"));
                 }
-                ins.bindAll(
-                    {++orden, NombreClase(d.clase), d.tipo, d.clave, d.campo, d.antes, d.despues});
+                ins.bindAll({++orden, NombreClase(d.clase), d.tipo, d.clave, d.campo,
+                             ValorLegible(d, d.antes), ValorLegible(d, d.despues)});
                 ins.exec();
                 ins.reset();
             },
@@ -390,6 +402,18 @@ ResultadoDiferencias GuardoDiferencias(db::Database& local, db::Database& tablas
         r.error = e.message();
     }
     return r;
+}
+
+QString ValorLegible(const Diferencia& diferencia, const QString& valor)
+{
+    if (!diferencia.importe)
+        return valor;
+    // Written by Valor as digits, a point and two decimals.
+    QString digitos = valor;
+    digitos.remove(u'.');
+    bool ok = false;
+    const qint64 centavos = digitos.toLongLong(&ok);
+    return ok ? FormatoCentavos(centavos) : valor;
 }
 
 QString ConsultaDiferencias()

@@ -42,7 +42,12 @@ struct Diferencia {
     QString campo;    // CAMBIO: the field's caption
     QString antes;    // CAMBIO: the older value (trimmed; an amount as 1234.56)
     QString despues;  // CAMBIO: the newer value
+    bool importe = false;  // CAMBIO of an amount field whose two values are amounts
 };
+
+// A CAMBIO's value as a person reads it: an amount as "1.234,56" (base/Importes.h), any other
+// value as it is.
+QString ValorLegible(const Diferencia& diferencia, const QString& valor);
 
 // "ALTA", "BAJA", "CAMBIO".
 QString NombreClase(Diferencia::Clase clase);
