@@ -10,6 +10,8 @@ QUELNOR_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libqt6svg6
   libsqlcipher-dev sqlcipher libzip-dev libzstd-dev libssl-dev
   iso-codes libgtest-dev xvfb xauth
+  # the definitions the locale test generates en_US.UTF-8 and es_AR.UTF-8 from (tests/locale)
+  locales
   # the picture buttons' icons, where the desktop names no icon theme of its own
   adwaita-icon-theme
   # the accessibility bus and the AT-SPI check (tests/app/accesibilidad_atspi.sh)
