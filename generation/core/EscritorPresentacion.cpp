@@ -3,6 +3,7 @@
 #include "generation/core/ContenidoVersion.h"
 
 #include "base/ContextoEjecucion.h"
+#include "base/Importes.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
 
@@ -342,7 +343,15 @@ QString mensajeFalla(Falla f, const Registro& r, const Campo& c, qint64 numero,
         porque = QStringLiteral(" no tiene un valor numérico: \"%1\".");
         break;
     }
-    return que + porque.arg(valorMostrado(st, col)) +
+    // An amount stored as a number is shown as a person reads amounts ("1.234,56").
+    QString valor = valorMostrado(st, col);
+    if (c.tipo == Tipo::Importe && f != Falla::NoNumerico) {
+        bool ok = false;
+        const double d = valor.toDouble(&ok);
+        if (ok)
+            valor = FormatoImporte(d);
+    }
+    return que + porque.arg(valor) +
            QStringLiteral(" No se generó la presentación.");
 }
 

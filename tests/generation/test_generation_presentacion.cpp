@@ -479,13 +479,13 @@ TEST_F(Fallas, AValueTheFileCannotCarryIsRefusedNamingItsRecord)
     const Caso casos[] = {
         {"R3_Retribuciones", "MontoPesos", 10000000000000.0,
          "El campo \"Monto en Pesos\" del registro 03 número 2 (NIF A-1) tiene un importe que no "
-         "cabe en 15 dígitos: 10000000000000.0. No se generó la presentación."},
+         "cabe en 15 dígitos: 10.000.000.000.000,00. No se generó la presentación."},
         {"R3_Retribuciones", "ImpuestoRetenido", -0.01,
          "El campo \"Impuesto a las Ganancias Retenido\" del registro 03 número 2 (NIF A-1) tiene "
-         "un valor negativo: -0.01. No se generó la presentación."},
+         "un valor negativo: -0,01. No se generó la presentación."},
         {"R4_Colocaciones", "ValorDividendos", 1e20,
          "El campo \"Valor Dividendos\" del registro 04 número 1 (NIF A-1) tiene un importe que "
-         "no cabe en 15 dígitos: 1.0e+20. No se generó la presentación."},
+         "no cabe en 15 dígitos: 100.000.000.000.000.000.000,00. No se generó la presentación."},
         {"R3_Retribuciones", "TipoRetribucion", QStringLiteral("X1"),
          "El campo \"Tipo de Retribución, Ganancia o Enriquecimiento pagado\" del registro 03 "
          "número 2 (NIF A-1) no tiene un valor numérico: \"X1\". No se generó la presentación."},

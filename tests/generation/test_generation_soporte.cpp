@@ -397,7 +397,7 @@ TEST_F(Flujo, AValueTheFileCannotCarryIsRefusedOnceTheChecksPass)
     const ResultadoGeneracion r = GeneroDeclaracion(ctx, base(), pedido());
     EXPECT_EQ(r.estado, ResultadoGeneracion::Estado::Error);
     EXPECT_EQ(r.error, s("El campo \"Monto en Pesos\" del registro 03 número 2 (NIF A1) tiene un "
-                         "importe que no cabe en 15 dígitos: 12345678901234.0. No se generó la "
+                         "importe que no cabe en 15 dígitos: 12.345.678.901.234,00. No se generó la "
                          "presentación."));
     EXPECT_EQ(archivos(QStringLiteral("*")).filter(QStringLiteral("F4500")), QStringList());
     EXPECT_EQ(archivos(QStringLiteral("*.tmp")), QStringList());
