@@ -1,11 +1,13 @@
 #include "verification/core/DiferenciasPresentacion.h"
 
+#include "base/DisenioPresentacion.h"
 #include "base/Windows1252.h"
 #include "db/Blob.h"
 #include "generation/core/ContenidoVersion.h"
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/DisenioImportacion.h"
+#include "verification/core/CamposPresentacion.h"
 
 #include <QHash>
 
@@ -44,18 +46,15 @@ struct Hallazgo {
 };
 
 // The longest detail record with its line end.
-constexpr int kLargoRegistro = 272;
-
-const char* CodigoTipo(Tipo t)
+int LargoRegistro()
 {
-    switch (t) {
-    case Tipo::Sujetos:
-        return "02";
-    case Tipo::Retribuciones:
-        return "03";
-    default:
-        return "04";
-    }
+    return presentacion::LargoMaximoDetalle() + 2;
+}
+
+// What a line of the record type starts with: "02", "03", "04".
+const QString& CodigoTipo(Tipo t)
+{
+    return presentacion::DisenioDe(RegistroDetalle(t)).inicio;
 }
 
 // The indexes (in the cut fields) of the record type's key.
@@ -90,13 +89,10 @@ QString ClaveLegible(Tipo t, const Campos& f)
 }
 
 // An amount field (hundredths without separator) as 1234.56; any other field trimmed.
-QString Valor(const importacion::CampoDisenio& campo, QStringView texto)
+QString Valor(const presentacion::CampoPresentacion& campo, QStringView texto)
 {
     const QStringView v = importacion::Recorto(texto);
-    const bool importe = campo.longitud == 15 && (campo.descripcion.startsWith(u"Monto") ||
-                                                  campo.descripcion.startsWith(u"Impuesto") ||
-                                                  campo.descripcion.startsWith(u"Valor"));
-    if (!importe || v.isEmpty())
+    if (campo.forma != presentacion::Forma::Importe || v.isEmpty())
         return v.toString();
     for (QChar c : v) {
         if (!c.isDigit())
@@ -144,20 +140,22 @@ private:
 void Comparacion::Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f)
 {
     // The fields are views of the record without its type: `cuerpo` outlives them.
-    cuerpo = DesdeWindows1252(linea).mid(2);
+    cuerpo = DesdeWindows1252(linea).mid(presentacion::DisenioDe(presentacion::TipoRegistro::R02)
+                                             .campos[presentacion::kCampoTipo]
+                                             .hasta());
     importacion::CortoCampos(d, cuerpo, f);
 }
 
 QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& d,
                              std::vector<Entrada>& entradas)
 {
-    const char* codigo = CodigoTipo(t);
+    const QByteArray codigo = CodigoTipo(t).toLatin1();
     QByteArray resto;
     qint64 base = 0;  // where `resto` starts in the file
     QString cuerpo;
     Campos f;
     const auto registro = [&](QByteArrayView linea, qint64 offset) {
-        if (linea.size() < 2 || linea[0] != codigo[0] || linea[1] != codigo[1])
+        if (!linea.startsWith(codigo))
             return;
         Corto(d, linea.toByteArray(), cuerpo, f);
         const QString clave = ClaveComparable(t, f);
@@ -202,7 +200,7 @@ QByteArray Comparacion::Linea(const VersionPresentada& v, qint64 offset)
         v.id == anterior_.id ? lectorAnterior_ : lectorNuevo_;
     if (!lector)
         lector = std::make_unique<generacion::ContenidoVersion>(local_, v.id, v.tamanio);
-    QByteArray linea = lector->Leo(offset, kLargoRegistro);
+    QByteArray linea = lector->Leo(offset, LargoRegistro());
     const qsizetype fin = linea.indexOf('\n');
     if (fin >= 0)
         linea.truncate(fin > 0 && linea[fin - 1] == '\r' ? fin - 1 : fin);
@@ -243,7 +241,7 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
         return bx ? x.antes < y.antes : x.despues < y.despues;
     });
 
-    const QString tipo = QString::fromLatin1(CodigoTipo(t));
+    const QString tipo = CodigoTipo(t);
     QString cuerpoA, cuerpoB;
     Campos fa, fb;
     const auto registro = [&](Diferencia::Clase clase, const Campos& f) {
@@ -281,9 +279,10 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
             dif.clase = Diferencia::Clase::Cambio;
             dif.tipo = tipo;
             dif.clave = ClaveLegible(t, fb);
-            dif.campo = d.campos[k].descripcion;
-            dif.antes = Valor(d.campos[k], fa[k]);
-            dif.despues = Valor(d.campos[k], fb[k]);
+            const presentacion::CampoPresentacion& campo = CampoDetalle(t, int(k));
+            dif.campo = campo.titulo;
+            dif.antes = Valor(campo, fa[k]);
+            dif.despues = Valor(campo, fb[k]);
             destino_(dif);
             alguno = true;
         }
@@ -307,7 +306,7 @@ QString NombreClase(Diferencia::Clase clase)
     }
 }
 
-ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
+ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& /*tablas*/,
                                       const VersionPresentada& anterior,
                                       const VersionPresentada& nueva,
                                       const std::function<void(const Diferencia&)>& destino,
@@ -315,20 +314,10 @@ ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
 {
     ResultadoDiferencias r;
     try {
+        // The records are cut by the file's own layout, not by the import's.
         std::array<Disenio, 3> disenios;
-        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
-            const QString falla = importacion::CargoDisenio(local, tablas, t);
-            if (!falla.isEmpty()) {
-                r.error = falla;
-                return r;
-            }
-            Disenio& d = disenios[std::size_t(int(t) - 1)];
-            d = importacion::LeoDisenio(local);
-            if (int(d.campos.size()) < importacion::CamposDelTipo(t)) {
-                r.error = QStringLiteral("El diseño de importación está incompleto.");
-                return r;
-            }
-        }
+        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones})
+            disenios[std::size_t(int(t) - 1)] = DisenioDetalle(t);
         Comparacion c(local, anterior, nueva, destino, avance);
         for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
             const QString e = c.Tipo_(t, disenios[std::size_t(int(t) - 1)], r);
