@@ -10,6 +10,7 @@
 #include "import/core/ClavesEnMemoria.h"
 #include "import/core/ControlCampos.h"
 #include "import/core/DisenioImportacion.h"
+#include "import/core/Importacion.h"
 #include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 #include "verification/core/CamposPresentacion.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -33,7 +35,8 @@ using importacion::Tipo;
 
 namespace {
 
-// A line longer than this is no record of the file: it is read in pieces and reported once.
+// A line longer than this is no record of the file: its checks stop, and the rest of it is
+// read without being kept.
 constexpr qint64 kLargoMaximo = 4096;
 
 using presentacion::TipoRegistro;
@@ -58,6 +61,108 @@ const presentacion::CampoPresentacion& CampoTipo()
     return DisenioDe(R02).campos[presentacion::kCampoTipo];
 }
 
+// The file's lines, read a block at a time until a read gives nothing (never by the file's
+// size, which a device has not). A line is kept up to kLargoMaximo + 1 bytes (a record and
+// its CR) and read to its LF all the same, or to its first NUL byte: a file holding one is no
+// text file, and its reading ends there (a device such as /dev/zero never ends).
+class LectorArchivo {
+public:
+    struct Linea {
+        QByteArray bytes;  // its first bytes, the LF not included
+        qint64 offset = 0;
+        qint64 largo = 0;  // every byte before the LF (or before the NUL)
+        bool fin = false;  // ended by LF
+        qint64 nul = 0;    // the NUL byte's column, from 1; 0 when none
+    };
+
+    explicit LectorArchivo(QFile& archivo) : archivo_(archivo) {}
+
+    // The next line; false at the end of the file, or when it cannot be read (error()).
+    bool Siguiente(Linea& l)
+    {
+        l.bytes.clear();
+        l.offset = offset_;
+        l.largo = 0;
+        l.fin = false;
+        l.nul = 0;
+        bool leida = false;
+        for (;;) {
+            if (pos_ == bloque_.size() && !Lleno())
+                return leida;
+            const char* p = bloque_.constData() + pos_;
+            const qsizetype resto = bloque_.size() - pos_;
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(resto)));
+            qsizetype tramo = lf ? lf - p : resto;
+            const auto* nul = static_cast<const char*>(std::memchr(p, '\0', std::size_t(tramo)));
+            if (nul)
+                tramo = nul - p;
+            const qsizetype guardo = std::min<qsizetype>(
+                tramo, std::max<qsizetype>(0, kLargoMaximo + 1 - l.bytes.size()));
+            l.bytes.append(p, guardo);
+            l.largo += tramo;
+            pos_ += tramo;
+            offset_ += tramo;
+            leida = true;
+            if (nul) {
+                l.nul = l.largo + 1;
+                return true;
+            }
+            if (lf) {
+                l.fin = true;
+                ++pos_;
+                ++offset_;
+                return true;
+            }
+        }
+    }
+
+    qint64 leidos() const { return offset_; }
+    bool error() const { return error_; }
+
+private:
+    bool Lleno()
+    {
+        if (error_ || terminado_)
+            return false;
+        bloque_.resize(64 * 1024);
+        const qint64 n = archivo_.read(bloque_.data(), bloque_.size());
+        if (n <= 0) {
+            error_ = n < 0;
+            terminado_ = true;
+            bloque_.clear();
+            pos_ = 0;
+            return false;
+        }
+        bloque_.resize(qsizetype(n));
+        pos_ = 0;
+        return true;
+    }
+
+    QFile& archivo_;
+    QByteArray bloque_;
+    qsizetype pos_ = 0;
+    qint64 offset_ = 0;
+    bool error_ = false;
+    bool terminado_ = false;
+};
+
+// The first byte that is not text (a control character, a CR alone among them, DEL or one of
+// the five bytes Windows-1252 leaves undefined), or -1.
+qsizetype NoTexto(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            return i;
+    }
+    return -1;
+}
+
+QString TextoByte(unsigned char b)
+{
+    return QStringLiteral("byte 0x") + QString::number(b, 16).rightJustified(2, u'0').toUpper();
+}
+
 // A 03 or 04 record's key, as a digest, with where its line starts to read it back.
 struct Clave {
     quint64 resumen;
@@ -74,13 +179,16 @@ public:
     Verificador(db::Database& local, db::Database& tablas, const ContextoEjecucion& contexto)
         : local_(local), tablas_(tablas), contexto_(contexto), ctx_(contexto)
     {
+        // The period is record 01's only: with no valid one, nothing is judged against another.
+        ctx_.PeriodoActivo.clear();
     }
 
     ResultadoVerificacion Corro(const QString& ruta);
     AvanceVerificacion avance;
 
 private:
-    void Linea(const QByteArray& bruto, qint64 offset);
+    void Linea(const LectorArchivo::Linea& leida);
+    void Detenida(const QString& l, qint64 columna);
     Clase ClaseDe(const QString& l) const;
     void Orden(Clase c);
     void Hallazgo(const QString& mensaje, const Evidencia& e = {});
@@ -95,6 +203,7 @@ private:
     void Cuentas();
     void Duplicados(QFile& archivo, std::vector<Clave>& claves, Clase c);
     QString KeyDe(Clase c, const Campos& f) const;
+    bool DelPeriodoDesconocido(int campo) const;
 
     void Regla(const QString& mensaje, const QString& errorEjecucion, int campo) override;
     void Fila(const QString& mensaje, int campo) override;
@@ -123,6 +232,11 @@ private:
     QString cabecera_, registro01_, registro90_;
     qint64 lineaCabecera_ = 0, linea01_ = 0, linea90_ = 0;
     qint64 hallazgos_ = 0;
+    // A line whose checks stopped before its record type could be read: the records present
+    // are not known, so neither the counts nor a missing record are judged.
+    bool tiposIncompletos_ = false;
+    // A 02 record whose checks stopped before its NIF: a 03 or 04 record's subject may be it.
+    bool sujetosIncompletos_ = false;
 };
 
 Evidencia Verificador::De(const QString& campo, int desde, int hasta) const
@@ -182,43 +296,44 @@ ResultadoVerificacion Verificador::Corro(const QString& ruta)
         errores_ = std::make_unique<ListaErrores>(local_);
         errores_->Limpio();
 
-        qint64 offset = 0;
-        while (!archivo.atEnd()) {
-            QByteArray bruto = archivo.readLine(kLargoMaximo + 3);
-            if (bruto.isEmpty() && archivo.error() != QFile::NoError)
-                break;
-            const qint64 inicio = offset;
-            offset += bruto.size();
+        LectorArchivo lector(archivo);
+        LectorArchivo::Linea leida;
+        bool binario = false;
+        while (lector.Siguiente(leida)) {
             ++nro_;
-            if (avance && nro_ % 4096 == 0 && !avance(offset, archivo.size())) {
+            if (avance && nro_ % 4096 == 0 && !avance(lector.leidos(), archivo.size())) {
                 // The transaction is not committed: the error list stays as it was.
                 r.error = kMensajeVerificacionCancelada;
                 return r;
             }
-            if (!bruto.endsWith('\n') && !archivo.atEnd()) {
-                // Far longer than any record: the rest of the line is skipped.
-                linea_.clear();
-                Hallazgo(QStringLiteral("EL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL "
-                                        "ARCHIVO DE PRESENTACIÓN"),
-                         Evidencia{QStringLiteral("Registro completo"), 1, int(kLargoMaximo),
-                                   QStringLiteral("más de %1 caracteres").arg(kLargoMaximo), {}});
-                while (!archivo.atEnd()) {
-                    const QByteArray resto = archivo.readLine(kLargoMaximo);
-                    offset += resto.size();
-                    if (resto.isEmpty() || resto.endsWith('\n'))
-                        break;
-                }
-                continue;
+            if (leida.nul > 0) {
+                // No text file holds a NUL byte: what follows is not read, and nothing is
+                // judged from what is missing.
+                linea_ = DesdeWindows1252(leida.bytes);
+                const int columna =
+                    int(std::min<qint64>(leida.nul, std::numeric_limits<int>::max()));
+                Hallazgo(QStringLiteral("EL REGISTRO TIENE EL BYTE 0x00 EN LA COLUMNA %1: EL "
+                                        "ARCHIVO NO ES DE TEXTO Y NO SE LEYÓ MÁS ALLÁ DE ESTE "
+                                        "REGISTRO")
+                             .arg(leida.nul),
+                         Evidencia{QStringLiteral("Carácter que no es texto"),
+                                   columna,
+                                   columna,
+                                   TextoByte(0),
+                                   {}});
+                binario = true;
+                break;
             }
-            Linea(bruto, inicio);
+            Linea(leida);
         }
-        if (archivo.error() != QFile::NoError) {
+        if (lector.error()) {
             r.error = QStringLiteral("No se pudo leer el archivo: ") + archivo.errorString();
             return r;
         }
         r.lineas = nro_;
         nro_ = 0;  // what follows is about the file as a whole
-        Cuentas();
+        if (!binario)
+            Cuentas();
         Duplicados(archivo, claves03_, R03);
         Duplicados(archivo, claves04_, R04);
         tx.commit();
@@ -231,39 +346,86 @@ ResultadoVerificacion Verificador::Corro(const QString& ruta)
     return r;
 }
 
-void Verificador::Linea(const QByteArray& bruto, qint64 offset)
+Clase Verificador::ClaseDe(const QString& l) const
 {
-    // The line's end: CR LF is the only one the file admits.
-    QByteArray bytes = bruto;
-    if (bytes.endsWith("\r\n")) {
-        bytes.chop(2);
-    } else if (bytes.endsWith('\n')) {
+    const std::optional<TipoRegistro> t = presentacion::TipoDeLinea(l);
+    return t ? Clase(*t) : Desconocido;
+}
+
+// The order: header, 01, 02…, 03…, 04…, 90, each of header, 01 and 90 once.
+void Verificador::Orden(Clase c)
+{
+    const presentacion::CampoPresentacion& tipo = CampoTipo();
+    const bool unico = c == Clase::Cabecera || c == R01 || c == R90;
+    if (fase_ == R90) {
+        Hallazgo(QStringLiteral("HAY UN REGISTRO %1 DESPUÉS DEL REGISTRO 90").arg(NombreClase(c)),
+                 De(tipo.titulo, tipo.desde, tipo.hasta()));
+    } else if (unico && c == fase_) {
+        Hallazgo(QStringLiteral("EL REGISTRO %1 ESTÁ REPETIDO").arg(NombreClase(c)),
+                 De(tipo.titulo, tipo.desde, tipo.hasta()));
+    } else if (c < fase_) {
+        Hallazgo(QStringLiteral("EL REGISTRO %1 ESTÁ FUERA DE ORDEN: VA ANTES DEL REGISTRO %2")
+                     .arg(NombreClase(c), NombreClase(Clase(fase_))),
+                 De(tipo.titulo, tipo.desde, tipo.hasta()));
+    } else if (c > Clase::Cabecera && fase_ < c - 1 && c <= R02 && !tiposIncompletos_) {
+        // After a line of unknown type, the record missing may be that one.
+        Hallazgo(
+            QStringLiteral("FALTA EL REGISTRO %1 ANTES DE ESTE").arg(NombreClase(Clase(c - 1))),
+            De(tipo.titulo, tipo.desde, tipo.hasta()));
+    }
+    fase_ = std::max(fase_, int(c));
+}
+
+void Verificador::Linea(const LectorArchivo::Linea& leida)
+{
+    QByteArray bytes = leida.bytes;
+    qint64 largo = leida.largo;
+    if (leida.fin && bytes.endsWith('\r') && largo <= bytes.size()) {
         bytes.chop(1);
-        linea_ = DesdeWindows1252(bytes);
-        Hallazgo(QStringLiteral("EL REGISTRO TERMINA EN LF SIN CR"),
-                 Evidencia{QStringLiteral("Fin de línea"), int(bytes.size()) + 1,
-                           int(bytes.size()) + 1, QStringLiteral("LF"), {}});
-    } else {
-        linea_ = DesdeWindows1252(bytes);
+        --largo;
+    }
+    if (largo > kLargoMaximo) {
+        // Far longer than any record: its checks stop at once, the rest of it was not kept.
+        linea_.clear();
+        Hallazgo(QStringLiteral("EL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL "
+                                "ARCHIVO DE PRESENTACIÓN"),
+                 Evidencia{QStringLiteral("Registro completo"),
+                           1,
+                           int(kLargoMaximo),
+                           QStringLiteral("más de %1 caracteres").arg(kLargoMaximo),
+                           {}});
+        bytes.truncate(kLargoMaximo);
+        const qsizetype malo = NoTexto(bytes);
+        Detenida(DesdeWindows1252(bytes), malo < 0 ? kLargoMaximo + 1 : malo + 1);
+        return;
+    }
+    // The line's end: CR LF is the only one the file admits.
+    linea_ = DesdeWindows1252(bytes);
+    if (!leida.fin) {
         Hallazgo(QStringLiteral("EL ÚLTIMO REGISTRO NO TERMINA EN CR LF"),
                  Evidencia{QStringLiteral("Fin de línea"), int(bytes.size()) + 1,
                            int(bytes.size()) + 1, QStringLiteral("fin del archivo"), {}});
+    } else if (largo == leida.largo) {
+        Hallazgo(QStringLiteral("EL REGISTRO TERMINA EN LF SIN CR"),
+                 Evidencia{QStringLiteral("Fin de línea"),
+                           int(bytes.size()) + 1,
+                           int(bytes.size()) + 1,
+                           QStringLiteral("LF"),
+                           {}});
     }
     // Text only: a control character (a CR alone among them) or an undefined byte stops the
     // line's checks, whose fields would be shifted or meaningless.
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
-            b == 0x9D) {
-            linea_ = DesdeWindows1252(bytes);
-            Hallazgo(QStringLiteral("EL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO"),
-                     Evidencia{QStringLiteral("Carácter que no es texto"), int(i) + 1, int(i) + 1,
-                               QStringLiteral("byte 0x") +
-                                   QString::number(b, 16).rightJustified(2, u'0').toUpper(), {}});
-            return;
-        }
+    const qsizetype malo = NoTexto(bytes);
+    if (malo >= 0) {
+        Hallazgo(QStringLiteral("EL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO"),
+                 Evidencia{QStringLiteral("Carácter que no es texto"),
+                           int(malo) + 1,
+                           int(malo) + 1,
+                           TextoByte(static_cast<unsigned char>(bytes[malo])),
+                           {}});
+        Detenida(linea_, malo + 1);
+        return;
     }
-    linea_ = DesdeWindows1252(bytes);
     const QString& l = linea_;
 
     const Clase c = ClaseDe(l);
@@ -305,7 +467,7 @@ void Verificador::Linea(const QByteArray& bruto, qint64 offset)
     case R02:
     case R03:
     case R04:
-        Detalle(c, l, offset);
+        Detalle(c, l, leida.offset);
         break;
     case R90:
         Registro90(l);
@@ -315,33 +477,27 @@ void Verificador::Linea(const QByteArray& bruto, qint64 offset)
     }
 }
 
-Clase Verificador::ClaseDe(const QString& l) const
+// A line whose checks stopped at `columna` (from 1; a byte that is not text, or the end of
+// what was kept of a line too long): it still counts as the record its type names, so no
+// count, order or missing record is reported because of it; nothing after its type is judged.
+void Verificador::Detenida(const QString& l, qint64 columna)
 {
-    const std::optional<TipoRegistro> t = presentacion::TipoDeLinea(l);
-    return t ? Clase(*t) : Desconocido;
-}
-
-// The order: header, 01, 02…, 03…, 04…, 90, each of header, 01 and 90 once.
-void Verificador::Orden(Clase c)
-{
-    const presentacion::CampoPresentacion& tipo = CampoTipo();
-    const bool unico = c == Clase::Cabecera || c == R01 || c == R90;
-    if (fase_ == R90) {
-        Hallazgo(QStringLiteral("HAY UN REGISTRO %1 DESPUÉS DEL REGISTRO 90").arg(NombreClase(c)),
-                 De(tipo.titulo, tipo.desde, tipo.hasta()));
-    } else if (unico && c == fase_) {
-        Hallazgo(QStringLiteral("EL REGISTRO %1 ESTÁ REPETIDO").arg(NombreClase(c)),
-                 De(tipo.titulo, tipo.desde, tipo.hasta()));
-    } else if (c < fase_) {
-        Hallazgo(QStringLiteral("EL REGISTRO %1 ESTÁ FUERA DE ORDEN: VA ANTES DEL REGISTRO %2")
-                     .arg(NombreClase(c), NombreClase(Clase(fase_))),
-                 De(tipo.titulo, tipo.desde, tipo.hasta()));
-    } else if (c > Clase::Cabecera && fase_ < c - 1 && c <= R02) {
-        Hallazgo(
-            QStringLiteral("FALTA EL REGISTRO %1 ANTES DE ESTE").arg(NombreClase(Clase(c - 1))),
-            De(tipo.titulo, tipo.desde, tipo.hasta()));
+    // Only what comes before that column names the record.
+    const Clase c = ClaseDe(l.left(int(std::min<qint64>(columna - 1, l.size()))));
+    if (c == Desconocido) {
+        tiposIncompletos_ = true;
+        return;
     }
-    fase_ = std::max(fase_, int(c));
+    ++cantidad_[c];
+    Orden(c);
+    if (c == R02) {
+        // Its subject is known when its NIF lies before where the checks stopped.
+        const presentacion::CampoPresentacion& nif = CampoDetalle(Tipo::Sujetos, 1);
+        if (columna > nif.hasta())
+            nifs_.Agrego(importacion::ClaveComparable(l.mid(nif.desde - 1, nif.ancho)));
+        else
+            sujetosIncompletos_ = true;
+    }
 }
 
 void Verificador::LineaCabecera(const QString& l)
@@ -486,22 +642,43 @@ Evidencia Verificador::EvidenciaCampo(int campo) const
     return e;
 }
 
+// With no valid period in record 01, a date that is a date from 1900 on cannot be judged: its
+// rules compare it with the period (the end of its month, its own month), and the finding
+// would repeat on every record what record 01's period finding already says.
+bool Verificador::DelPeriodoDesconocido(int campo) const
+{
+    if (!ctx_.PeriodoActivo.isEmpty() || !disenio_ || campo < 0 ||
+        std::size_t(campo) >= disenio_->campos.size() ||
+        CampoDetalle(tipo_, campo).forma != presentacion::Forma::Fecha)
+        return false;
+    const QString valor = f_[std::size_t(campo)];
+    return EsNumerico(valor) && FechaValida(FechaDDMMAAAA(valor, false)) &&
+           valor >= QStringLiteral("19000101");
+}
+
 void Verificador::Regla(const QString& mensaje, const QString& errorEjecucion, int campo)
 {
     // A rule that met a run-time failure already says so in its message.
     Q_UNUSED(errorEjecucion);
+    if (DelPeriodoDesconocido(campo))
+        return;
     Hallazgo(mensaje.toUpper(), EvidenciaCampo(campo));
 }
 
 void Verificador::Fila(const QString& mensaje, int campo)
 {
+    // A subject whose 02 record could not be read may be the one looked for.
+    if (sujetosIncompletos_ && mensaje == importacion::kSujetoInexistente)
+        return;
     Hallazgo(mensaje, EvidenciaCampo(campo));
 }
 
 // The counts the header, record 01 and record 90 carry, against the records present; and
-// the records that must be there.
+// the records that must be there. Not judged when a line's record type could not be read.
 void Verificador::Cuentas()
 {
+    if (tiposIncompletos_)
+        return;
     const qint64 detalle = cantidad_[R02] + cantidad_[R03] + cantidad_[R04];
     const auto conteo = [](qint64 n) { return QString::number(n).rightJustified(6, u'0'); };
     for (Clase c : {Clase::Cabecera, R01, R90}) {
