@@ -2,9 +2,11 @@
 // imported records passes (exit 0); the golden files of the writer pass every check of the
 // file's structure; corrupted copies of a generated file give each its finding, written to
 // the error list with its line, field and columns, and `verificar-presentacion` exits 1. One
-// cause gives one finding. Files no record holds (no line end, a device of zeros) are read, by
-// the real executable, with little memory and named by their line.
+// cause gives one finding. Files no record holds (no line end, a device of zeros) and a filed
+// version without line ends are read, by the real executable, with little memory and named by
+// their line.
 
+#include "generation/core/ContenidoVersion.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
 #include "tests/import/EntornoImportacion.h"
@@ -13,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <functional>
 
 // Readable QStrings in the failures.
@@ -332,12 +336,45 @@ TEST_F(Verificacion, UnaCausaDaUnSoloHallazgo)
 }
 
 // What no presentation file holds is read with flat memory and named by its line: a file with
-// no line end (256 MiB), a device of zeros under a presentation file's name, which never ends.
+// no line end (256 MiB), a device of zeros under a presentation file's name, which never ends;
+// and a filed version of 256 MiB without line ends, which the differences refuse naming its
+// line.
 TEST_F(Verificacion, LoQueNingunRegistroTieneSeLeeConPocaMemoriaYNombraSuLinea)
 {
+    Generado();
     e.CierroBases();
+    // The rectifying declaration, filed too; its file is then replaced behind the program's
+    // back by one without line ends, with the digest of what it holds.
+    QString err;
+    ASSERT_EQ(Lote({s("declarar"), s("--periodo"), s("201402"), s("--secuencia"), s("01")}, &err),
+              0)
+        << err.toStdString();
+    ASSERT_EQ(Lote({s("generar"), s("--periodo"), s("201402")}, &err), 0) << err.toStdString();
     constexpr qint64 kLargo = 256 << 20;
     const QByteArray mebibyte(1 << 20, 'A');
+    {
+        e.AbroBases();
+        const qint64 id = e.local()
+                              .scalar(s("SELECT Id FROM Presentaciones WHERE Secuencia = '01'"))
+                              .toLongLong();
+        ASSERT_GT(id, 0);
+        db::Transaction tx(e.local());
+        e.local().exec(s("DELETE FROM PresentacionesPartes WHERE IdPresentacion = ?"), {id});
+        QCryptographicHash resumen(QCryptographicHash::Sha256);
+        qint64 dados = 0;
+        generacion::GuardoPiezas(e.local(), id, [&](char* destino) -> qint64 {
+            if (dados == kLargo)
+                return 0;
+            std::memcpy(destino, mebibyte.constData(), std::size_t(mebibyte.size()));
+            resumen.addData(mebibyte);
+            dados += mebibyte.size();
+            return mebibyte.size();
+        });
+        e.local().exec(s("UPDATE Presentaciones SET Tamanio = ?, Sha256 = ? WHERE Id = ?"),
+                       {kLargo, QString::fromLatin1(resumen.result().toHex()), id});
+        tx.commit();
+        e.CierroBases();
+    }
     const QString sinFin = e.carpeta.path(s("sinfin.txt"));
     {
         QFile f(sinFin);
@@ -364,14 +401,23 @@ TEST_F(Verificacion, LoQueNingunRegistroTieneSeLeeConPocaMemoriaYNombraSuLinea)
          lote::kRechazado,
          "1\tEL REGISTRO TIENE EL BYTE 0x00 EN LA COLUMNA 1: EL ARCHIVO NO ES DE TEXTO Y NO SE "
          "LEYÓ MÁS ALLÁ DE ESTE REGISTRO\tCarácter que no es texto\t1-1\tbyte 0x00\n"},
+        {"versión presentada sin fin de línea",
+         {s("diferencias"), s("--periodo"), s("201402")},
+         lote::kFalla,
+         "La línea 1 del archivo guardado de la presentación "},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const test::Corrida r = Ejecuto(c.orden);
         EXPECT_EQ(r.estado, c.estado) << r.errores.toStdString();
-        EXPECT_EQ(Ejecuto({s("errores"), s("--detalle")}).salida, s(c.mensaje));
-        // Under AddressSanitizer the peak is its allocator's (freed memory waits in a
-        // quarantine): only the outcome is checked there.
+        if (c.estado == lote::kRechazado)
+            EXPECT_EQ(Ejecuto({s("errores"), s("--detalle")}).salida, s(c.mensaje));
+        else
+            EXPECT_TRUE(r.errores.contains(s(c.mensaje)) &&
+                        r.errores.contains(s("tiene más de 4096 caracteres")))
+                << r.errores.toStdString();
+            // Under AddressSanitizer the peak is its allocator's (freed memory waits in a
+            // quarantine): only the outcome is checked there.
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(r.picoKiB, 150 * 1024) << "pico " << r.picoKiB << " KiB";
 #endif

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,10 @@ struct Hallazgo {
     qint64 antes;
     qint64 despues;
 };
+
+// A line longer than this is no record of a presentation file (the longest is a few hundred
+// characters): it is never kept whole.
+constexpr qint64 kLargoMaximoLinea = 4096;
 
 // The longest detail record with its line end.
 int LargoRegistro()
@@ -150,8 +155,13 @@ QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& 
                              std::vector<Entrada>& entradas)
 {
     const QByteArray codigo = CodigoTipo(t).toLatin1();
-    QByteArray resto;
-    qint64 base = 0;  // where `resto` starts in the file
+    // The line being read, kept up to kLargoMaximoLinea bytes: a longer one is read to its end
+    // without being kept, and the version is not compared.
+    QByteArray actual;
+    qint64 inicioActual = 0;  // where it starts in the file
+    qint64 largoActual = 0;   // its bytes so far
+    qint64 lineas = 0;
+    qint64 lineaLarga = 0;  // the first line too long, from 1; 0 when none
     QString cuerpo;
     Campos f;
     const auto registro = [&](QByteArrayView linea, qint64 offset) {
@@ -162,34 +172,66 @@ QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& 
         entradas.push_back(
             {quint64(qHash(clave, 0x51ed270b)), quint64(qHash(linea, 0x2545f491)), offset});
     };
+    const auto termino = [&](QByteArrayView linea) {
+        ++lineas;
+        if (largoActual > kLargoMaximoLinea) {
+            if (lineaLarga == 0)
+                lineaLarga = lineas;
+        } else {
+            if (linea.endsWith('\r'))
+                linea.chop(1);
+            registro(linea, inicioActual);
+        }
+    };
+    qint64 base = 0;  // where the piece starts in the file
     const QString error = LeoContenido(local_, v, [&](const char* datos, qint64 largo) {
         leidos_ += largo;
         if (avance_ && !avance_(leidos_, total_)) {
             cancelada_ = true;
             return false;
         }
-        resto.append(datos, largo);
-        qsizetype inicio = 0;
-        for (;;) {
-            const qsizetype fin = resto.indexOf('\n', inicio);
-            if (fin < 0)
-                break;
-            qsizetype largoLinea = fin - inicio;
-            if (largoLinea > 0 && resto[fin - 1] == '\r')
-                --largoLinea;
-            registro(QByteArrayView(resto.constData() + inicio, largoLinea), base + inicio);
+        qint64 inicio = 0;
+        while (inicio < largo) {
+            const auto* lf = static_cast<const char*>(
+                std::memchr(datos + inicio, '\n', std::size_t(largo - inicio)));
+            const qint64 fin = lf ? lf - datos : largo;
+            const qint64 tramo = fin - inicio;
+            if (largoActual == 0)
+                inicioActual = base + inicio;
+            if (largoActual == 0 && lf) {
+                // The whole line is in this piece: it is not copied.
+                largoActual = tramo;
+                termino(QByteArrayView(datos + inicio, qsizetype(tramo)));
+            } else {
+                if (largoActual + tramo <= kLargoMaximoLinea + 1)
+                    actual.append(datos + inicio, qsizetype(tramo));
+                largoActual += tramo;
+                if (!lf)
+                    break;
+                termino(QByteArrayView(actual));
+            }
+            actual.clear();
+            largoActual = 0;
             inicio = fin + 1;
         }
-        resto.remove(0, inicio);
-        base += inicio;
+        base += largo;
         return true;
     });
     if (cancelada_)
         return kMensajeDiferenciasCanceladas;
     if (!error.isEmpty())
         return error;
-    if (!resto.isEmpty())
-        registro(QByteArrayView(resto), base);
+    if (largoActual > 0)
+        termino(QByteArrayView(actual));
+    if (lineaLarga > 0) {
+        return QStringLiteral(
+                   "La línea %1 del archivo guardado de la presentación %2 (período %3, secuencia "
+                   "%4) tiene más de %5 caracteres: no es un registro del archivo de presentación "
+                   "y la presentación no se puede comparar.")
+            .arg(lineaLarga)
+            .arg(v.archivo, v.periodo, v.secuencia)
+            .arg(kLargoMaximoLinea);
+    }
     return {};
 }
 

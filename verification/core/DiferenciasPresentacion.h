@@ -17,13 +17,15 @@
 // Memory stays flat whatever the files' size: each version is read in pieces (and checked
 // against its digest) once per record type, keeping per record only a digest of its key, a
 // digest of its bytes and its place in the file (24 bytes); the two lists are sorted and
-// merged, and only the records that differ are read again, at their place. The findings come
+// merged, and only the records that differ are read again, at their place. A line of more
+// than 4096 bytes is no record: it is read to its end without being kept, and the comparison
+// fails naming it. The findings come
 // out in file order: the BAJAs in the older file's order, then the ALTAs and CAMBIOs in the
 // newer's, type by type.
 //
 // Ownership: borrows the databases for the call.
 // Error contract: never throws; ok false and a Spanish message on failure (a version whose
-// bytes do not match their digest, a database failure). No
+// bytes do not match their digest, a line too long to be a record, a database failure). No
 // finding reaches `destino` from a version that failed its digest check.
 
 #include "db/Database.h"
