@@ -19,9 +19,8 @@
 // digest of its bytes and its place in the file (24 bytes); the two lists are sorted and
 // merged, and only the records that differ are read again, at their place. A line of more
 // than 4096 bytes is no record: it is read to its end without being kept, and the comparison
-// fails naming it. The findings come
-// out in file order: the BAJAs in the older file's order, then the ALTAs and CAMBIOs in the
-// newer's, type by type.
+// fails naming it. The findings come out in file order: the BAJAs in the older file's order,
+// then the ALTAs and CAMBIOs in the newer's, type by type.
 //
 // Ownership: borrows the databases for the call.
 // Error contract: never throws; ok false and a Spanish message on failure (a version whose

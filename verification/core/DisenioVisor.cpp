@@ -138,7 +138,9 @@ std::optional<ClaseArchivo> ReconozcoArchivo(const QByteArray& primeraLinea,
     QByteArray linea = primeraLinea;
     while (linea.endsWith('\n') || linea.endsWith('\r'))
         linea.chop(1);
-    if (linea.startsWith("HEAD"))
+    // The header, which a presentation file starts with.
+    if (linea.startsWith(
+            presentacion::DisenioDe(presentacion::TipoRegistro::Cabecera).inicio.toLatin1()))
         return ClaseArchivo::Presentacion;
     std::optional<ClaseArchivo> clase;
     for (int i = 0; i < 3; ++i) {
