@@ -281,10 +281,11 @@ TEST_F(Verificacion, CadaCopiaDaniadaNombraSuLineaYSuCampo)
     }
 }
 
-// One cause, one finding: a fault of record 01, or a line whose checks a byte stopped, is
-// reported once, and nothing is judged from what could not be read: not the detail records'
-// dates against a period record 01 does not give, nor the counts, a missing record or the
-// subject of a 03 record because of a line whose type or NIF was not read.
+// One cause, one finding: a fault of record 01, or a line whose checks stopped (a byte that is
+// not text, a type that names no record, a record too short or too long), is reported once, and
+// nothing is judged from what could not be read: not the detail records' dates against a
+// period record 01 does not give, nor the counts, a missing record or the subject of a 03
+// record because of a line whose type or NIF was not read.
 TEST_F(Verificacion, UnaCausaDaUnSoloHallazgo)
 {
     const QByteArray generado = Generado();
@@ -319,6 +320,16 @@ TEST_F(Verificacion, UnaCausaDaUnSoloHallazgo)
         {"un 03 detenido en su tipo", cambio(5, 1, "\x1B"),
          "5\tEL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO\tCarácter que no es texto\t1-1\t"
          "byte 0x1B"},
+        {"un 03 de un tipo que no existe", cambio(5, 1, "07"),
+         "5\tEL TIPO DE REGISTRO NO EXISTE\tTipo de registro\t1-2\t07"},
+        {"un 02 corto",
+         [&] {
+             QList<QByteArray> ls = lineas;
+             ls[2].truncate(100);
+             return ls.join("\r\n") + "\r\n";
+         }(),
+         "3\tLA LONGITUD DEL REGISTRO 02 DEBE SER DE 270 CARACTERES\tRegistro completo\t1-100\t"
+         "100 caracteres; el diseño indica 270"},
         {"un 02 más largo que cualquier registro", cambio(4, 271, QByteArray(5000, 'X')),
          "4\tEL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL ARCHIVO DE PRESENTACIÓN\t"
          "Registro completo\t1-4096\tmás de 4096 caracteres"},

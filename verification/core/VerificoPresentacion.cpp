@@ -189,6 +189,7 @@ public:
 private:
     void Linea(const LectorArchivo::Linea& leida);
     void Detenida(const QString& l, qint64 columna);
+    void SujetoHasta(const QString& l, qint64 columna);
     Clase ClaseDe(const QString& l) const;
     void Orden(Clase c);
     void Hallazgo(const QString& mensaje, const Evidencia& e = {});
@@ -232,10 +233,10 @@ private:
     QString cabecera_, registro01_, registro90_;
     qint64 lineaCabecera_ = 0, linea01_ = 0, linea90_ = 0;
     qint64 hallazgos_ = 0;
-    // A line whose checks stopped before its record type could be read: the records present
+    // A line whose record type could not be read, or names no record: the records present
     // are not known, so neither the counts nor a missing record are judged.
     bool tiposIncompletos_ = false;
-    // A 02 record whose checks stopped before its NIF: a 03 or 04 record's subject may be it.
+    // A 02 record read only up to before its NIF: a 03 or 04 record's subject may be it.
     bool sujetosIncompletos_ = false;
 };
 
@@ -433,6 +434,8 @@ void Verificador::Linea(const LectorArchivo::Linea& leida)
         const presentacion::CampoPresentacion& tipo = CampoTipo();
         Hallazgo(QStringLiteral("EL TIPO DE REGISTRO NO EXISTE"),
                  De(tipo.titulo, tipo.desde, tipo.hasta()));
+        // Which record it was meant to be is not known.
+        tiposIncompletos_ = true;
         return;
     }
     ++cantidad_[c];
@@ -454,8 +457,11 @@ void Verificador::Linea(const LectorArchivo::Linea& leida)
                                .arg(l.size())
                                .arg(largoRegistro),
                            {}});
-        if (corto)
+        if (corto) {
+            if (c == R02)
+                SujetoHasta(l, l.size() + 1);
             return;
+        }
     }
     switch (c) {
     case Clase::Cabecera:
@@ -490,14 +496,19 @@ void Verificador::Detenida(const QString& l, qint64 columna)
     }
     ++cantidad_[c];
     Orden(c);
-    if (c == R02) {
-        // Its subject is known when its NIF lies before where the checks stopped.
-        const presentacion::CampoPresentacion& nif = CampoDetalle(Tipo::Sujetos, 1);
-        if (columna > nif.hasta())
-            nifs_.Agrego(importacion::ClaveComparable(l.mid(nif.desde - 1, nif.ancho)));
-        else
-            sujetosIncompletos_ = true;
-    }
+    if (c == R02)
+        SujetoHasta(l, columna);
+}
+
+// A 02 record read only up to `columna` (from 1, not included): its subject is known when its
+// NIF lies before that column.
+void Verificador::SujetoHasta(const QString& l, qint64 columna)
+{
+    const presentacion::CampoPresentacion& nif = CampoDetalle(Tipo::Sujetos, 1);
+    if (columna > nif.hasta())
+        nifs_.Agrego(importacion::ClaveComparable(l.mid(nif.desde - 1, nif.ancho)));
+    else
+        sujetosIncompletos_ = true;
 }
 
 void Verificador::LineaCabecera(const QString& l)

@@ -28,9 +28,10 @@
 // One cause gives one finding, and nothing is judged from what could not be read:
 //   - a line holding a byte that is not text, or far longer than any record, has that one
 //     finding; it still counts as the record its type names (when the bytes before the fault
-//     name one), and its NIF as a subject's when it lies before the fault. After a line whose
-//     type could not be read, the counts and the records missing are not judged; after a 02
-//     record whose NIF could not be read, a 03 or 04 record's subject is not looked for;
+//     name one), and its NIF as a subject's when it lies before the fault (so does a 02 record
+//     too short for its fields). After a line whose type could not be read or names no record,
+//     the counts and the records missing are not judged; after a 02 record whose NIF could not
+//     be read, a 03 or 04 record's subject is not looked for;
 //   - without a valid period in record 01 (a period that is no month, or a record 01 whose
 //     checks stopped), the detail records' dates, which are judged against the period, are
 //     judged only as dates: the period's finding is not repeated on every record;
