@@ -2,8 +2,9 @@
 
 // The presentation file's content: the header line, record 01 (the informant), the 02
 // (subjects), 03 (retributions) and 04 (placements) records of one declaration and record
-// 90 (closing), each line ended by CR LF, in Windows-1252 bytes. Records have different
-// lengths: 19, 251 + the verification number's length, 270, 174, 141 and 198 bytes.
+// 90 (closing), each line ended by CR LF, in Windows-1252 bytes. Every record is written
+// field by field as the file's layout lists them (base/DisenioPresentacion.h: their order,
+// widths and kinds, and the columns the detail records are read from).
 //
 // Field encodings:
 //   text      left-justified, blank-filled or cut to its width, counted in characters; a
