@@ -136,7 +136,7 @@ public:
     {
         if (!activa())
             return;
-        if (auto rechazo = FormateoDetalle(tipo, st, numero, buffer_)) {
+        if (auto rechazo = FormateoDetalle(tipo, st, numero, buffer_, &salida_->totales)) {
             salida_->rechazo = *rechazo;
             return;
         }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,8 +165,8 @@ public:
         }
     }
 
-    // Hundredths, `ancho` digits with leading zeros.
-    Falla importe(db::ValueView v, int ancho)
+    // Hundredths, `ancho` digits with leading zeros; `centavos` gets the number written.
+    Falla importe(db::ValueView v, int ancho, qint64& escrito)
     {
         double d = 0;
         switch (v.type()) {
@@ -193,7 +194,8 @@ public:
             return Falla::Negativo;
         if (centavos >= kPotencias[ancho] - 0.5)
             return Falla::Excede;
-        ceros(quint64(std::llround(centavos)), ancho);
+        escrito = std::llround(centavos);
+        ceros(quint64(escrito), ancho);
         return Falla::Ninguna;
     }
 
@@ -209,7 +211,31 @@ struct Campo {
     Forma forma;
     int ancho;
     QString titulo;  // as the user knows the field, for the refusal message
+    qint64 TotalesDetalle::*suma = nullptr;  // the total the amount adds to, if any
 };
+
+// The total each summed amount column adds to.
+qint64 TotalesDetalle::*SumaDe(const QString& columna)
+{
+    static const std::pair<const char*, qint64 TotalesDetalle::*> sumas[] = {
+        {"MontoPesos", &TotalesDetalle::montoPesos},
+        {"ImpuestoRetenido", &TotalesDetalle::impuestoRetenido},
+        {"ValorFinal", &TotalesDetalle::valorFinal},
+        {"ValorRenta", &TotalesDetalle::valorRenta},
+        {"ValorDividendos", &TotalesDetalle::valorDividendos},
+        {"ValorOtrasRentas", &TotalesDetalle::valorOtrasRentas}};
+    for (const auto& [nombre, suma] : sumas) {
+        if (columna == QLatin1String(nombre))
+            return suma;
+    }
+    return nullptr;
+}
+
+void Sumo(qint64& total, qint64 valor)
+{
+    if (__builtin_add_overflow(total, valor, &total))
+        total = std::numeric_limits<qint64>::max();
+}
 
 struct Registro {
     std::string tipo;  // the record type's fixed text: "02", "03", "04"
@@ -244,7 +270,7 @@ Registro Armo(TipoDetalle t)
         if (columna == QStringLiteral("NIF"))
             r.columnaNif = int(columnas.size());
         columnas << columna;
-        r.campos.push_back({c.forma, c.ancho, c.titulo});
+        r.campos.push_back({c.forma, c.ancho, c.titulo, SumaDe(columna)});
     }
     r.consulta = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) +
                  QStringLiteral(" FROM ") + QString::fromLatin1(d.tabla) +
@@ -532,7 +558,7 @@ private:
                 const qint64 p = escritos_ * 100 / total_;
                 informo(int(p > 100 ? 100 : p));
             }
-            if (auto rechazo = FormateoDetalle(t, q, numero, buffer_))
+            if (auto rechazo = FormateoDetalle(t, q, numero, buffer_, &res_.totales))
                 return falla(*rechazo);
             ++res_.lineas;
             if (!vuelco())
@@ -569,6 +595,7 @@ private:
             informo(int(leidos * 100 / std::max<qint64>(1, tamanio)));
         }
         res_.lineas += cant_.detalle();
+        res_.totales = d_.totalesDetalle;
         return true;
     }
 
@@ -607,7 +634,8 @@ int ColumnaNifDetalle(TipoDetalle tipo)
 }
 
 std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& st,
-                                       qint64 numero, std::string& salida)
+                                       qint64 numero, std::string& salida,
+                                       TotalesDetalle* totales)
 {
     const Registro& r = registro(tipo);
     const size_t inicio = salida.size();
@@ -626,9 +654,13 @@ std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& st
         case Forma::Fecha:
             f = linea.codigo(v, c.ancho);
             break;
-        case Forma::Importe:
-            f = linea.importe(v, c.ancho);
+        case Forma::Importe: {
+            qint64 escrito = 0;
+            f = linea.importe(v, c.ancho, escrito);
+            if (f == Falla::Ninguna && totales && c.suma)
+                Sumo(totales->*c.suma, escrito);
             break;
+        }
         default: {
             const std::string_view bytes = v.utf8();
             linea.texto(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),

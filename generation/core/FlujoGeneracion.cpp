@@ -72,7 +72,10 @@ ResultadoGeneracion GeneroDeclaracion(ContextoEjecucion& ctx, db::Database& loca
             return r;
         }
         if (salida.destino && salida.error.isEmpty() && detalle.flush())
+        {
             opciones.archivoDetalle = detalle.fileName();
+            opciones.totalesDetalle = salida.totales;
+        }
     }
 
     const ResultadoPresentacion p = GeneroPresentacion(ctx, local, r.cantidades, opciones);

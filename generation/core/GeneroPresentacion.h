@@ -45,6 +45,7 @@ struct OpcionesPresentacion {
     // The detail records already written by the checks (DatosPresentacion::archivoDetalle);
     // empty: read from the database.
     QString archivoDetalle;
+    TotalesDetalle totalesDetalle;  // their amounts, summed as they were written
 };
 
 struct ResultadoPresentacion {

@@ -67,51 +67,6 @@ std::optional<VersionPresentada> Una(db::Database& local, const QString& condici
     return Fila(st);
 }
 
-}  // namespace
-
-void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo,
-                        bool conMovimientos, VersionPresentada& v)
-{
-    v.montoPesos = v.impuestoRetenido = 0;
-    v.valorFinal = v.valorRenta = v.valorDividendos = v.valorOtrasRentas = 0;
-    if (!conMovimientos)
-        return;
-    // Each amount as the file writes it: hundredths, rounded.
-    const auto centavos = [](const char* columna) {
-        return QStringLiteral("coalesce(sum(CAST(round(%1 * 100) AS INTEGER)), 0)")
-            .arg(QString::fromLatin1(columna));
-    };
-    {
-        db::Statement st =
-            local.prepare(QStringLiteral("SELECT %1, %2 FROM R3_Retribuciones "
-                                         "WHERE CUIT = ? AND Periodo = ?")
-                              .arg(centavos("MontoPesos"), centavos("ImpuestoRetenido")));
-        st.bindAll({cuit, periodo.toDouble()});
-        if (st.next()) {
-            v.montoPesos = Entero(st, 0);
-            v.impuestoRetenido = Entero(st, 1);
-        }
-    }
-    const bool conColocaciones =
-        periodo.right(2) == QStringLiteral("02") && periodo.left(4).toInt() > 2013;
-    if (!conColocaciones)
-        return;
-    db::Statement st = local.prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4 FROM R4_Colocaciones WHERE CUIT = ? AND "
-                       "Periodo = ?")
-            .arg(centavos("ValorFinal"), centavos("ValorRenta"), centavos("ValorDividendos"),
-                 centavos("ValorOtrasRentas")));
-    st.bindAll({cuit, periodo.toDouble()});
-    if (st.next()) {
-        v.valorFinal = Entero(st, 0);
-        v.valorRenta = Entero(st, 1);
-        v.valorDividendos = Entero(st, 2);
-        v.valorOtrasRentas = Entero(st, 3);
-    }
-}
-
-namespace {
-
 // The row first, with an empty Contenido (the bytes go in pieces, ContenidoVersion.h); the
 // size, the digest and the totals are completed once every piece is stored.
 qint64 InsertoFila(db::Database& local, const VersionPresentada& v)

@@ -15,7 +15,7 @@
 // having no versions.
 //
 // Ownership: borrows the database for each call.
-// Error contract: RegistroVersion, TotalesDeclaracion and the readers of rows throw
+// Error contract: RegistroVersion, RegistroEnCurso and the readers of rows throw
 // db::DbError; LeoContenido and ExportoVersion never throw and return a Spanish error text
 // (empty on success).
 
@@ -54,12 +54,6 @@ struct VersionPresentada {
     qint64 valorOtrasRentas = 0;
     bool periodoExiste = true;  // the period's header is still in the database
 };
-
-// The totals of the declaration's records (retributions' pesos and tax; placements' four
-// values), each amount rounded to hundredths as the file writes it. Placements count only in a
-// February after 2013; a declaration without movements has none.
-void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo,
-                        bool conMovimientos, VersionPresentada& version);
 
 // A version recorded while its file is written, inside the caller's write transaction: the
 // row is inserted at once (id filled in), and every byte written to Dispositivo() goes on to

@@ -5,6 +5,7 @@
 
 #include "db/EsquemaPresentaciones.h"
 #include "generation/core/ContenidoVersion.h"
+#include "generation/core/FlujoGeneracion.h"
 #include "generation/core/VersionesPresentadas.h"
 #include "periods/core/Cabeceras.h"
 #include "tests/generation/AlteroVersion.h"
@@ -92,6 +93,26 @@ TEST_F(Versiones, AGenerationRecordsItsFileDigestCountsAndTotals)
                            }),
               QString());
     EXPECT_EQ(leido, bytes);
+}
+
+// The whole flow, whose checks write the detail records as they read the tables, records the
+// same totals as the writer reading the tables itself: each amount rounded as written.
+TEST_F(Versiones, TheChecksThatWriteTheRecordsGiveTheVersionTheSameTotals)
+{
+    Febrero();
+    PedidoGeneracion pedido;
+    pedido.presentacion = opciones();
+    pedido.continuoSinColocaciones = [] { return true; };
+    const ResultadoGeneracion r = GeneroDeclaracion(ctx, base(), pedido);
+    ASSERT_EQ(r.estado, ResultadoGeneracion::Estado::Generada) << r.error.toStdString();
+    const auto versiones = LeoVersiones(base(), kCuitPrueba);
+    ASSERT_EQ(versiones.size(), 1u);
+    EXPECT_EQ(versiones[0].montoPesos, 123507);
+    EXPECT_EQ(versiones[0].valorFinal, 9999);
+    EXPECT_EQ(versiones[0].sha256, QString::fromLatin1(QCryptographicHash::hash(
+                                                           Bytes(r.archivoPresentacion),
+                                                           QCryptographicHash::Sha256)
+                                                           .toHex()));
 }
 
 // A failure anywhere in the transaction that records the version, stores its bytes and marks

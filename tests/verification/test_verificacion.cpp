@@ -15,11 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
-#include <cstring>
 #include <functional>
 
 // Readable QStrings in the failures.
@@ -370,19 +368,12 @@ TEST_F(Verificacion, LoQueNingunRegistroTieneSeLeeConPocaMemoriaYNombraSuLinea)
                               .toLongLong();
         ASSERT_GT(id, 0);
         db::Transaction tx(e.local());
-        e.local().exec(s("DELETE FROM PresentacionesPartes WHERE IdPresentacion = ?"), {id});
-        QCryptographicHash resumen(QCryptographicHash::Sha256);
-        qint64 dados = 0;
-        generacion::GuardoPiezas(e.local(), id, [&](char* destino) -> qint64 {
-            if (dados == kLargo)
-                return 0;
-            std::memcpy(destino, mebibyte.constData(), std::size_t(mebibyte.size()));
-            resumen.addData(mebibyte);
-            dados += mebibyte.size();
-            return mebibyte.size();
-        });
+        generacion::PiezasVersion piezas(e.local(), id);
+        for (qint64 dados = 0; dados < kLargo; dados += mebibyte.size())
+            piezas.Agrego(mebibyte.constData(), mebibyte.size());
+        const qint64 guardados = piezas.Termino();
         e.local().exec(s("UPDATE Presentaciones SET Tamanio = ?, Sha256 = ? WHERE Id = ?"),
-                       {kLargo, QString::fromLatin1(resumen.result().toHex()), id});
+                       {guardados, piezas.Sha256(), id});
         tx.commit();
         e.CierroBases();
     }

@@ -507,7 +507,7 @@ void Verificador::SujetoHasta(const QString& l, qint64 columna)
 {
     const presentacion::CampoPresentacion& nif = CampoDetalle(Tipo::Sujetos, 1);
     if (columna > nif.hasta())
-        nifs_.Agrego(importacion::ClaveComparable(l.mid(nif.desde - 1, nif.ancho)));
+        nifs_.Agrego(db::ClaveNif(l.mid(nif.desde - 1, nif.ancho)));
     else
         sujetosIncompletos_ = true;
 }
