@@ -27,6 +27,7 @@
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
 #include "reports/core/Formulario4500.h"
+#include "validation/ListaErrores.h"
 
 #include <QDir>
 #include <QMap>
@@ -226,7 +227,9 @@ const std::vector<Orden>& Ordenes()
          {QStringLiteral("--detalle")},
          {},
          {QStringLiteral("Lista los errores de la última importación o generación: número de "
-                         "registro, tabulación y mensaje.")},
+                         "registro, tabulación y mensaje."),
+          QStringLiteral("Las notas (\"NOTA: …\", valores que la importación guardó con caracteres "
+                         "cambiados) se listan también y no son errores: solas, el estado es 0.")},
          {QStringLiteral("--detalle")}},
         {QStringLiteral("verificar-presentacion"),
          {QStringLiteral("--archivo")},
@@ -665,12 +668,19 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream& errores)
     switch (r.estado) {
     case importacion::Estado::Exito:
         errores << importacion::kMensajeExito << Qt::endl;
+        if (r.notas > 0)
+            errores << importacion::TextoNotas(r.notas) << Qt::endl;
         if (*tipo == importacion::Tipo::Sujetos)
             errores << importacion::TextoHuerfanos(r.huerfanos) << Qt::endl;
         return kHecho;
     case importacion::Estado::ConErrores:
         errores << importacion::kTituloErrores << ruta << Qt::endl
-                << QStringLiteral("%1 errores; la orden errores los lista.").arg(r.errores)
+                << (r.notas > 0 ? QStringLiteral("%1 errores y %2 notas; la orden errores los "
+                                                 "lista.")
+                                      .arg(r.errores)
+                                      .arg(r.notas)
+                                : QStringLiteral("%1 errores; la orden errores los lista.")
+                                      .arg(r.errores))
                 << Qt::endl;
         return kRechazado;
     case importacion::Estado::NoConfirmada:
@@ -849,9 +859,10 @@ int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores, bo
             db::Database::open(ruta, entorno.contexto.ClaveBaseDatos, db::Database::Mode::ReadOnly);
         if (!local.hasTable(QStringLiteral("TblErrores")))
             return kHecho;
-        // A list written before the evidence columns existed has none to show.
-        const bool evidencia =
-            detalle && local.columnNames(QStringLiteral("TblErrores")).contains(QStringLiteral("CAMPO_ERR"));
+        // A list written before the evidence columns existed has none to show, nor notes.
+        const QStringList columnas = local.columnNames(QStringLiteral("TblErrores"));
+        const bool evidencia = detalle && columnas.contains(QStringLiteral("CAMPO_ERR"));
+        const bool notas = columnas.contains(QStringLiteral("NOTA_ERR"));
         db::Statement st = local.prepare(
             evidencia ? QStringLiteral("SELECT NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, "
                                        "HASTA_ERR, VALOR_ERR FROM TblErrores ORDER BY rowid")
@@ -861,8 +872,13 @@ int ListoErrores(Entorno& entorno, QTextStream& salida, QTextStream& errores, bo
             if (detalle)
                 salida << LineaEvidencia(st, evidencia);
             salida << u'\n';
-            ++filas;
         }
+        // The notes fail nothing: a list of notes alone is a success.
+        filas = notas ? local
+                            .scalar(QStringLiteral("SELECT count(*) FROM TblErrores WHERE ") +
+                                    kCondicionErrores)
+                            .toLongLong()
+                      : local.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
         salida.flush();
     } catch (const db::DbError& e) {
         errores << e.message() << Qt::endl;
