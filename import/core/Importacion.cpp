@@ -180,7 +180,7 @@ private:
     std::optional<db::DbError> fallaBorrado_;  // set on the writer's thread
 
     Campos f_;            // the current line's fields, as cut, for the checks
-    // The fields of the current line a finding is about (a field with a finding gets no note).
+    // The fields of the current line a finding is about.
     MarcaCampos hallados_;
     qint64 notas_ = 0;  // notes written
     // A fixed-width line as read (decoded, not yet cleaned), and cleaned.
@@ -524,7 +524,6 @@ std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancela
             evidenciaFormato_ = e;
             return FallaLectura{kFallaFormato, MensajeLineaUtf8(registro_)};
         }
-        hallados_.reset();
         const MarcaCampos limpiados = LimpioLinea();
         ProcesoLinea(limpia_, std::nullopt, {}, limpiados);
         if (escritorFallo_)
@@ -674,15 +673,15 @@ MarcaCampos Importador::LimpioLinea()
     return limpiados;
 }
 
-// Each field the cleaning changed that no finding of the line is about gets its note: the
-// value read (the row's evidence) and the value stored. A field with a finding is told once,
-// by the finding.
+// Each field the cleaning changed gets its note: the value read (the row's evidence) and the
+// value stored. Only while no line has failed: after that nothing will be stored, and the
+// findings alone are told (the notes written before go at the end).
 void Importador::Notas(const MarcaCampos& limpiados)
 {
-    if (limpiados.none())
+    if (limpiados.none() || hayError_)
         return;
     for (std::size_t i = 0; i < limpiados.size(); ++i) {
-        if (!limpiados.test(i) || hallados_.test(i))
+        if (!limpiados.test(i))
             continue;
         Evidencia e = EvidenciaDe(int(i));
         if (!planilla_) {
