@@ -273,7 +273,8 @@ QString CreateErroresSql()
         "CAMPO_ERR TEXT(100) CHECK (length(CAMPO_ERR) <= 100), "
         "DESDE_ERR INTEGER, HASTA_ERR INTEGER, "
         "VALOR_ERR TEXT(300) CHECK (length(VALOR_ERR) <= 300), "
-        "EVID_ERR TEXT(500) CHECK (length(EVID_ERR) <= 500))");
+        "EVID_ERR TEXT(500) CHECK (length(EVID_ERR) <= 500), "
+        "NOTA_ERR INTEGER)");
 }
 
 void setVersion(Database& db, const QString& version)

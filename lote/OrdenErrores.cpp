@@ -1,6 +1,7 @@
 #include "lote/OrdenErrores.h"
 
 #include "db/BloqueoExclusivo.h"
+#include "validation/ListaErrores.h"
 
 #include <cmath>
 
@@ -36,10 +37,10 @@ int ListoErrores(const Linea& linea, Entorno& entorno, QTextStream& salida, QTex
             db::Database::open(ruta, entorno.contexto.ClaveBaseDatos, db::Database::Mode::ReadOnly);
         if (!local.hasTable(QStringLiteral("TblErrores")))
             return kHecho;
-        // A list written before the evidence columns existed has none to show.
-        const bool evidencia =
-            detalle &&
-            local.columnNames(QStringLiteral("TblErrores")).contains(QStringLiteral("CAMPO_ERR"));
+        // A list written before the evidence columns existed has none to show, nor notes.
+        const QStringList columnas = local.columnNames(QStringLiteral("TblErrores"));
+        const bool evidencia = detalle && columnas.contains(QStringLiteral("CAMPO_ERR"));
+        const bool notas = columnas.contains(QStringLiteral("NOTA_ERR"));
         db::Statement st = local.prepare(
             evidencia ? QStringLiteral("SELECT NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, "
                                        "HASTA_ERR, VALOR_ERR FROM TblErrores ORDER BY rowid")
@@ -49,8 +50,13 @@ int ListoErrores(const Linea& linea, Entorno& entorno, QTextStream& salida, QTex
             if (detalle)
                 salida << LineaEvidencia(st, evidencia);
             salida << u'\n';
-            ++filas;
         }
+        // The notes fail nothing: a list of notes alone is a success.
+        filas = local
+                    .scalar(notas ? QStringLiteral("SELECT count(*) FROM TblErrores WHERE ") +
+                                        kCondicionErrores
+                                  : QStringLiteral("SELECT count(*) FROM TblErrores"))
+                    .toLongLong();
         salida.flush();
     } catch (const db::DbError& e) {
         return FallaBase(e, errores);
@@ -66,7 +72,10 @@ const OrdenLote& OrdenErrores()
         .nombre = QStringLiteral("errores"),
         .admite = {QStringLiteral("--detalle")},
         .descripcion = {QStringLiteral("Lista los errores de la última importación o generación: "
-                                       "número de registro, tabulación y mensaje.")},
+                                       "número de registro, tabulación y mensaje."),
+                        QStringLiteral("Las notas (\"NOTA: …\", valores que la importación guardó "
+                                       "con caracteres cambiados) se listan también y no son "
+                                       "errores: solas, el estado es 0.")},
         .notas = {QStringLiteral("--detalle")},
         .propias = {{QStringLiteral("--detalle"), QString(),
                      QStringLiteral("agrega a cada error, separados por tabulaciones, el campo, "

@@ -90,12 +90,14 @@ int Importo(const Linea& linea, Entorno& entorno, QTextStream&, QTextStream& err
     switch (r.estado) {
     case importacion::Estado::Exito:
         errores << importacion::kMensajeExito << Qt::endl;
+        if (r.notas > 0)
+            errores << importacion::TextoNotas(r.notas) << Qt::endl;
         if (*tipo == importacion::Tipo::Sujetos)
             errores << importacion::TextoHuerfanos(r.huerfanos) << Qt::endl;
         return kHecho;
     case importacion::Estado::ConErrores:
         errores << importacion::kTituloErrores << ruta << Qt::endl
-                << ErroresListados(r.errores) << Qt::endl;
+                << ErroresListados(r.errores, r.notas) << Qt::endl;
         return kRechazado;
     case importacion::Estado::NoConfirmada:
         errores << QStringLiteral("No se importó ningún dato.") << Qt::endl;

@@ -103,8 +103,12 @@ QString SinDeclaracion(const QString& periodo)
         .arg(FormatoPeriodo(periodo));
 }
 
-QString ErroresListados(qint64 cantidad)
+QString ErroresListados(qint64 cantidad, qint64 notas)
 {
+    if (notas > 0)
+        return QStringLiteral("%1 errores y %2 notas; la orden errores los lista.")
+            .arg(cantidad)
+            .arg(notas);
     return QStringLiteral("%1 errores; la orden errores los lista.").arg(cantidad);
 }
 

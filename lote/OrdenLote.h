@@ -108,8 +108,8 @@ std::optional<importacion::Tipo> TipoValido(const QString& tipo, QTextStream& er
 
 // The refusal of an order on a period without a declaration.
 QString SinDeclaracion(const QString& periodo);
-// What an order says after it left `cantidad` rows in the error list.
-QString ErroresListados(qint64 cantidad);
+// What an order says after it left `cantidad` errors (and `notas` notes) in the error list.
+QString ErroresListados(qint64 cantidad, qint64 notas = 0);
 
 // A question the screens ask, answered by an option: the question and " Sí" or " No" on one
 // line of `errores`. Returns the answer.
