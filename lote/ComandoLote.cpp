@@ -29,6 +29,7 @@
 #include "reports/core/Formulario4500.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
@@ -73,8 +74,9 @@ const std::vector<OpcionLote>& Opciones()
          QStringLiteral("con generar, empaqueta el archivo a presentar, lo copia en CARPETA y "
                         "escribe su ruta en una segunda línea; con exportar-presentacion, la "
                         "carpeta donde se escribe de nuevo el archivo presentado.")},
-        {QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf"),
-         QStringLiteral("produce el formulario F.4500 de la presentación en ese archivo PDF.")},
+        {QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf|CARPETA"),
+         QStringLiteral("produce el formulario F.4500 de la presentación en ese archivo PDF; "
+                        "en una carpeta, con el nombre F4500-CUIT-AAAAMM-SS.pdf.")},
         {QStringLiteral("--desde"), QStringLiteral("AAAAMM"),
          QStringLiteral("el período de la declaración de la que se copian los sujetos.")},
         {QStringLiteral("--secuencia-desde"), QStringLiteral("NN"),
@@ -786,7 +788,10 @@ int Genero(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStrea
     };
     pedido.destino = linea.valor("--destino");
     if (linea.tiene("--formulario")) {
-        const QString pdf = linea.valor("--formulario");
+        // A folder takes the form under the name that tells its declaration.
+        QString pdf = linea.valor("--formulario");
+        if (QFileInfo(pdf).isDir())
+            pdf = QDir(pdf).filePath(reportes::NombreFormulario4500(ctx) + QStringLiteral(".pdf"));
         pedido.formulario = [&ctx, &local, pdf](const QString& archivoSoporte, QString* error) {
             return ImprimoFormulario(ctx, local, pdf, archivoSoporte, error);
         };

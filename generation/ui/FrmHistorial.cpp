@@ -198,7 +198,8 @@ void FrmHistorial::cambioSeleccion()
     try {
         otras = generacion::LeoVersiones(*sesion_.BaseLocal, sesion_.contexto.CuitContribuyente);
         anterior = generacion::VersionAnterior(
-            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, v->periodo, v->secuencia);
+            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, v->periodo, v->secuencia,
+            v->id);
     } catch (const db::DbError& e) {
         MensajeError(e.message(), this);
     }

@@ -128,7 +128,7 @@ TEST_F(Historial, ListsTheVersionsSavesOneAgainAndComparesThem)
     EXPECT_EQ(Celda(g, 0, 7), QStringLiteral("250.00"));
     EXPECT_EQ(Celda(g, 0, 9), QStringLiteral("Período eliminado"));
     EXPECT_EQ(Celda(g, 1, 1), QStringLiteral("00"));
-    EXPECT_EQ(g->model()->columnCount(), 10);  // the Id stays hidden
+    EXPECT_EQ(g->model()->columnCount(), 11);  // the Id stays hidden
     // The newest is selected and compared by default with the period's previous sequence.
     EXPECT_TRUE(frm.cmbContra->currentText().contains(QStringLiteral("Secuencia 00")))
         << frm.cmbContra->currentText().toStdString();
