@@ -300,21 +300,22 @@ QString ConsultaHistorial()
         "SELECT substr(printf('%06d', CAST(Periodo AS INTEGER)), 5, 2) || '/' || "
         "substr(printf('%06d', CAST(Periodo AS INTEGER)), 1, 4), Secuencia, "
         "substr(FechaHora, 9, 2) || '/' || substr(FechaHora, 6, 2) || '/' || "
-        "substr(FechaHora, 1, 4) || ' ' || substr(FechaHora, 12), NroVerificador, Sujetos, "
+        "substr(FechaHora, 1, 4) || ' ' || substr(FechaHora, 12), NroVerificador, "
+        "CASE Entregada WHEN 1 THEN 'Sí' WHEN 0 THEN 'No' ELSE 'Sin dato' END, Sujetos, "
         "Retribuciones, Colocaciones, printf('%.2f', MontoPesos / 100.0), "
         "printf('%.2f', ImpuestoRetenido / 100.0), "
         "CASE WHEN EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
-        "c.Periodo = Presentaciones.Periodo) THEN '' ELSE 'Período eliminado' END, "
-        "CASE Entregada WHEN 1 THEN 'Sí' WHEN 0 THEN 'No' ELSE 'Sin dato' END, Id "
+        "c.Periodo = Presentaciones.Periodo) THEN '' ELSE 'Período eliminado' END, Id "
         "FROM Presentaciones WHERE CUIT = ? ORDER BY FechaHora DESC, Id DESC");
 }
 
 QString FormatoGrillaHistorial()
 {
     return QStringLiteral(
-        " |^Período |^Secuencia |^Fecha y hora        |<Nro. verificador      |>Sujetos |"
+        " |^Período |^Secuencia |^Fecha y hora        |<Nro. verificador      |^Entregada |"
+        ">Sujetos |"
         ">Retribuciones |>Colocaciones |>Monto en pesos    |>Impuesto retenido |"
-        "<Observación       |^Entregada ");
+        "<Observación       ");
 }
 
 QString LeoContenido(db::Database& local, const VersionPresentada& v,

@@ -119,9 +119,9 @@ std::optional<VersionPresentada> UltimaVersion(db::Database& local, double cuit,
 std::optional<VersionPresentada> VersionPorId(db::Database& local, qint64 id);
 
 // The history grid's query over Presentaciones for the informant (one bound value, the CUIT),
-// newest first: period (mm/yyyy), sequence, date and time, verification number, the three
-// counts, pesos, tax withheld, "Período eliminado" or empty, whether it was delivered ("Sí",
-// "No", or "Sin dato" for a version filed before that was recorded), and last the row's Id
+// newest first: period (mm/yyyy), sequence, date and time, verification number, whether it was
+// delivered ("Sí", "No", or "Sin dato" for a version filed before that was recorded), the
+// three counts, pesos, tax withheld, "Período eliminado" or empty, and last the row's Id
 // (hidden).
 QString ConsultaHistorial();
 // Its header format string (comun/FormatoGrilla.h).

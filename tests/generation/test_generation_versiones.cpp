@@ -342,7 +342,7 @@ TEST_F(VersionesAnteriores, OpeningAddsTheDeliveryColumnAndTheShellStillUsesTheT
         db::Statement historial = base().prepare(ConsultaHistorial());
         historial.bindAll({kCuitPrueba});
         ASSERT_TRUE(historial.next());
-        EXPECT_EQ(historial.text(10), s("Sin dato"));
+        EXPECT_EQ(historial.text(4), s("Sin dato"));
     }
 
     MarcoEntregada(base(), 7);
