@@ -6,6 +6,7 @@
 #include "reports/core/Formulario4500.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace quelnor::lote {
 
@@ -83,7 +84,10 @@ int Genero(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStrea
     };
     pedido.destino = linea.valor("--destino");
     if (linea.tiene("--formulario")) {
-        const QString pdf = linea.valor("--formulario");
+        // A folder takes the form under the name that tells its declaration.
+        QString pdf = linea.valor("--formulario");
+        if (QFileInfo(pdf).isDir())
+            pdf = QDir(pdf).filePath(reportes::NombreFormulario4500(ctx) + QStringLiteral(".pdf"));
         pedido.formulario = [&ctx, &local, pdf](const QString& archivoSoporte, QString* error) {
             return ImprimoFormulario(ctx, local, pdf, archivoSoporte, error);
         };
@@ -128,9 +132,10 @@ const OrdenLote& OrdenGenerar()
                                        "archivo en la salida.")},
         .notas = {QStringLiteral("--destino"), QStringLiteral("--formulario"),
                   QStringLiteral("--sin-colocaciones")},
-        .propias = {{QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf"),
+        .propias = {{QStringLiteral("--formulario"), QStringLiteral("ARCHIVO.pdf|CARPETA"),
                      QStringLiteral("produce el formulario F.4500 de la presentación en ese "
-                                    "archivo PDF.")},
+                                    "archivo PDF; en una carpeta, con el nombre "
+                                    "F4500-CUIT-AAAAMM-SS.pdf.")},
                     {QStringLiteral("--sin-colocaciones"), QString(),
                      QStringLiteral("responde Sí a la pregunta de continuar sin colocaciones en "
                                     "un febrero (sin ella, No).")}},

@@ -2,6 +2,7 @@
 
 #include "generation/core/Entrega.h"
 #include "generation/core/Soporte.h"
+#include "generation/core/VersionesPresentadas.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -103,6 +104,15 @@ ResultadoGeneracion GeneroDeclaracion(ContextoEjecucion& ctx, db::Database& loca
     entrega.formulario = pedido.formulario;
     const ResultadoEntrega e = EntregoSoporte(ctx, entrega);
     r.archivoSoporte = e.archivoSoporte;
+    // The submission file reached the destination: the filed version was delivered.
+    if (!e.archivoSoporte.isEmpty() && p.idVersion > 0) {
+        try {
+            MarcoEntregada(local, p.idVersion);
+        } catch (const db::DbError& falla) {
+            r.error = falla.message();
+            return r;
+        }
+    }
     if (e.estado != ResultadoEntrega::Estado::Entregada) {
         r.error = e.mensaje;
         return r;

@@ -122,9 +122,10 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
                       .arg(e.message());
         return r;
     };
+    VersionPresentada registrada;
     try {
         db::Transaction tx(local);
-        VersionPresentada version;
+        VersionPresentada& version = registrada;
         version.cuit = ctx.CuitContribuyente;
         version.periodo = ctx.PeriodoActivo;
         version.secuencia = ctx.SecuenciaActiva;
@@ -177,6 +178,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
     ctx.ArchivoPresentacion = nombre;
     r.ok = true;
     r.ruta = ruta;
+    r.idVersion = registrada.id;
     return r;
 }
 

@@ -52,6 +52,7 @@ struct ResultadoPresentacion {
     bool ok = false;
     QString error;
     QString ruta;  // the presentation file's full path
+    qint64 idVersion = 0;  // its row in the filed versions (VersionesPresentadas.h)
 };
 
 ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& contexto, db::Database& local,

@@ -39,8 +39,9 @@ QString Renglon(const VersionPresentada& v)
 {
     const QString& f = v.fechaHora;  // yyyy-mm-dd hh:mm:ss
     return QStringLiteral("%1/%2 - Secuencia %3 - %4/%5/%6 %7")
-        .arg(v.periodo.right(2), v.periodo.left(4), v.secuencia, f.mid(8, 2), f.mid(5, 2),
-             f.left(4), f.mid(11));
+               .arg(v.periodo.right(2), v.periodo.left(4), v.secuencia, f.mid(8, 2),
+                    f.mid(5, 2), f.left(4), f.mid(11)) +
+           (v.entregada.value_or(false) ? QStringLiteral(" - entregada") : QString());
 }
 
 // The run context's declaration values set to those of a filed version while the summary form
@@ -198,7 +199,8 @@ void FrmHistorial::cambioSeleccion()
     try {
         otras = generacion::LeoVersiones(*sesion_.BaseLocal, sesion_.contexto.CuitContribuyente);
         anterior = generacion::VersionAnterior(
-            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, v->periodo, v->secuencia);
+            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, v->periodo, v->secuencia,
+            v->id);
     } catch (const db::DbError& e) {
         MensajeError(e.message(), this);
     }

@@ -130,12 +130,12 @@ FrmSelPeriodo::FrmSelPeriodo(Sesion& sesion, QWidget* parent) : QWidget(parent),
         cmbSecuencia->addItem(QStringLiteral("Rectificativa %1").arg(n));
     cmbSecuencia->setCurrentIndex(-1);
 
-    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, ConsultaGrilla(),
+    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, ConsultaGrilla(sesion_.BaseLocal),
                                  {sesion_.contexto.CuitContribuyente}, this);
     modelo_->setFormato(kFormatoGrilla);
     Planilla->setModel(modelo_);
     AplicoFormatoGrilla(Planilla, kFormatoGrilla);
-    // Wide enough for the three columns and a vertical scroll bar: no horizontal one.
+    // Wide enough for the four columns and a vertical scroll bar: no horizontal one.
     int ancho = Planilla->verticalHeader()->width() + 2 * Planilla->frameWidth() +
                 Planilla->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < modelo_->columnCount(); ++c)
@@ -304,9 +304,10 @@ void FrmSelPeriodo::ControloPeriodo()
     LimpioFormulario(this);
     MuestroControl(BtnAgregar, true);
 
-    // The grid's rows again; the current row stays on the active declaration when it is
-    // listed, else it is the first.
-    modelo_->refrescar();
+    // The grid's rows again (a generation may have made the table of filed versions since);
+    // the current row stays on the active declaration when it is listed, else it is the first.
+    modelo_->cambioConsulta(ConsultaGrilla(sesion_.BaseLocal),
+                            {sesion_.contexto.CuitContribuyente});
     modelo_->leoTodo();
     const bool hayFilas = modelo_->rowCount() > 0;
     if (hayFilas) {

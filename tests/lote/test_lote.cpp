@@ -266,7 +266,7 @@ TEST_F(Lote, CadaOrdenExplicaQueHaceYSusOpcionesConAyuda)
          "genera el archivo de presentación",
          {{"--periodo AAAAMM", "período"},
           {"--destino CARPETA", "lo copia en CARPETA"},
-          {"--formulario ARCHIVO.pdf", "F.4500"},
+          {"--formulario ARCHIVO.pdf|CARPETA", "F.4500"},
           {"--sin-colocaciones", "sin colocaciones en un febrero"}}},
         {"listar",
          "Escribe en un PDF el listado",
@@ -810,12 +810,13 @@ TEST_F(Lote, GenerarConHallazgosNoEscribeNadaYErroresLosLista)
           {Tipo::Retribuciones, "N1"},
           {Tipo::Retribuciones, "N9"},
           {Tipo::Colocaciones, "N8"}},
-         s("0\tNIF (N9") + generacion::kNifRetribucionInexistente + s("\n0\tNIF (N8") +
+         // A finding about a record carries its place among the records of its kind.
+         s("2\tNIF (N9") + generacion::kNifRetribucionInexistente + s("\n1\tNIF (N8") +
              generacion::kNifColocacionInexistente + u'\n',
          s("")},
         {{{Tipo::Sujetos, "N1"}, {Tipo::Sujetos, "N2"}, {Tipo::Retribuciones, "N1"},
           {Tipo::Colocaciones, "N1"}},
-         s("0\t") + generacion::kSujetoSinOperaciones + s("N2\n"),
+         s("2\t") + generacion::kSujetoSinOperaciones + s("N2\n"),
          s("")},
     };
     for (const auto& c : casos) {
@@ -877,6 +878,18 @@ TEST_F(Lote, GenerarConDestinoCopiaElArchivoAPresentarYDiceDonde)
     EXPECT_EQ(soporte.suffix().toLower(), s("zip"));
     EXPECT_EQ(Comienzo(lineas[1], 2), QByteArray("PK"));
     EXPECT_TRUE(Cabecera("201402").endsWith(s("/20140310")));
+    // The submission reached its destination: the filed version is recorded delivered.
+    EXPECT_EQ(Consulta(s("SELECT group_concat(Entregada) FROM Presentaciones"), {}).toString(),
+              s("1"));
+    // Without a destination nothing is delivered.
+    EXPECT_EQ(Corro(Base({s("generar"), s("--periodo"), s("201402"), s("--sin-colocaciones")}))
+                  .estado,
+              lote::kHecho);
+    EXPECT_EQ(Consulta(s("SELECT group_concat(Entregada) FROM (SELECT Entregada FROM "
+                         "Presentaciones ORDER BY Id)"),
+                       {})
+                  .toString(),
+              s("1,0"));
 }
 
 TEST_F(Lote, ElEjecutableProduceElFormularioEnUnPdf)
@@ -886,18 +899,24 @@ TEST_F(Lote, ElEjecutableProduceElFormularioEnUnPdf)
     Guardo({{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}, {Tipo::Colocaciones, "N1"}});
     const QString destino = e.carpeta.path(s("destino"));
     ASSERT_TRUE(QDir().mkpath(destino));
+    const QString formularios = e.carpeta.path(s("formularios"));
+    ASSERT_TRUE(QDir().mkpath(formularios));
+    // A folder as --formulario: the form takes the name of its declaration inside it.
     const struct {
         const char* periodo;
         bool conDestino;
         const char* pdf;
+        const char* carpeta;  // given instead of the file, when set
     } casos[] = {
-        {"201402", false, "con movimientos.pdf"},
-        {"201311", true, "sin movimientos.pdf"},
+        {"201402", false, "con movimientos.pdf", nullptr},
+        {"201311", true, "sin movimientos.pdf", nullptr},
+        {"201311", false, "formularios/F4500-30712345671-201311-00.pdf", "formularios"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pdf);
         const QString pdf = e.carpeta.path(s(c.pdf));
-        QStringList orden = {s("generar"), s("--periodo"), s(c.periodo), s("--formulario"), pdf};
+        QStringList orden = {s("generar"), s("--periodo"), s(c.periodo), s("--formulario"),
+                             c.carpeta ? e.carpeta.path(s(c.carpeta)) : pdf};
         if (c.conDestino)
             orden << s("--destino") << destino;
         const Salida r = Ejecutable(Base(orden));
