@@ -98,8 +98,11 @@ void CampoPeriodo::keyPressEvent(QKeyEvent* e)
         QLineEdit::keyPressEvent(e);
         return;
     }
+    // Typed text is any but a control character (Escape, Backspace ... carry one): a
+    // character outside the basic plane, an emoji, starts with half of a pair.
     const QString texto = e->text();
-    const bool imprimible = !texto.isEmpty() && texto.front().isPrint();
+    const bool imprimible =
+        !texto.isEmpty() && texto.front().category() != QChar::Other_Control;
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         // Such a key that would still bring a character (Alt and a letter, on some
         // keyboards) brings none but a digit.
