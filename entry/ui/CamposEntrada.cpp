@@ -429,6 +429,7 @@ void ConfiguroCampoImporte(QLineEdit* campo, const Separadores& separadores, int
     campo->setAcceptDrops(false);
     campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     campo->setValidator(new FormaImporte(separadores, decimales, campo));
+    campo->setProperty(kPropiedadImporte, decimales);
     campo->installEventFilter(new ComportamientoCampo(campo, Clase::Importe, separadores,
                                                       decimales, std::move(alSalir)));
 }

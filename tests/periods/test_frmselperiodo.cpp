@@ -23,6 +23,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QTest>
 
 #include <memory>
@@ -743,15 +746,56 @@ TEST_F(PantallaPeriodo, TheKeyFilterRefusesAnythingButDigits)
 
     for (const char* tecla : {"-", " ", "."})
         QTest::keyClicks(anio(), s(tecla));
-    QTest::keyClick(anio(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(ui.mensajes.size(), 5u);
+    EXPECT_EQ(ui.mensajes.size(), 4u);
     EXPECT_TRUE(anio()->text().isEmpty());
 
     QTest::keyClicks(anio(), s("2014"));
     QTest::keyClick(anio(), Qt::Key_Backspace);
     QTest::keyClick(anio(), Qt::Key_Left);
     EXPECT_EQ(anio()->text(), s("201"));
-    EXPECT_EQ(ui.mensajes.size(), 5u);
+    EXPECT_EQ(ui.mensajes.size(), 4u);
+}
+
+// Keys held with Ctrl or Alt are shortcuts, not typing: none brings the digits-only warning
+// or a character. A paste is judged by what it would bring.
+TEST_F(PantallaPeriodo, ShortcutsAreNotJudgedAndAPasteIsJudgedByItsText)
+{
+    abro();
+    click("BtnAgregar");
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        const char* portapapeles;  // null: not a paste
+        const char* queda;         // the year's text after the key, from "2014" all selected
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {Qt::Key_A, Qt::ControlModifier, nullptr, "2014", false},   // select all
+        {Qt::Key_C, Qt::ControlModifier, nullptr, "2014", false},   // copy
+        {Qt::Key_Z, Qt::ControlModifier, nullptr, "2014", false},   // undo
+        {Qt::Key_B, Qt::ControlModifier, nullptr, "2014", false},
+        {Qt::Key_A, Qt::AltModifier, nullptr, "2014", false},
+        {Qt::Key_M, Qt::AltModifier | Qt::ShiftModifier, nullptr, "2014", false},
+        {Qt::Key_V, Qt::ControlModifier, "abc", "2014", true},
+        {Qt::Key_Insert, Qt::ShiftModifier, "20-1", "2014", true},
+        {Qt::Key_V, Qt::ControlModifier, "2013", "2013", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QKeySequence(caso.tecla | caso.modificadores).toString().toStdString());
+        anio()->setText(s("2014"));
+        anio()->setFocus();
+        anio()->selectAll();
+        if (caso.portapapeles)
+            QGuiApplication::clipboard()->setText(s(caso.portapapeles));
+        ui.limpiar();
+        QTest::keyClick(anio(), caso.tecla, caso.modificadores);
+        EXPECT_EQ(anio()->text(), s(caso.queda));
+        ASSERT_EQ(ui.mensajes.size(), caso.aviso ? 1u : 0u);
+        if (caso.aviso) {
+            EXPECT_EQ(ui.mensajes[0].texto,
+                      s("Este campo permite únicamente el ingreso de números."));
+        }
+    }
 }
 
 TEST_F(PantallaPeriodo, ControlKeysAreNotTypedCharacters)
