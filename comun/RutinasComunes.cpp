@@ -121,6 +121,19 @@ void HabilitoFormulario(QWidget* pantalla, bool habilitar)
     forEachEntry(pantalla, [habilitar](QWidget* w) { w->setEnabled(habilitar); });
 }
 
+QList<QWidget*> CamposDe(QWidget* pantalla)
+{
+    QList<QWidget*> campos;
+    forEachEntry(pantalla, [&campos](QWidget* w) { campos.append(w); });
+    return campos;
+}
+
+bool PreguntoDescarte(QWidget* pantalla)
+{
+    return PreguntoEliminacion(pantalla ? pantalla->windowTitle() : QString(), kPreguntaDescarte,
+                               Icono::Pregunta, pantalla);
+}
+
 void PosicionoCombo(QComboBox* combo, const QString& codigo, int largo)
 {
     const QString code = codigo.trimmed();
@@ -162,6 +175,11 @@ void ConfiguroBotones(QWidget* pantalla)
         if (b->objectName().startsWith(QStringLiteral("qt_")))
             continue;  // Qt's own buttons inside compound widgets
         QString tip = b->toolTip();
+        const QString atajo = b->property(kPropiedadAtajo).toString();
+        const QString conAtajo =
+            atajo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(atajo);
+        if (!conAtajo.isEmpty() && tip.endsWith(conAtajo))
+            tip.chop(conAtajo.size());  // configured before: the key without the shortcut
         if (tip.isEmpty()) {
             b->hide();
             continue;
@@ -174,10 +192,9 @@ void ConfiguroBotones(QWidget* pantalla)
             if (tip != QStringLiteral("Examinar") && tip != QStringLiteral("Crear carpeta"))
                 b->setText(QString());
         }
-        if (tip == QStringLiteral("Todos")) {
+        if (tip == QStringLiteral("Todos"))
             tip = QStringLiteral("Eliminar Todos");
-            b->setToolTip(tip);
-        }
+        b->setToolTip(tip + conAtajo);
         b->setAccessibleName(tip);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "comun/Interaccion.h"
 
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -40,6 +41,13 @@ void MuestroControl(QWidget* control, bool mostrar);
 // property quelnorNoEsCampo (a grid's search box, which is not a field of the record).
 void LimpioFormulario(QWidget* pantalla);
 void HabilitoFormulario(QWidget* pantalla, bool habilitar);
+// Those entry controls themselves, in the order they were created.
+QList<QWidget*> CamposDe(QWidget* pantalla);
+
+// Leaving an entry whose data were changed: "¿Descarta los datos ingresados?", titled with the
+// screen's caption, with No as the default button (Enter keeps the data). True for Yes.
+inline const QString kPreguntaDescarte = QStringLiteral("¿Descarta los datos ingresados?");
+bool PreguntoDescarte(QWidget* pantalla);
 
 // A line edit's length counts UTF-16 units, so cutting a text to it (typed, pasted, set or
 // committed by an input method) can split a character outside the basic plane, such as an
@@ -62,7 +70,10 @@ void EstadoBarra(Sesion& sesion, int modo);
 // Picture buttons (QAbstractButton) of the screen: a button with a tool tip gets the icon of
 // that key and loses its caption (but "Examinar" and "Crear carpeta"), and "Todos" becomes
 // "Eliminar Todos"; a button without a tool tip is hidden. Each keeps its tool tip as its
-// accessible name.
+// accessible name. A button with the property kPropiedadAtajo (the text of a key that runs
+// it, "Ctrl+Intro") shows that key in its tool tip, "Aceptar (Ctrl+Intro)", and keeps the
+// bare key, "Aceptar", for its icon and its accessible name.
+inline constexpr const char* kPropiedadAtajo = "quelnorAtajo";
 void ConfiguroBotones(QWidget* pantalla);
 
 // A picture button named `nombre` whose tool tip (and caption until ConfiguroBotones gives

@@ -348,6 +348,17 @@ VentanaAyuda::~VentanaAyuda()
     guardoLugar();
 }
 
+void VentanaAyuda::keyPressEvent(QKeyEvent* e)
+{
+    // The search box, the tree and the text leave Escape to the window.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void VentanaAyuda::closeEvent(QCloseEvent* e)
 {
     guardoLugar();

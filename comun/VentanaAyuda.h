@@ -12,6 +12,8 @@
 // tools/GuiaAyuda.h. AnclaPara finds, for the widget that has the focus, the field's entry
 // if the guide has one, else the topic of the screen it belongs to, else the contents.
 //
+// Escape closes the window, wherever the focus is in it.
+//
 // One window at a time. It is a window of its own over the window it was opened on (the
 // modal screen in use, so that both can be used) and is remade over another window when
 // asked from there; its place, its size and the topic shown are kept for the whole session.
@@ -72,6 +74,7 @@ public:
     QLineEdit* busqueda() const { return buscar_; }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 

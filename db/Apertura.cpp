@@ -2,6 +2,7 @@
 
 #include "db/CierreLimpio.h"
 #include "db/Esquema.h"
+#include "db/EsquemaPresentaciones.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +208,7 @@ bool PreparoBaseLocal(const QString& carpetaPrograma, const QString& clave, QStr
     try {
         ArmoConsultas(db);
         ArmoIndices(db);
+        ActualizoPresentaciones(db);
     } catch (const DbError& e) {
         if (e.busy())
             RechazoEnUso();

@@ -238,9 +238,21 @@ void ArmoPresentaciones(Database& db)
         "MontoPesos INTEGER NOT NULL, ImpuestoRetenido INTEGER NOT NULL, "
         "ValorFinal INTEGER NOT NULL, ValorRenta INTEGER NOT NULL, "
         "ValorDividendos INTEGER NOT NULL, ValorOtrasRentas INTEGER NOT NULL, "
-        "Contenido BLOB NOT NULL)"));
+        "Contenido BLOB NOT NULL, Entregada INTEGER)"));
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IxPresentaciones ON Presentaciones "
                            "(CUIT, Periodo, Secuencia)"));
+    ActualizoPresentaciones(db);
+}
+
+void ActualizoPresentaciones(Database& db)
+{
+    if (!db.hasTable(QStringLiteral("Presentaciones")))
+        return;
+    // A plain column with no default: the rows filed before it existed keep NULL, which says
+    // "not known" rather than "not delivered".
+    if (!db.columnNames(QStringLiteral("Presentaciones"))
+             .contains(QStringLiteral("Entregada"), Qt::CaseInsensitive))
+        db.exec(QStringLiteral("ALTER TABLE Presentaciones ADD COLUMN Entregada INTEGER"));
 }
 
 void ArmoPartesPresentaciones(Database& db)
@@ -273,7 +285,8 @@ QString CreateErroresSql()
         "CAMPO_ERR TEXT(100) CHECK (length(CAMPO_ERR) <= 100), "
         "DESDE_ERR INTEGER, HASTA_ERR INTEGER, "
         "VALOR_ERR TEXT(300) CHECK (length(VALOR_ERR) <= 300), "
-        "EVID_ERR TEXT(500) CHECK (length(EVID_ERR) <= 500))");
+        "EVID_ERR TEXT(500) CHECK (length(EVID_ERR) <= 500), "
+        "NOTA_ERR INTEGER)");
 }
 
 void setVersion(Database& db, const QString& version)

@@ -68,7 +68,9 @@ void RenuevoErrores(Database& db);
 // field or a line (CAMPO_ERR the field's caption, DESDE_ERR and HASTA_ERR its columns in the
 // line, VALOR_ERR the value as read; empty for a row about the whole file or declaration)
 // and EVID_ERR, the line the error report prints under the message, made from them when the
-// row is written: "Campo: …  Columnas: a–b  Valor leído: «…»".
+// row is written: "Campo: …  Columnas: a–b  Valor leído: «…»". NOTA_ERR is 1 for a note, a row
+// that tells something the user should know without failing what wrote it (a value the import
+// stored changed); NULL or 0 for an error.
 QString CreateErroresSql();
 
 // Replaces the single row of verDB_EXE.

@@ -21,12 +21,16 @@
 //            a row that cannot be decoded stops the reading only when it holds a byte above
 //            0x7F; any other row is a Registro whose line is exactly the layout's length,
 //            and whose every field with a column shows that cell as read
+//   cleaning a field is told as changed by the cleaning only when cleaning its cell (as read)
+//            changes it and no finding is about it; a text field without a finding whose cell
+//            the cleaning changes always is
 //   findings each in capitals, fitting the error list (255 characters), on a field of the
 //            layout or the row (-1); an amount cell with something but no digit is always a
 //            finding of its field (never a zero)
 //   amounts  what LeoImporte accepts reads back the same from its "1234,56" form
 //   end      Fin only when every byte was read and no NUL was among them
 
+#include "base/Rutinas.h"
 #include "base/Windows1252.h"
 #include "db/Apertura.h"
 #include "fuzz/Propiedad.h"
@@ -318,6 +322,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          ? f.celdas[std::size_t(e.desde - 1)]
                                          : QByteArray();
             EXIJO(e.valor == Decodifico(celda, lector.Codificacion()));
+            // Changed by the cleaning: only a cell the cleaning changes, without a finding of
+            // its own; a text cell the cleaning changes and no finding is about always is.
+            const bool hallado =
+                std::any_of(lector.Hallazgos().begin(), lector.Hallazgos().end(),
+                            [&](const auto& h) { return h.campo == campo; });
+            if (lector.Limpiados().test(std::size_t(campo)))
+                EXIJO(!hallado && LimpioTexto(e.valor) != e.valor);
+            else if (importacion::ClaseDe(tipo, campo) == importacion::ClaseCampo::Texto &&
+                     !hallado && !e.valor.isEmpty())  // a row without the cell: nothing to clean
+                EXIJO(LimpioTexto(e.valor) == e.valor);
             if (importacion::ClaseDe(tipo, campo) != importacion::ClaseCampo::Importe)
                 continue;
             RevisoImporte(celda);

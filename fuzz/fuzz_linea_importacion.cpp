@@ -21,11 +21,14 @@
 //           line; Leidos() counts every byte consumed
 //   import  ends Exito, ConErrores, FormatoInvalido or SinRegistros (never a failure of the
 //           database, a question it should not ask, or an exception); FormatoInvalido exactly
-//           when the reader stops on a byte, SinRegistros exactly when it reads no line (the
-//           stored records untouched); every line read is counted; with Exito there are no error
-//           rows and the period holds exactly the file's records, stored cleaned; otherwise
-//           the stored records are untouched; every error row names a line of the file (or
-//           0, a duplicate); a line shorter than the layout has its length row
+//           when the reader stops on a byte, the file begins as UTF-16 or UTF-32, or a line is
+//           valid UTF-8 with a byte above 0x7F (the lines before it are read), SinRegistros
+//           exactly when it reads no line (the stored records untouched); every line read is
+//           counted; with Exito there are no errors (notes only, one per row that begins
+//           "NOTA: ") and the period holds exactly the file's records, stored cleaned;
+//           otherwise there are errors and no note, and the stored records are untouched;
+//           every error row names a line of the file (or 0, a duplicate); a line shorter than
+//           the layout has its length row
 
 #include "base/ContextoEjecucion.h"
 #include "base/Reloj.h"
@@ -33,19 +36,23 @@
 #include "base/Windows1252.h"
 #include "db/Apertura.h"
 #include "fuzz/Propiedad.h"
+#include "import/core/BloqueLectura.h"
 #include "import/core/DisenioImportacion.h"
 #include "import/core/Importacion.h"
 #include "import/core/LectorLineas.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ConstruyoTablas.h"
 #include "tools/SuiteDemo.h"
+#include "validation/ListaErrores.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -176,6 +183,19 @@ Referencia Corto(const QByteArray& bytes)
     if (empezada)
         r.lineas.push_back(actual);
     return r;
+}
+
+// A line the import refuses as written in UTF-8: a byte above 0x7F, and valid UTF-8 as Qt's
+// strict decoder reads it.
+bool EnUtf8(const QByteArray& linea)
+{
+    if (std::none_of(linea.begin(), linea.end(),
+                     [](char b) { return static_cast<unsigned char>(b) >= 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(linea);  // converts here, not lazily
+    (void)texto;
+    return !utf8.hasError();
 }
 
 bool Limpio(const QString& t)
@@ -327,9 +347,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "  %g %s\n", st.number(0), st.text(1).toLocal8Bit().constData());
     }
     EXIJO(r.avisoReglas.isEmpty());
-    EXIJO((r.estado == Estado::FormatoInvalido) == ref.invalido);
-    EXIJO((r.estado == Estado::SinRegistros) == (!ref.invalido && ref.lineas.empty()));
-    EXIJO(r.registros == double(ref.lineas.size()));
+    // The lines the import reads: none of a file in UTF-16 or UTF-32, those before the first
+    // written in UTF-8, otherwise all the reader gives.
+    const bool ajena = !importacion::CodificacionAjena(bytes.left(4)).isEmpty();
+    std::size_t leidas = ajena ? 0 : ref.lineas.size();
+    bool utf8 = false;
+    for (std::size_t i = 0; !ajena && i < ref.lineas.size(); ++i) {
+        if (EnUtf8(ref.lineas[i])) {
+            leidas = i;
+            utf8 = true;
+            break;
+        }
+    }
+    const bool rechazada = ajena || utf8 || ref.invalido;
+    EXIJO((r.estado == Estado::FormatoInvalido) == rechazada);
+    EXIJO((r.estado == Estado::SinRegistros) == (!rechazada && ref.lineas.empty()));
+    EXIJO(r.registros == double(leidas));
 
     // The error list: rows of the file's lines (0 for a duplicate).
     std::vector<std::pair<double, QString>> filas;
@@ -339,13 +372,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (st.next())
             filas.emplace_back(st.number(0), st.text(1));
     }
-    EXIJO(qint64(filas.size()) == r.errores);
-    const double ultima = double(ref.lineas.size()) + (ref.invalido ? 1 : 0);
+    EXIJO(qint64(filas.size()) == r.errores + r.notas);
+    EXIJO(r.notas == 0 || r.estado == Estado::Exito);
+    EXIJO(std::count_if(filas.begin(), filas.end(),
+                        [](const auto& f) { return f.second.startsWith(kPrefijoNota); }) ==
+          r.notas);
+    const double ultima = double(leidas) + (rechazada ? 1 : 0);
     for (const auto& [n, m] : filas) {
         EXIJO(n >= 0 && n <= ultima && n == std::floor(n));
         EXIJO(!m.isEmpty());
     }
-    if (!ref.invalido) {
+    if (!rechazada) {
         const int largo = e.disenio[int(tipo) - 1].largoTotal;
         for (std::size_t i = 0; i < ref.lineas.size(); ++i) {
             if (ref.lineas[i].size() < largo) {

@@ -6,51 +6,26 @@
 // flow and the summary form), so a rule is never written twice.
 //
 //   quelnor-lote --cuit CUIT [--carpeta CARPETA] ORDEN [opciones]
-//     declarar --periodo AAAAMM [--secuencia NN] [--sin-movimientos] [--eliminar-datos]
-//     importar --periodo AAAAMM --tipo 1|2|3 --archivo RUTA [--reemplazar]
-//              [--eliminar-huerfanos]
-//     generar --periodo AAAAMM [--destino CARPETA] [--formulario ARCHIVO.pdf]
-//             [--sin-colocaciones]
-//     copiar-sujetos --periodo AAAAMM --desde AAAAMM [--secuencia-desde NN]
-//                    (lote/OrdenCopiarSujetos.h)
-//     listar --periodo AAAAMM --listado sujetos|retribuciones|colocaciones|errores --pdf ARCHIVO
-//     errores
-//     compactar
-//     verificar            (lote/OrdenVerificar.h)
+//   quelnor-lote [--carpeta CARPETA] ORDEN-DEL-REGISTRO [opciones]
 //   quelnor-lote [ORDEN] --ayuda
 //
+// Each order is a unit of its own, with its options, its help and its run (lote/OrdenLote.h
+// says what a unit gives; lote/Orden*.h document each order). This unit holds what they
+// share: the options several orders admit, the table that maps an order's name to its unit,
+// the reading of the line (the first fault from the left answers; then the order's missing
+// or foreign options), the usage and help assembled from the table, and the preparation of a
+// run: the informant's start sequence, or the program folder alone for the orders that run
+// without it (the suite's registry, the check of the database).
+//
 // --carpeta is the program folder (by default the executable's); the informant is looked up
-// in the host suite exactly as the window program does, and the command takes the exclusive
+// in the host suite exactly as the window program does, and the orders take the exclusive
 // use of Quelnor.MDB as the window program does, so the two never write at the same time.
-// A question the screens would ask is answered by an option: --eliminar-datos answers Yes to
-// the period screen's question whether to delete the period's records (without it, No), and
-// --reemplazar answers Yes to the import's replace question (without it, No),
-// --eliminar-huerfanos (subjects only) answers Yes to the question whether to delete the
-// retributions and placements a subjects import leaves without their subject (without it,
-// No; their counts are written either way), and
-// --sin-colocaciones answers Yes to the generation's question whether to go on without
-// placements in a February (without it, No). Each question and its answer are written to
-// `errores`. Paths are used as given.
+// A question the screens would ask is answered by an option (--eliminar-datos, --reemplazar,
+// --eliminar-huerfanos, --sin-colocaciones; without it, No); each question and its answer are
+// written to `errores`. Paths are used as given.
 //
-// `generar` runs what the menu command "Generar presentación" runs (generation/core/
-// FlujoGeneracion.h): the checks, whose findings go to the error list; the presentation file,
-// with the header marked generated; with --destino the submission file packaged and copied
-// to that folder; with --formulario the summary form F.4500 rendered into that PDF file
-// (the executable starts Qt's graphic part, on the offscreen platform unless another is
-// chosen, only for this option).
-//
-// `listar` writes a listing as the listing screen's "Guardar como PDF" does (lote/OrdenListar.h).
-//
-// `compactar` runs what the menu command "Compactar base de datos" runs (db/Compactacion.h):
-// with the exclusive use of Quelnor.MDB taken, the database is compacted into a copy that
-// replaces it in one step; a failure (such as a "pp.cmp" left by an earlier attempt) leaves
-// it as it was and ends with status 1.
-//
-// Output: `errores` writes the error list to `salida`, one row a line in the order the rows
-// were written: the record number as a plain integer, a tab, the message. `generar` writes to
-// `salida` the presentation file's full path and, with --destino, the submission file's full
-// path on a second line (each as soon as it exists, so also when a later step fails). Every
-// other message goes to `errores` (standard error), in Spanish.
+// Output: what an order is asked for (a list, the path of a file it wrote) goes to `salida`;
+// every other message goes to `errores` (standard error), in Spanish.
 //
 // Exit status: 0 when done; 1 when the work ran but was refused by the program's rules
 // (a header the period rules refuse, a file with errors, the replace question answered No,

@@ -84,6 +84,13 @@ QString PaginaManual(const QString& version)
 {
     QString t;
     auto linea = [&t](const QString& l) { t += l + u'\n'; };
+    // A tagged paragraph: the tag in bold on its line, the text indented below it (both
+    // already in roff).
+    auto entrada = [&linea](const QString& etiqueta, const QString& texto) {
+        linea(QStringLiteral(".TP"));
+        linea(QStringLiteral(".B ") + etiqueta);
+        linea(texto);
+    };
     linea(QStringLiteral(".TH QUELNOR\\-LOTE 1 \"\" \"Quelnor %1\" \"Órdenes de usuario\"")
               .arg(Roff(version)));
     // Options and paths are never split across lines, nor spread to fill them.
@@ -130,35 +137,27 @@ QString PaginaManual(const QString& version)
         linea(QStringLiteral(".PP"));
         linea(Roff(o.descripcion.join(u' ')));
         for (const auto& [forma, significado] : o.opciones) {
-            linea(QStringLiteral(".TP"));
-            linea(QStringLiteral(".B ") + Roff(forma));
             QString s = significado;
             s[0] = s[0].toUpper();
-            linea(Roff(s));
+            entrada(Roff(forma), Roff(s));
         }
-        linea(QStringLiteral(".TP"));
-        linea(QStringLiteral(".B \\-\\-ayuda"));
-        linea(QStringLiteral("Muestra la ayuda de la orden (también \\-h y \\-\\-help)."));
+        entrada(QStringLiteral("\\-\\-ayuda"),
+                QStringLiteral("Muestra la ayuda de la orden (también \\-h y \\-\\-help)."));
     }
     linea(QStringLiteral(".SH ESTADO DE SALIDA"));
-    linea(QStringLiteral(".TP"));
-    linea(QStringLiteral(".B 0"));
-    linea(QStringLiteral("Hecho."));
-    linea(QStringLiteral(".TP"));
-    linea(QStringLiteral(".B 1"));
-    linea(
+    entrada(QStringLiteral("0"), QStringLiteral("Hecho."));
+    entrada(
+        QStringLiteral("1"),
         QStringLiteral("Rechazado por las reglas del programa: una cabecera que las reglas "
                        "de períodos no admiten, un archivo con errores, la pregunta de "
                        "reemplazar respondida No, hallazgos de los controles de la "
                        "generación, una compactación que falló, un contribuyente que el registro "
                        "no admite o que tiene declaraciones; para errores, una lista no "
                        "vacía."));
-    linea(QStringLiteral(".TP"));
-    linea(QStringLiteral(".B 2"));
-    linea(
-        QStringLiteral("Uso incorrecto o falla del sistema: la base en uso por otro proceso, "
-                       "un archivo que no se puede leer o escribir, un error de la base de "
-                       "datos."));
+    entrada(QStringLiteral("2"),
+            QStringLiteral("Uso incorrecto o falla del sistema: la base en uso por otro proceso, "
+                           "un archivo que no se puede leer o escribir, un error de la base de "
+                           "datos."));
     linea(QStringLiteral(".SH EJEMPLOS"));
     for (const EjemploLote& e : EjemplosLote()) {
         linea(QStringLiteral(".PP"));
@@ -171,20 +170,16 @@ QString PaginaManual(const QString& version)
         linea(QStringLiteral(".RE"));
     }
     linea(QStringLiteral(".SH ARCHIVOS"));
-    linea(QStringLiteral(".TP"));
-    linea(QStringLiteral(".B Quelnor.MDB"));
-    linea(
-        QStringLiteral("La base de datos de las declaraciones, cifrada, en la carpeta del "
-                       "programa."));
-    linea(QStringLiteral(".TP"));
-    linea(QStringLiteral(".B ../kavrel.mdb, ../sistema.mdb"));
-    linea(
+    entrada(QStringLiteral("Quelnor.MDB"),
+            QStringLiteral("La base de datos de las declaraciones, cifrada, en la carpeta del "
+                           "programa."));
+    entrada(
+        QStringLiteral("../kavrel.mdb, ../sistema.mdb"),
         QStringLiteral("El registro de contribuyentes de la suite (nombre y domicilio fiscal de "
                        "cada C.U.I.T.) y sus listas de C.U.I.T. de excepción, cifrados con la "
                        "misma clave, en la carpeta de la suite; se crean vacíos si faltan."));
-    linea(QStringLiteral(".TP"));
-    linea(QStringLiteral(".B Quelnor.ini"));
-    linea(
+    entrada(
+        QStringLiteral("Quelnor.ini"),
         QStringLiteral("La configuración: la clave de las bases ([BaseDatos] Clave=, que la "
                        "variable QUELNOR_CLAVE_BD reemplaza) y los datos de la Mesa de Ayuda."));
     linea(QStringLiteral(".SH VÉASE TAMBIÉN"));

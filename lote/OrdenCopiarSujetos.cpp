@@ -1,10 +1,7 @@
 #include "lote/OrdenCopiarSujetos.h"
 
-#include "lote/ComandoLote.h"
-
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
-#include "base/Rutinas.h"
 #include "periods/core/Cabeceras.h"
 #include "periods/core/CopiaSujetos.h"
 #include "validation/MotorValidacion.h"
@@ -15,27 +12,14 @@ namespace quelnor::lote {
 
 namespace {
 
-bool EsPeriodo(const QString& texto)
-{
-    return texto.size() == 6 && EsNumerico(texto);
-}
+struct PedidoCopiarSujetos {
+    QString periodo;         // --periodo
+    QString desde;           // --desde
+    QString secuenciaDesde;  // --secuencia-desde; empty when not given
+    bool conSecuencia = false;
+};
 
-}  // namespace
-
-QString ControloCopiarSujetos(const PedidoCopiarSujetos& pedido)
-{
-    for (const QString& periodo : {pedido.periodo, pedido.desde}) {
-        if (!EsPeriodo(periodo))
-            return QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo);
-    }
-    if (pedido.conSecuencia) {
-        const QString& s = pedido.secuenciaDesde;
-        if (s.isEmpty() || s.size() > 2 || !EsNumerico(s))
-            return QStringLiteral("La secuencia \"%1\" debe ser un número de 00 a 99.").arg(s);
-    }
-    return QString();
-}
-
+// The copy on the open databases; `contexto` gets the destination as its active declaration.
 int CopioSujetosLote(const PedidoCopiarSujetos& pedido, ContextoEjecucion& contexto,
                      db::Bases& bases, QTextStream& salida, QTextStream& errores)
 {
@@ -48,8 +32,7 @@ int CopioSujetosLote(const PedidoCopiarSujetos& pedido, ContextoEjecucion& conte
             contexto.SinMovimientosActivo = cabecera->sinMovimientos;
         }
     } catch (const db::DbError& e) {
-        errores << e.message() << Qt::endl;
-        return kFalla;
+        return FallaBase(e, errores);
     }
 
     std::unique_ptr<ExcepcionesSistema> excepciones;
@@ -86,6 +69,45 @@ int CopioSujetosLote(const PedidoCopiarSujetos& pedido, ContextoEjecucion& conte
         return kRechazado;
     }
     return kHecho;
+}
+
+int CopioSujetos(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
+{
+    const PedidoCopiarSujetos pedido{linea.valor("--periodo"), linea.valor("--desde"),
+                                     linea.valor("--secuencia-desde"),
+                                     linea.tiene("--secuencia-desde")};
+    if (!PeriodoValido(pedido.periodo, errores) || !PeriodoValido(pedido.desde, errores) ||
+        (pedido.conSecuencia && !SecuenciaValida(pedido.secuenciaDesde, errores)))
+        return kFalla;
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+    return CopioSujetosLote(pedido, entorno.contexto, entorno.bases, salida, errores);
+}
+
+}  // namespace
+
+const OrdenLote& OrdenCopiarSujetos()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("copiar-sujetos"),
+        .admite = {QStringLiteral("--periodo"), QStringLiteral("--desde"),
+                   QStringLiteral("--secuencia-desde")},
+        .requiere = {QStringLiteral("--periodo"), QStringLiteral("--desde")},
+        .descripcion = {QStringLiteral("Copia a la declaración del período los sujetos de la de "
+                                       "--desde (sin retribuciones ni colocaciones); omite los "
+                                       "que"),
+                        QStringLiteral("ya están, deja en la lista de errores los que no pasan los "
+                                       "controles y escribe \"copiados N, existentes N, "
+                                       "rechazados N\".")},
+        .propias = {{QStringLiteral("--desde"), QStringLiteral("AAAAMM"),
+                     QStringLiteral("el período de la declaración de la que se copian los "
+                                    "sujetos.")},
+                    {QStringLiteral("--secuencia-desde"), QStringLiteral("NN"),
+                     QStringLiteral("la secuencia de esa declaración; por omisión, la que tiene "
+                                    "el período.")}},
+        .iniciada = CopioSujetos,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

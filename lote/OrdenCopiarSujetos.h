@@ -21,27 +21,10 @@
 //
 // Error contract: never throws.
 
-#include "base/ContextoEjecucion.h"
-#include "db/Apertura.h"
-
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-struct PedidoCopiarSujetos {
-    QString periodo;         // --periodo
-    QString desde;           // --desde
-    QString secuenciaDesde;  // --secuencia-desde; empty when not given
-    bool conSecuencia = false;
-};
-
-// Checks the values of the options; empty when they are well formed, otherwise the reason.
-QString ControloCopiarSujetos(const PedidoCopiarSujetos& pedido);
-
-// Runs the order on the open databases; `contexto` gets the destination as its active
-// declaration. Returns the exit status.
-int CopioSujetosLote(const PedidoCopiarSujetos& pedido, ContextoEjecucion& contexto,
-                     db::Bases& bases, QTextStream& salida, QTextStream& errores);
+const OrdenLote& OrdenCopiarSujetos();
 
 }  // namespace quelnor::lote

@@ -2,7 +2,6 @@
 
 #include "base/Importes.h"
 #include "generation/core/VersionesPresentadas.h"
-#include "lote/ComandoLote.h"
 #include "verification/core/DiferenciasPresentacion.h"
 
 namespace quelnor::lote {
@@ -11,34 +10,22 @@ using generacion::VersionPresentada;
 
 namespace {
 
-// A value in a tab-separated line: a tab or a line end inside it would split the line.
-QString Celda(QString texto)
-{
-    return texto.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-}
-
 // The totals' lines are read by a person: amounts in the program's notation. The lines of
 // differences on the standard output keep 1234.56, for the programs that read them.
 QString Importe(qint64 centavos) { return FormatoCentavos(centavos); }
 
-}  // namespace
+struct PedidoDiferencias {
+    QString periodo;
+    QString secuencia;  // empty: the highest filed one
+    QString contra;     // empty: the highest filed one below `secuencia`
+};
 
-bool EsSecuenciaLote(const QString& texto)
-{
-    return texto.size() == 2 && texto[0].isDigit() && texto[1].isDigit() &&
-           texto[0].unicode() < 128 && texto[1].unicode() < 128;
-}
-
-int OrdenDiferencias(const ContextoEjecucion& contexto, db::Bases& bases,
-                     const PedidoDiferencias& pedido, QTextStream& salida, QTextStream& errores)
+int Comparo(const ContextoEjecucion& contexto, db::Bases& bases, const PedidoDiferencias& pedido,
+            QTextStream& salida, QTextStream& errores)
 {
     for (const QString& s : {pedido.secuencia, pedido.contra}) {
-        if (!s.isEmpty() && !EsSecuenciaLote(s)) {
-            errores
-                << QStringLiteral("La secuencia \"%1\" no tiene la forma NN (de 00 a 99).").arg(s)
-                << Qt::endl;
+        if (!s.isEmpty() && !SecuenciaNN(s, errores))
             return kFalla;
-        }
     }
     const double cuit = contexto.CuitContribuyente;
     std::optional<VersionPresentada> nueva, anterior;
@@ -61,8 +48,7 @@ int OrdenDiferencias(const ContextoEjecucion& contexto, db::Bases& bases,
                 ? generacion::VersionAnterior(bases.local, cuit, pedido.periodo, nueva->secuencia)
                 : generacion::VersionDe(bases.local, cuit, pedido.periodo, pedido.contra);
     } catch (const db::DbError& e) {
-        errores << e.message() << Qt::endl;
-        return kFalla;
+        return FallaBase(e, errores);
     }
     if (!anterior) {
         errores << (pedido.contra.isEmpty()
@@ -127,6 +113,42 @@ int OrdenDiferencias(const ContextoEjecucion& contexto, db::Bases& bases,
     linea(QStringLiteral("Valor otras rentas"), Importe(anterior->valorOtrasRentas),
           Importe(nueva->valorOtrasRentas));
     return kHecho;
+}
+
+int Diferencias(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
+{
+    const QString periodo = linea.valor("--periodo");
+    if (!PeriodoValido(periodo, errores))
+        return kFalla;
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+    return Comparo(entorno.contexto, entorno.bases,
+                   {periodo, linea.valor("--secuencia"), linea.valor("--contra")}, salida, errores);
+}
+
+}  // namespace
+
+const OrdenLote& OrdenDiferencias()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("diferencias"),
+        .admite = {QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
+                   QStringLiteral("--contra")},
+        .requiere = {QStringLiteral("--periodo")},
+        .descripcion = {QStringLiteral("Compara dos presentaciones generadas del período (por "
+                                       "omisión, la última secuencia contra la anterior): una "
+                                       "línea por"),
+                        QStringLiteral("diferencia, ALTA, BAJA o CAMBIO, tipo de registro (02, "
+                                       "03, 04), clave y, en un cambio, campo, valor anterior y "
+                                       "nuevo;"),
+                        QStringLiteral("estado 1 si no hay nada que comparar.")},
+        .notas = {QStringLiteral("--contra")},
+        .propias = {{QStringLiteral("--contra"), QStringLiteral("NN"),
+                     QStringLiteral("la secuencia presentada con la cual comparar; por omisión, "
+                                    "la anterior a --secuencia.")}},
+        .iniciada = Diferencias,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

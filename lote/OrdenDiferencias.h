@@ -15,24 +15,10 @@
 // system failure (a version whose bytes do not match their digest, a database error).
 // Error contract: never throws.
 
-#include "base/ContextoEjecucion.h"
-#include "db/Apertura.h"
-
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-struct PedidoDiferencias {
-    QString periodo;
-    QString secuencia;  // empty: the highest filed one
-    QString contra;     // empty: the highest filed one below `secuencia`
-};
-
-int OrdenDiferencias(const ContextoEjecucion& contexto, db::Bases& bases,
-                     const PedidoDiferencias& pedido, QTextStream& salida, QTextStream& errores);
-
-// A sequence as the options take it: two digits, 00 to 99; false otherwise.
-bool EsSecuenciaLote(const QString& texto);
+const OrdenLote& OrdenDiferencias();
 
 }  // namespace quelnor::lote

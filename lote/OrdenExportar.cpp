@@ -1,6 +1,5 @@
 #include "lote/OrdenExportar.h"
 
-#include "base/Rutinas.h"
 #include "import/core/ExportacionPlanilla.h"
 #include "periods/core/Cabeceras.h"
 
@@ -11,35 +10,24 @@ namespace quelnor::lote {
 
 namespace {
 
-constexpr int kHecho = 0;
-constexpr int kRechazado = 1;
-constexpr int kFalla = 2;
-
-}  // namespace
-
-int OrdenExportar(ContextoEjecucion ctx, db::Bases& bases, const QString& periodo,
-                  const QString& textoTipo, const QString& archivo, QTextStream& salida,
-                  QTextStream& errores)
+int Exporto(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
 {
-    if (periodo.size() != 6 || !EsNumerico(periodo)) {
-        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
-                << Qt::endl;
+    if (!AbroBases(entorno, errores))
         return kFalla;
-    }
-    const auto tipo = importacion::TipoDeTexto(textoTipo);
-    if (!tipo) {
-        errores << QStringLiteral(
-                       "El tipo \"%1\" debe ser 1 (sujetos), 2 (retribuciones) o 3 "
-                       "(colocaciones).")
-                       .arg(textoTipo)
-                << Qt::endl;
+    const QString periodo = linea.valor("--periodo");
+    const QString archivo = linea.valor("--archivo");
+    if (!PeriodoValido(periodo, errores))
         return kFalla;
-    }
+    const auto tipo = TipoValido(linea.valor("--tipo"), errores);
+    if (!tipo)
+        return kFalla;
     if (archivo.trimmed().isEmpty()) {
         errores << QStringLiteral("Falta la ruta del archivo a producir.") << Qt::endl;
         return kFalla;
     }
     const QString ruta = QFileInfo(archivo).absoluteFilePath();
+    db::Bases& bases = entorno.bases;
+    ContextoEjecucion& ctx = entorno.contexto;
     try {
         const auto cabecera = periodos::LeoCabecera(bases.local, ctx.CuitContribuyente, periodo);
         if (!cabecera) {
@@ -49,8 +37,7 @@ int OrdenExportar(ContextoEjecucion ctx, db::Bases& bases, const QString& period
             return kRechazado;
         }
     } catch (const db::DbError& e) {
-        errores << e.message() << Qt::endl;
-        return kFalla;
+        return FallaBase(e, errores);
     }
     ctx.PeriodoActivo = periodo;
     const importacion::ResultadoExportacion r =
@@ -62,6 +49,25 @@ int OrdenExportar(ContextoEjecucion ctx, db::Bases& bases, const QString& period
     salida << QDir::toNativeSeparators(ruta) << Qt::endl;
     errores << QStringLiteral("Se exportaron %1 registros.").arg(r.registros) << Qt::endl;
     return kHecho;
+}
+
+}  // namespace
+
+const OrdenLote& OrdenExportar()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("exportar"),
+        .admite = {QStringLiteral("--periodo"), QStringLiteral("--tipo"),
+                   QStringLiteral("--archivo")},
+        .requiere = {QStringLiteral("--periodo"), QStringLiteral("--tipo"),
+                     QStringLiteral("--archivo")},
+        .descripcion = {QStringLiteral("Escribe en una planilla CSV (UTF-8, \";\", coma decimal) "
+                                       "los sujetos, retribuciones o colocaciones de la "
+                                       "declaración,"),
+                        QStringLiteral("que importar --formato csv vuelve a leer.")},
+        .iniciada = Exporto,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

@@ -12,16 +12,10 @@
 // Exit status: 0 done; 1 refused (no declaration of that period); 2 usage or system errors (a
 // wrong period or type, a file that cannot be written). Error contract: never throws.
 
-#include "base/ContextoEjecucion.h"
-#include "db/Apertura.h"
-
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-int OrdenExportar(ContextoEjecucion contexto, db::Bases& bases, const QString& periodo,
-                  const QString& tipo, const QString& archivo, QTextStream& salida,
-                  QTextStream& errores);
+const OrdenLote& OrdenExportar();
 
 }  // namespace quelnor::lote

@@ -1,30 +1,32 @@
 #include "lote/OrdenExportarPresentacion.h"
 
 #include "generation/core/VersionesPresentadas.h"
-#include "lote/ComandoLote.h"
-#include "lote/OrdenDiferencias.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace quelnor::lote {
 
-int OrdenExportarPresentacion(const ContextoEjecucion& contexto, db::Bases& bases,
-                              const QString& periodo, const QString& secuencia,
-                              const QString& destino, QTextStream& salida, QTextStream& errores)
+namespace {
+
+int ExportoPresentacion(const Linea& linea, Entorno& entorno, QTextStream& salida,
+                        QTextStream& errores)
 {
-    if (!EsSecuenciaLote(secuencia)) {
-        errores << QStringLiteral("La secuencia \"%1\" no tiene la forma NN (de 00 a 99).")
-                       .arg(secuencia)
-                << Qt::endl;
+    const QString periodo = linea.valor("--periodo");
+    if (!PeriodoValido(periodo, errores))
         return kFalla;
-    }
+    if (!AbroBases(entorno, errores))
+        return kFalla;
+    const QString secuencia = linea.valor("--secuencia");
+    if (!SecuenciaNN(secuencia, errores))
+        return kFalla;
+    db::Bases& bases = entorno.bases;
     std::optional<generacion::VersionPresentada> v;
     try {
-        v = generacion::VersionDe(bases.local, contexto.CuitContribuyente, periodo, secuencia);
+        v = generacion::VersionDe(bases.local, entorno.contexto.CuitContribuyente, periodo,
+                                  secuencia);
     } catch (const db::DbError& e) {
-        errores << e.message() << Qt::endl;
-        return kFalla;
+        return FallaBase(e, errores);
     }
     if (!v) {
         errores << QStringLiteral(
@@ -34,13 +36,33 @@ int OrdenExportarPresentacion(const ContextoEjecucion& contexto, db::Bases& base
                 << Qt::endl;
         return kRechazado;
     }
-    const generacion::ResultadoExportacion r = generacion::ExportoVersion(bases.local, *v, destino);
+    const generacion::ResultadoExportacion r =
+        generacion::ExportoVersion(bases.local, *v, linea.valor("--destino"));
     if (!r.ok) {
         errores << r.error << Qt::endl;
         return kFalla;
     }
     salida << QDir::toNativeSeparators(QFileInfo(r.ruta).absoluteFilePath()) << Qt::endl;
     return kHecho;
+}
+
+}  // namespace
+
+const OrdenLote& OrdenExportarPresentacion()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("exportar-presentacion"),
+        .admite = {QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
+                   QStringLiteral("--destino")},
+        .requiere = {QStringLiteral("--periodo"), QStringLiteral("--secuencia"),
+                     QStringLiteral("--destino")},
+        .descripcion = {QStringLiteral("Escribe de nuevo en la carpeta el archivo presentado de "
+                                       "esa declaración, byte por byte (controlado con su "
+                                       "SHA-256),"),
+                        QStringLiteral("y su ruta completa en la salida.")},
+        .iniciada = ExportoPresentacion,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

@@ -10,16 +10,10 @@
 // digest, a database error). A failed write leaves no file.
 // Error contract: never throws.
 
-#include "base/ContextoEjecucion.h"
-#include "db/Apertura.h"
-
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-int OrdenExportarPresentacion(const ContextoEjecucion& contexto, db::Bases& bases,
-                              const QString& periodo, const QString& secuencia,
-                              const QString& destino, QTextStream& salida, QTextStream& errores);
+const OrdenLote& OrdenExportarPresentacion();
 
 }  // namespace quelnor::lote

@@ -1,16 +1,21 @@
 #include "lote/OrdenHistorial.h"
 
 #include "generation/core/VersionesPresentadas.h"
-#include "lote/ComandoLote.h"
 
 namespace quelnor::lote {
 
-int OrdenHistorial(const ContextoEjecucion& contexto, db::Bases& bases, const QString& periodo,
-                   QTextStream& salida, QTextStream& errores)
+namespace {
+
+int ListoHistorial(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
 {
+    const QString periodo = linea.valor("--periodo");
+    if (linea.tiene("--periodo") && !PeriodoValido(periodo, errores))
+        return kFalla;
+    if (!AbroBases(entorno, errores))
+        return kFalla;
     try {
-        const auto versiones =
-            generacion::LeoVersiones(bases.local, contexto.CuitContribuyente, periodo);
+        const auto versiones = generacion::LeoVersiones(
+            entorno.bases.local, entorno.contexto.CuitContribuyente, periodo);
         for (const generacion::VersionPresentada& v : versiones) {
             salida << v.periodo << u'\t' << v.secuencia << u'\t' << v.fechaHora << u'\t'
                    << v.nroVerificador << u'\t' << v.cantidades.sujetos << u'\t'
@@ -20,10 +25,25 @@ int OrdenHistorial(const ContextoEjecucion& contexto, db::Bases& bases, const QS
         if (versiones.empty())
             errores << QStringLiteral("No hay presentaciones registradas.") << Qt::endl;
     } catch (const db::DbError& e) {
-        errores << e.message() << Qt::endl;
-        return kFalla;
+        return FallaBase(e, errores);
     }
     return kHecho;
+}
+
+}  // namespace
+
+const OrdenLote& OrdenHistorial()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("historial"),
+        .admite = {QStringLiteral("--periodo")},
+        .descripcion = {QStringLiteral("Lista las presentaciones generadas, de la más reciente a "
+                                       "la más antigua: período, secuencia, fecha y hora,"),
+                        QStringLiteral("número verificador, sujetos, retribuciones, colocaciones "
+                                       "y SHA-256, separados por tabulaciones.")},
+        .iniciada = ListoHistorial,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

@@ -1,7 +1,7 @@
 #pragma once
 
-// The orders of quelnor-lote over the filed versions of the presentation file
-// (generation/core/VersionesPresentadas.h), on the databases already opened by the command:
+// The order of quelnor-lote that lists the filed versions of the presentation file
+// (generation/core/VersionesPresentadas.h):
 //
 //   historial [--periodo AAAAMM]
 //       one line per filed version, newest first, tab-separated: period, sequence, date and
@@ -10,15 +10,10 @@
 // Messages go to `errores`; a database failure is status 2.
 // Error contract: never throws.
 
-#include "base/ContextoEjecucion.h"
-#include "db/Apertura.h"
-
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-int OrdenHistorial(const ContextoEjecucion& contexto, db::Bases& bases, const QString& periodo,
-                   QTextStream& salida, QTextStream& errores);
+const OrdenLote& OrdenHistorial();
 
 }  // namespace quelnor::lote

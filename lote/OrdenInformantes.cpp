@@ -1,7 +1,6 @@
 #include "lote/OrdenInformantes.h"
 
 #include "base/Reloj.h"
-#include "db/Configuracion.h"
 #include "suite/core/RegistroInformantes.h"
 #include "suite/core/Tablero.h"
 
@@ -10,21 +9,6 @@
 namespace quelnor::lote {
 
 namespace {
-
-constexpr int kHecho = 0;
-constexpr int kRechazado = 1;
-constexpr int kFalla = 2;
-
-// A text of the registry on one line of the listing: a tab or a line end a registry written
-// by another program may hold would break the columns.
-QString EnUnaLinea(QString texto)
-{
-    for (QChar& c : texto) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    }
-    return texto;
-}
 
 int Informantes(const suite::RegistroInformantes& registro, const QMap<QString, QString>& valores,
                 QTextStream& salida, QTextStream& errores)
@@ -55,9 +39,11 @@ int Informantes(const suite::RegistroInformantes& registro, const QMap<QString, 
         if (!solo.isEmpty() && suite::DigitosCuit(i.cuit) != solo)
             continue;
         const QString cuit = i.CuitMostrada();
-        salida << EnUnaLinea(cuit) << u'\t' << EnUnaLinea(i.nombre) << u'\t'
-               << EnUnaLinea(i.DomicilioArmado()) << u'\t' << f.ultimoPeriodo << u'\t'
-               << f.secuencia << u'\t' << (f.generada ? u'S' : u'N') << u'\n';
+        // A tab or a line end a registry written by another program may hold would break the
+        // columns.
+        salida << Celda(cuit) << u'\t' << Celda(i.nombre) << u'\t' << Celda(i.DomicilioArmado())
+               << u'\t' << f.ultimoPeriodo << u'\t' << f.secuencia << u'\t'
+               << (f.generada ? u'S' : u'N') << u'\n';
     }
     salida.flush();
     return kHecho;
@@ -73,49 +59,60 @@ int Estado(const suite::Resultado& r, const QString& hecho, QTextStream& errores
     return r.sistema ? kFalla : kRechazado;
 }
 
-}  // namespace
-
-bool EsOrdenInformantes(const QString& orden)
+// The registry of the suite the program folder lies in, keyed with the program's password;
+// nullopt with the reason written when it cannot be opened.
+std::optional<suite::RegistroInformantes> AbroRegistro(const QString& carpetaPrograma,
+                                                       QTextStream& errores)
 {
-    return orden == QStringLiteral("informantes") ||
-           orden == QStringLiteral("agregar-informante") ||
-           orden == QStringLiteral("modificar-informante") ||
-           orden == QStringLiteral("eliminar-informante");
-}
-
-int OrdenInformantes(const QString& orden, const QMap<QString, QString>& valores,
-                     const QString& carpetaPrograma, QTextStream& salida, QTextStream& errores)
-{
-    QString error;
-    const std::optional<QString> clave = db::LeoClaveBaseDatos(carpetaPrograma, &error);
-    if (!clave) {
-        errores << error << Qt::endl;
-        return kFalla;
-    }
+    const std::optional<QString> clave = LeoClave(carpetaPrograma, errores);
+    if (!clave)
+        return std::nullopt;
     const QString carpetaSuite =
         QDir::cleanPath(QDir(carpetaPrograma).absoluteFilePath(QStringLiteral("..")));
+    QString error;
     std::optional<suite::RegistroInformantes> registro =
         suite::RegistroInformantes::Abro(carpetaSuite, *clave, &error);
-    if (!registro) {
+    if (!registro)
         errores << error << Qt::endl;
+    return registro;
+}
+
+int ListoInformantes(const Linea& linea, const QString& carpetaPrograma, QTextStream& salida,
+                     QTextStream& errores)
+{
+    const std::optional<suite::RegistroInformantes> registro =
+        AbroRegistro(carpetaPrograma, errores);
+    if (!registro)
         return kFalla;
-    }
-    if (orden == QStringLiteral("informantes"))
-        return Informantes(*registro, valores, salida, errores);
+    return Informantes(*registro, linea.valores, salida, errores);
+}
 
-    const QString cuit = valores.value(QStringLiteral("--cuit"));
-    if (orden == QStringLiteral("eliminar-informante")) {
-        return Estado(registro->Elimino(cuit),
-                      QStringLiteral("Contribuyente %1 eliminado del registro.")
-                          .arg(suite::DigitosCuit(cuit).isEmpty()
-                                   ? cuit
-                                   : suite::Informante{cuit, {}, 0, {}}.CuitConGuiones()),
-                      errores);
-    }
+int EliminoInformante(const Linea& linea, const QString& carpetaPrograma, QTextStream&,
+                      QTextStream& errores)
+{
+    std::optional<suite::RegistroInformantes> registro = AbroRegistro(carpetaPrograma, errores);
+    if (!registro)
+        return kFalla;
+    const QString cuit = linea.valor("--cuit");
+    return Estado(registro->Elimino(cuit),
+                  QStringLiteral("Contribuyente %1 eliminado del registro.")
+                      .arg(suite::DigitosCuit(cuit).isEmpty()
+                               ? cuit
+                               : suite::Informante{cuit, {}, 0, {}}.CuitConGuiones()),
+                  errores);
+}
 
+// agregar-informante (alta) and modificar-informante: each option given sets that datum.
+int GraboInformante(const Linea& linea, const QString& carpetaPrograma, bool alta,
+                    QTextStream& errores)
+{
+    std::optional<suite::RegistroInformantes> registro = AbroRegistro(carpetaPrograma, errores);
+    if (!registro)
+        return kFalla;
+    const QString cuit = linea.valor("--cuit");
     suite::Informante informante;
-    const bool alta = orden == QStringLiteral("agregar-informante");
     if (!alta) {
+        QString error;
         std::optional<suite::Informante> actual = registro->Busco(cuit, &error);
         if (!actual) {
             errores << error << Qt::endl;
@@ -126,9 +123,9 @@ int OrdenInformantes(const QString& orden, const QMap<QString, QString>& valores
     informante.cuit = alta ? cuit : informante.cuit;
     for (const suite::DescripcionCampo& d : suite::Campos()) {
         const QString opcion = QString::fromLatin1(d.opcion);
-        if (d.campo == suite::Campo::Cuit || !valores.contains(opcion))
+        if (d.campo == suite::Campo::Cuit || !linea.valores.contains(opcion))
             continue;
-        const QString valor = valores.value(opcion);
+        const QString valor = linea.valores.value(opcion);
         if (d.campo == suite::Campo::Nombre)
             informante.nombre = valor;
         else
@@ -140,6 +137,102 @@ int OrdenInformantes(const QString& orden, const QMap<QString, QString>& valores
                       .arg(informante.CuitConGuiones(),
                            alta ? QStringLiteral("agregado") : QStringLiteral("modificado")),
                   errores);
+}
+
+int AgregoInformante(const Linea& linea, const QString& carpetaPrograma, QTextStream&,
+                     QTextStream& errores)
+{
+    return GraboInformante(linea, carpetaPrograma, true, errores);
+}
+
+int ModificoInformante(const Linea& linea, const QString& carpetaPrograma, QTextStream&,
+                       QTextStream& errores)
+{
+    return GraboInformante(linea, carpetaPrograma, false, errores);
+}
+
+// The informant's name and address, as agregar-informante and modificar-informante take them.
+const QStringList kOpcionesDomicilio = {
+    QStringLiteral("--nombre"),       QStringLiteral("--calle"),     QStringLiteral("--nro"),
+    QStringLiteral("--sector"),       QStringLiteral("--torre"),     QStringLiteral("--piso"),
+    QStringLiteral("--dto"),          QStringLiteral("--manzana"),   QStringLiteral("--barrio"),
+    QStringLiteral("--tipo-barrio"),  QStringLiteral("--localidad"), QStringLiteral("--partido"),
+    QStringLiteral("--codigo-postal")};
+
+}  // namespace
+
+const OrdenLote& OrdenInformantes()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("informantes"),
+        .admite = {QStringLiteral("--cuit")},
+        .descripcion = {QStringLiteral("Lista los contribuyentes del registro de la suite, uno "
+                                       "por línea, separados por tabulaciones: C.U.I.T., nombre, "
+                                       "domicilio,"),
+                        QStringLiteral("último período declarado (AAAAMM), su secuencia y S o N "
+                                       "según esté generada; con --cuit, sólo ese "
+                                       "contribuyente.")},
+        .registro = true,
+        .enCarpeta = ListoInformantes,
+    };
+    return orden;
+}
+
+const OrdenLote& OrdenAgregarInformante()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("agregar-informante"),
+        .admite = QStringList{QStringLiteral("--cuit")} + kOpcionesDomicilio,
+        .requiere = {QStringLiteral("--cuit"), QStringLiteral("--nombre"),
+                     QStringLiteral("--calle"), QStringLiteral("--nro"),
+                     QStringLiteral("--localidad"), QStringLiteral("--codigo-postal")},
+        .descripcion = {QStringLiteral("Registra un contribuyente en la suite (kavrel.mdb), con "
+                                       "su nombre y su domicilio fiscal, para iniciar Quelnor con "
+                                       "su C.U.I.T.")},
+        .registro = true,
+        .enCarpeta = AgregoInformante,
+    };
+    return orden;
+}
+
+const OrdenLote& OrdenModificarInformante()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("modificar-informante"),
+        .admite = QStringList{QStringLiteral("--cuit")} + kOpcionesDomicilio,
+        .requiere = {QStringLiteral("--cuit")},
+        .descripcion = {QStringLiteral("Cambia el nombre o el domicilio fiscal de un contribuyente "
+                                       "registrado: cada opción dada reemplaza ese dato"),
+                        QStringLiteral("(un valor vacío lo borra) y los demás quedan como "
+                                       "estaban.")},
+        .registro = true,
+        .enCarpeta = ModificoInformante,
+    };
+    return orden;
+}
+
+const OrdenLote& OrdenEliminarInformante()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("eliminar-informante"),
+        .admite = {QStringLiteral("--cuit")},
+        .requiere = {QStringLiteral("--cuit")},
+        .descripcion = {QStringLiteral("Quita un contribuyente del registro de la suite; se "
+                                       "rechaza mientras Quelnor.MDB tenga declaraciones suyas.")},
+        .registro = true,
+        .enCarpeta = EliminoInformante,
+    };
+    return orden;
+}
+
+bool EsOrdenInformantes(const QString& orden)
+{
+    for (const OrdenLote* o : {&OrdenInformantes(), &OrdenAgregarInformante(),
+                               &OrdenModificarInformante(), &OrdenEliminarInformante()}) {
+        if (o->nombre == orden)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace quelnor::lote

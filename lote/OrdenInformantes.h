@@ -22,17 +22,16 @@
 // that has declarations); 2 a file that cannot be read or written. Messages go to `errores`.
 // Error contract: never throws.
 
-#include <QMap>
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-// The orders of this unit, for the command's dispatch.
-bool EsOrdenInformantes(const QString& orden);
+const OrdenLote& OrdenInformantes();
+const OrdenLote& OrdenAgregarInformante();
+const OrdenLote& OrdenModificarInformante();
+const OrdenLote& OrdenEliminarInformante();
 
-// valores: every option given, by name ("--nombre" -> its value).
-int OrdenInformantes(const QString& orden, const QMap<QString, QString>& valores,
-                     const QString& carpetaPrograma, QTextStream& salida, QTextStream& errores);
+// Whether `orden` is one of this unit's.
+bool EsOrdenInformantes(const QString& orden);
 
 }  // namespace quelnor::lote

@@ -2,8 +2,6 @@
 
 #include "lote/BloqueoLote.h"
 
-#include "base/Rutinas.h"
-#include "db/Apertura.h"
 #include "db/BloqueoExclusivo.h"
 #include "periods/core/Cabeceras.h"
 #include "reports/core/EstadosReporte.h"
@@ -17,23 +15,19 @@ namespace quelnor::lote {
 
 namespace {
 
-constexpr int kHecho = 0;
-constexpr int kRechazado = 1;
-constexpr int kFalla = 2;
+// The names --listado takes, in the order the usage lists them.
+const QString kListados = QStringLiteral("sujetos|retribuciones|colocaciones|errores");
 
 // The title the error report carries when the batch order writes it.
 const QString kTituloErrores = QStringLiteral("Listado de errores");
 
-}  // namespace
-
-int OrdenListar(ContextoEjecucion ctx, const QString& periodo, const QString& listado,
-                const QString& pdf, QTextStream& salida, QTextStream& errores)
+int Listo(const Linea& linea, Entorno& entorno, QTextStream& salida, QTextStream& errores)
 {
-    if (periodo.size() != 6 || !EsNumerico(periodo)) {
-        errores << QStringLiteral("El período \"%1\" no tiene la forma AAAAMM.").arg(periodo)
-                << Qt::endl;
+    const QString periodo = linea.valor("--periodo");
+    const QString listado = linea.valor("--listado");
+    const QString pdf = linea.valor("--pdf");
+    if (!PeriodoValido(periodo, errores))
         return kFalla;
-    }
     const QStringList nombres = kListados.split(u'|');
     const qsizetype cual = nombres.indexOf(listado);
     if (cual < 0) {
@@ -48,11 +42,12 @@ int OrdenListar(ContextoEjecucion ctx, const QString& periodo, const QString& li
     }
     const QString ruta = QFileInfo(pdf).absoluteFilePath();
 
-    const QString base = db::RutaLocal(ctx.CarpetaPrograma);
+    const QString base = db::RutaLocal(entorno.contexto.CarpetaPrograma);
     db::BloqueoExclusivo bloqueo;
     if (!TomoBaseExclusiva(bloqueo, base, errores))
         return kFalla;
 
+    ContextoEjecucion& ctx = entorno.contexto;
     ctx.PeriodoActivo = periodo;
     reportes::PedidoListado pedido;
     try {
@@ -71,11 +66,7 @@ int OrdenListar(ContextoEjecucion ctx, const QString& periodo, const QString& li
         } else {
             const auto cabecera = periodos::LeoCabecera(local, ctx.CuitContribuyente, periodo);
             if (!cabecera) {
-                errores << QStringLiteral(
-                               "No existe la declaración del período %1. Agréguela con la "
-                               "orden declarar.")
-                               .arg(FormatoPeriodo(periodo))
-                        << Qt::endl;
+                errores << SinDeclaracion(periodo) << Qt::endl;
                 return kRechazado;
             }
             const auto tipo = reportes::TipoListado(cual);
@@ -90,8 +81,7 @@ int OrdenListar(ContextoEjecucion ctx, const QString& periodo, const QString& li
             pedido = reportes::PedidoDe(tipo);
         }
     } catch (const db::DbError& e) {
-        errores << e.message() << Qt::endl;
-        return kFalla;
+        return FallaBase(e, errores);
     }
 
     reportes::MotorReportes motor;
@@ -109,6 +99,30 @@ int OrdenListar(ContextoEjecucion ctx, const QString& periodo, const QString& li
     salida << QDir::toNativeSeparators(ruta) << u'\n';
     salida.flush();
     return kHecho;
+}
+
+}  // namespace
+
+const OrdenLote& OrdenListar()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("listar"),
+        .admite = {QStringLiteral("--periodo"), QStringLiteral("--listado"),
+                   QStringLiteral("--pdf")},
+        .requiere = {QStringLiteral("--periodo"), QStringLiteral("--listado"),
+                     QStringLiteral("--pdf")},
+        .descripcion = {QStringLiteral("Escribe en un PDF el listado de la declaración del "
+                                       "período (o la lista de errores)"),
+                        QStringLiteral("y la ruta completa del archivo en la salida.")},
+        .propias = {{QStringLiteral("--listado"), kListados,
+                     QStringLiteral("el listado a producir: los sujetos, las retribuciones o las "
+                                    "colocaciones de la declaración, o la lista de errores.")},
+                    {QStringLiteral("--pdf"), QStringLiteral("ARCHIVO"),
+                     QStringLiteral("el archivo PDF a producir (el mismo que «Guardar como PDF» "
+                                    "de la pantalla del listado).")}},
+        .iniciada = Listo,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

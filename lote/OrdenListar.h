@@ -20,17 +20,10 @@
 // or system errors (a wrong period or listing name, the database in use, a PDF that cannot
 // be written). Error contract: never throws.
 
-#include "base/ContextoEjecucion.h"
-
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-// The names --listado takes, in the order the usage lists them.
-inline const QString kListados = QStringLiteral("sujetos|retribuciones|colocaciones|errores");
-
-int OrdenListar(ContextoEjecucion contexto, const QString& periodo, const QString& listado,
-                const QString& pdf, QTextStream& salida, QTextStream& errores);
+const OrdenLote& OrdenListar();
 
 }  // namespace quelnor::lote

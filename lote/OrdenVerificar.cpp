@@ -3,23 +3,21 @@
 #include "db/Apertura.h"
 #include "db/BloqueoExclusivo.h"
 #include "db/CierreLimpio.h"
-#include "db/Configuracion.h"
-#include "lote/ComandoLote.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace quelnor::lote {
 
-int OrdenVerificar(const QString& carpetaPrograma, bool completa, QTextStream& salida,
-                   QTextStream& errores)
+namespace {
+
+int Verifico(const Linea& linea, const QString& carpetaPrograma, QTextStream& salida,
+             QTextStream& errores)
 {
-    QString error;
-    const std::optional<QString> clave = db::LeoClaveBaseDatos(carpetaPrograma, &error);
-    if (!clave) {
-        errores << error << Qt::endl;
+    const bool completa = linea.tiene("--completo");
+    const std::optional<QString> clave = LeoClave(carpetaPrograma, errores);
+    if (!clave)
         return kFalla;
-    }
     const QString ruta = db::RutaLocal(carpetaPrograma);
     if (!QFileInfo(ruta).isFile()) {
         errores << QStringLiteral("No se encuentra la base de datos %1.")
@@ -51,6 +49,30 @@ int OrdenVerificar(const QString& carpetaPrograma, bool completa, QTextStream& s
     }
     errores << r.mensaje << Qt::endl;
     return kFalla;
+}
+
+}  // namespace
+
+const OrdenLote& OrdenVerificar()
+{
+    static const OrdenLote orden{
+        .nombre = QStringLiteral("verificar"),
+        .admite = {QStringLiteral("--completo")},
+        .descripcion = {QStringLiteral("Verifica todas las páginas de la base de datos del "
+                                       "programa (Quelnor.MDB), como el menú «Verificar base de "
+                                       "datos», sin modificarla"),
+                        QStringLiteral("(si la última tarea quedó interrumpida, antes deshace sus "
+                                       "cambios a medio hacer, como al iniciar);"),
+                        QStringLiteral("estado de salida 0 si está en buen estado, 1 si está "
+                                       "dañada, 2 si no se pudo verificar.")},
+        .notas = {QStringLiteral("--completo")},
+        .propias = {{QStringLiteral("--completo"), QString(),
+                     QStringLiteral("también verifica que cada índice tenga exactamente las filas "
+                                    "de su tabla (más lento).")}},
+        // The check runs before the start sequence, which refuses a damaged file.
+        .enCarpeta = Verifico,
+    };
+    return orden;
 }
 
 }  // namespace quelnor::lote

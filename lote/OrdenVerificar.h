@@ -15,13 +15,11 @@
 //
 // Error contract: never throws.
 
-#include <QString>
-#include <QTextStream>
+#include "lote/OrdenLote.h"
 
 namespace quelnor::lote {
 
-// completa: the thorough check (--completo), which also checks every index against its table.
-int OrdenVerificar(const QString& carpetaPrograma, bool completa, QTextStream& salida,
-                   QTextStream& errores);
+// --completo: the thorough check, which also checks every index against its table.
+const OrdenLote& OrdenVerificar();
 
 }  // namespace quelnor::lote

@@ -34,10 +34,22 @@ void ListaErrores::GraboError(double nroRegistro, const QString& mensaje)
 void ListaErrores::GraboError(double nroRegistro, const QString& mensaje,
                               const Evidencia& evidencia)
 {
+    Grabo(nroRegistro, mensaje, evidencia, false);
+}
+
+void ListaErrores::GraboNota(double nroRegistro, const QString& mensaje,
+                             const Evidencia& evidencia)
+{
+    Grabo(nroRegistro, mensaje, evidencia, true);
+}
+
+void ListaErrores::Grabo(double nroRegistro, const QString& mensaje, const Evidencia& evidencia,
+                         bool nota)
+{
     if (!inserto_.isValid()) {
         inserto_ = local_.prepare(QStringLiteral(
             "INSERT INTO TblErrores (NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, HASTA_ERR, "
-            "VALOR_ERR, EVID_ERR) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            "VALOR_ERR, EVID_ERR, NOTA_ERR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     }
     inserto_.reset();
     inserto_.bind(1, nroRegistro);
@@ -52,6 +64,7 @@ void ListaErrores::GraboError(double nroRegistro, const QString& mensaje,
         inserto_.bind(6, evidencia.valor.left(kLargoValorError));
         inserto_.bind(7, TextoEvidencia(evidencia).left(kLargoEvidencia));
     }
+    inserto_.bind(8, nota ? QVariant(1) : QVariant());
     inserto_.exec();
     // A finished statement left unreset would keep the table busy for a later DROP.
     inserto_.reset();
@@ -62,6 +75,18 @@ void ListaErrores::Limpio() { local_.exec(QStringLiteral("DELETE FROM TblErrores
 qint64 ListaErrores::Cantidad()
 {
     return local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
+}
+
+qint64 ListaErrores::CantidadErrores()
+{
+    return local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores WHERE ") +
+                         kCondicionErrores)
+        .toLongLong();
+}
+
+qint64 ListaErrores::CantidadNotas()
+{
+    return Cantidad() - CantidadErrores();
 }
 
 }  // namespace quelnor

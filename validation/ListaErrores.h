@@ -10,6 +10,11 @@
 // field's caption, its columns in the line and the value as read, so the user sees what the
 // program read without counting columns.
 //
+// A row is an error or a note (NOTA_ERR 1): a note tells the user something worth knowing
+// that does not fail the work that wrote it (a value the import stored changed by the
+// cleaning); success is decided by the errors alone. A note's message begins with "NOTA: ", so
+// every list that shows the rows tells it apart.
+//
 // Ownership: holds a reference to the open database, which must outlive this object; the
 // insert is prepared on first use and kept, so a long import appends row after row
 // without preparing it again.
@@ -53,15 +58,31 @@ public:
     void GraboError(double nroRegistro, const QString& mensaje);
     // The same, with its evidence (caption and value cut to their columns' widths).
     void GraboError(double nroRegistro, const QString& mensaje, const Evidencia& evidencia);
+    // A note: a row that fails nothing. The message is written as given (it begins with
+    // kPrefijoNota).
+    void GraboNota(double nroRegistro, const QString& mensaje, const Evidencia& evidencia);
 
     // Removes every row.
     void Limpio();
 
+    // Every row, notes included.
     qint64 Cantidad();
+    // The errors alone, and the notes alone.
+    qint64 CantidadErrores();
+    qint64 CantidadNotas();
 
 private:
+    void Grabo(double nroRegistro, const QString& mensaje, const Evidencia& evidencia, bool nota);
+
     db::Database& local_;
     db::Statement inserto_;
 };
+
+// How a note's message begins.
+inline const QString kPrefijoNota = QStringLiteral("NOTA: ");
+
+// The condition (for a WHERE over TblErrores) that selects the errors, not the notes; rows
+// written without NOTA_ERR are errors.
+inline const QString kCondicionErrores = QStringLiteral("ifnull(NOTA_ERR, 0) = 0");
 
 }  // namespace quelnor

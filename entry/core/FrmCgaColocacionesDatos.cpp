@@ -65,6 +65,7 @@ registros::PartesGrilla PartesGrilla()
                  DosDigitos("DescripcionTenencia") +
                  QStringLiteral(" || char(10) || DetalleOtrosActivos || char(10) || "
                                 "ClaveIdentificacionInversion");
+    p.queBusca = QStringLiteral("Tipo, descripción, detalle o clave de identificación");
     return p;
 }
 

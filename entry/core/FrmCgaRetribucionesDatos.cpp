@@ -108,6 +108,7 @@ registros::PartesGrilla PartesGrilla()
     p.buscable = QStringLiteral("TipoRetribucion || char(10) || ") + fecha +
                  QStringLiteral(" || char(10) || TipoMoneda || char(10) || DenominacionEntidad "
                                 "|| char(10) || TipoCuenta || char(10) || NumeroCuenta");
+    p.queBusca = QStringLiteral("Tipo, fecha de pago, moneda, entidad bancaria o cuenta");
     return p;
 }
 

@@ -141,6 +141,7 @@ registros::PartesGrilla PartesGrilla()
     p.tabla = QStringLiteral("R2_Sujetos");
     p.filtro = Filtro();
     p.buscable = QStringLiteral("NIF || char(10) || ApynRsoc");
+    p.queBusca = QStringLiteral("NIF, apellido y nombre o razón social");
     return p;
 }
 

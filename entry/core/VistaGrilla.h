@@ -64,6 +64,7 @@ struct PartesGrilla {
     QString tabla;
     QString filtro;    // " WHERE ..." with its own parameters, given apart
     QString buscable;  // the SQL expression searched
+    QString queBusca;  // what it searches, in the user's words (the search box's hint)
 };
 
 struct Vista {

@@ -50,7 +50,10 @@ BuscadorGrilla::BuscadorGrilla(db::Database& base, QTableView* planilla, ModeloC
     txtBuscar = new QLineEdit(this);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
     txtBuscar->setAccessibleName(QStringLiteral("Buscar"));
-    txtBuscar->setPlaceholderText(QStringLiteral("NIF, nombre, código o fecha"));
+    // What this grid's search matches, in the box and (whole, should the box cut it) in its
+    // tool tip.
+    txtBuscar->setPlaceholderText(partes_.queBusca);
+    txtBuscar->setToolTip(QStringLiteral("Busca por: %1").arg(partes_.queBusca));
     // Not a field of the record: the screens' clearing and enabling of fields leave it.
     txtBuscar->setProperty("quelnorNoEsCampo", true);
     txtBuscar->setMaxLength(60);

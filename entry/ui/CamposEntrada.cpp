@@ -345,6 +345,7 @@ void ConfiguroCampoImporte(QLineEdit* campo, int decimales, std::function<void()
     campo->setAcceptDrops(false);
     campo->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     campo->setValidator(new FormaImporte(decimales, campo));
+    campo->setProperty(kPropiedadImporte, decimales);
     campo->installEventFilter(
         new ComportamientoCampo(campo, Clase::Importe, decimales, std::move(alSalir)));
 }

@@ -106,7 +106,11 @@ void NormalizoCampo(QLineEdit* campo, const QString& decimales, int tipo);
 // another window (a message box, a menu) is not leaving.
 void ConfiguroCampoTexto(QLineEdit* campo, std::function<void()> alSalir = {});
 
-// An amount field: right-aligned, at most kLargoCampoImporte characters, FormateaCampo on focus,
+// The property that marks an amount field, holding its number of decimals.
+inline constexpr const char* kPropiedadImporte = "quelnorImporte";
+
+// An amount field (marked with kPropiedadImporte): right-aligned, at most kLargoCampoImporte
+// characters, FormateaCampo on focus,
 // FiltroImporte on every key, NormalizoCampo kind 1 with `decimales` on leaving, then
 // `alSalir`. No context menu (its paste would bypass the key filter). Text that arrives
 // without keys (the middle button's paste, an input method) is taken only when the whole

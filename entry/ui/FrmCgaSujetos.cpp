@@ -18,6 +18,7 @@
 #include "entry/ui/FrmCopiaSujetos.h"
 #include "entry/core/FrmCgaSujetosDatos.h"
 #include "entry/ui/InformoError.h"
+#include "entry/ui/TecladoEntrada.h"
 #include "periods/core/Cabeceras.h"
 #include "periods/core/CopiaSujetos.h"
 #include "validation/MotorValidacion.h"
@@ -106,6 +107,7 @@ FrmCgaSujetos::FrmCgaSujetos(Sesion& sesion, QWidget* parent)
     motor_ = std::make_unique<MotorValidacion>(*sesion_.BaseTablas, sesion_.contexto,
                                                &Reloj::hoy, excepciones_.get());
     armoPantalla();
+    cambios_ = std::make_unique<CambiosEntrada>(this, SeparadoresDe(sesion_.contexto));
 }
 
 FrmCgaSujetos::~FrmCgaSujetos()
@@ -346,6 +348,7 @@ void FrmCgaSujetos::armoPantalla()
     BtnCopiar = boton("BtnCopiar", kCopiar);
     BtnCopiar->setProperty("tag", QStringLiteral("Copiar"));
     BtnSi = boton("BtnSi", QStringLiteral("Aceptar"));
+    BtnSi->setProperty(kPropiedadAtajo, kAtajoAceptar);
     BtnNo = boton("BtnNo", QStringLiteral("Cancelar"));
     BtnSalir = boton("BtnSalir", QStringLiteral("Salir"));
     for (QPushButton* b : {BtnModificar, BtnEliminar, BtnTodos, btnDetallar, btnDetallar2, BtnSi,
@@ -360,7 +363,7 @@ void FrmCgaSujetos::armoPantalla()
     connect(btnDetallar2, &QPushButton::clicked, this, [this] { BtnDetallar_Click(true); });
     connect(BtnCopiar, &QPushButton::clicked, this, [this] { BtnCopiar_Click(); });
     connect(BtnSi, &QPushButton::clicked, this, [this] { BtnSi_Click(); });
-    connect(BtnNo, &QPushButton::clicked, this, [this] { BtnNo_Click(); });
+    connect(BtnNo, &QPushButton::clicked, this, [this] { DejoEntrada(); });
     connect(BtnSalir, &QPushButton::clicked, this, [this] { accept(); });
     connect(cmbTipoPersona, &QComboBox::activated, this, [this] { cmbTipoPersona_Click(); });
     connect(cmbEntidad, &QComboBox::activated, this, [this] { cmbEntidad_Click(); });
@@ -398,6 +401,8 @@ void FrmCgaSujetos::armoPantalla()
         BtnNo,        BtnSalir};
     for (int i = 1; i < orden.size(); ++i)
         setTabOrder(orden[i - 1], orden[i]);
+    campos_ = orden.mid(orden.indexOf(cmbTipoPersona),
+                        orden.indexOf(txtApynRL) - orden.indexOf(cmbTipoPersona) + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,6 +454,7 @@ void FrmCgaSujetos::Cargo()
         if (!silencio_ && Planilla->isEnabled())
             MuevoDatos();
     });
+    SigoSeleccion(Planilla, this, [this](int fila) { EligoFila(fila); });
     buscador_ = new BuscadorGrilla(
         *sesion_.BaseLocal, Planilla, modelo_, sujetos::PartesGrilla(),
         [this] { return sesion_.contexto.ParametrosDeclaracion(); },
@@ -475,33 +481,50 @@ void FrmCgaSujetos::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    // Activation: the grid's current row into the fields.
+    // Activation: the grid's current row into the fields, and the search box ready for what
+    // the user types first. (Back from a detail screen the grid takes the focus again.)
     vuelvoALaGrilla(filaActual());
+    if (buscador_)
+        buscador_->txtBuscar->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmCgaSujetos::reject()
 {
-    // Escape (and a close asked by the window system, which comes here) leaves the screen
-    // only where Salir could; an entry in progress is kept.
+    // Escape in browse mode and a close asked by the window system come here. The screen
+    // is left where Salir could leave it, and in the middle of an entry once the user
+    // agrees to lose what was typed; while a delete is being confirmed it stays.
+    if (modo_ != Modo::Consulta) {
+        if (!BtnNo->isVisible() || !BtnNo->isEnabled() || !cambios_->PuedoDejar())
+            return;
+        BtnNo_Click();
+    }
     if (modo_ == Modo::Consulta && BtnSalir->isVisible() && BtnSalir->isEnabled())
         QDialog::reject();
 }
 
 void FrmCgaSujetos::keyPressEvent(QKeyEvent* e)
 {
+    // The keys that reach the screen are those its controls leave: Enter on a button runs
+    // the button itself, a CUIT or date entry keeps an Enter it refuses.
+    if (EsIntro(e) || EsAtajoAceptar(e)) {
+        e->accept();
+        // On the grid or the search box Enter starts nothing.
+        if (modo_ == Modo::Consulta || !BtnSi->isVisible() || !BtnSi->isEnabled())
+            return;
+        if (EsAtajoAceptar(e) || AvanzoConIntro(campos_) == Intro::Ultimo)
+            BtnSi_Click();
+        return;
+    }
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter runs the button that has the focus (the button handles it itself) and
-        // nothing else: on the grid or in a field it runs no default button.
-        e->accept();
+        e->accept();  // with Alt or Shift+Ctrl: nothing
         return;
     case Qt::Key_Escape:
         // Escape cancels an entry as Cancelar does; in browse mode it leaves (reject).
         e->accept();
         if (modo_ != Modo::Consulta) {
-            if (BtnNo->isVisible() && BtnNo->isEnabled())
-                BtnNo_Click();
+            DejoEntrada();
             return;
         }
         reject();
@@ -801,6 +824,7 @@ void FrmCgaSujetos::BtnAgregar_Click()
     cmbTipoPersona->setCurrentIndex(-1);
     cmbTipoPersona->setFocus(Qt::OtherFocusReason);
     Planilla->setEnabled(false);
+    cambios_->Empiezo();
 }
 
 void FrmCgaSujetos::BtnModificar_Click()
@@ -816,6 +840,7 @@ void FrmCgaSujetos::BtnModificar_Click()
     MuevoDatos();
     cmbTipoPersona->setFocus(Qt::OtherFocusReason);
     Planilla->setEnabled(false);
+    cambios_->Empiezo();
 }
 
 void FrmCgaSujetos::BtnEliminar_Click(bool todos)
@@ -1021,6 +1046,45 @@ void FrmCgaSujetos::BtnNo_Click()
     LimpioFormulario(this);
     ModoConsulta(fila);
     vuelvoALaGrilla(filaActual());
+}
+
+void FrmCgaSujetos::DejoEntrada()
+{
+    if (modo_ == Modo::Consulta || !BtnNo->isVisible() || !BtnNo->isEnabled())
+        return;
+    if (cambios_->PuedoDejar())
+        BtnNo_Click();
+}
+
+void FrmCgaSujetos::EligoFila(int fila)
+{
+    if (silencio_ || !modelo_)
+        return;
+    // In the middle of an entry another subject is shown once the user agrees to lose what
+    // was typed, as Cancelar leaves it; while the grid is out of use otherwise (a delete being
+    // confirmed) the selection goes back: the fields keep naming the subject asked about.
+    const bool navegando = modo_ == Modo::Consulta && Planilla->isEnabled() &&
+                           !BtnAgregar->isHidden() && BtnAgregar->isEnabled();
+    const bool enEntrada = modo_ != Modo::Consulta && !BtnNo->isHidden() && BtnNo->isEnabled();
+    if (!navegando && !(enEntrada && cambios_->PuedoDejar())) {
+        const Silencio silencio(silencio_);
+        SeleccionoActual(Planilla);
+        return;
+    }
+    if (enEntrada) {
+        const qint64 numero = buscador_->Numero(fila);
+        BtnNo_Click();
+        fila = buscador_->Busco(numero);
+        if (fila < 0)
+            return;
+    }
+    {
+        const Silencio silencio(silencio_);
+        Planilla->selectionModel()->setCurrentIndex(
+            modelo_->index(fila, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    MuevoDatos();
 }
 
 void FrmCgaSujetos::BtnDetallar_Click(bool colocaciones)

@@ -11,8 +11,13 @@
 //
 // Use: construct it over the session and call Inicializo, which returns when the user leaves
 // with Salir or Escape. A modal dialog without window buttons and of fixed size, hidden while
-// a detail screen is open. Keys: Enter runs only the button that has the focus; Escape
-// cancels an entry as Cancelar does and, in browse mode, leaves the screen.
+// a detail screen is open. The search box has the focus when the screen opens. Keys
+// (entry/ui/TecladoEntrada.h): Enter in a field goes on to the next field and on the last
+// one accepts, Ctrl+Intro accepts from any field, Enter on a button runs that button and on
+// the grid nothing; Escape cancels an entry as Cancelar does and, in browse mode, leaves the
+// screen. Leaving an add or a modify whose data changed (Cancelar, Escape, a close asked by
+// the window system, another subject chosen) asks "¿Descarta los datos ingresados?" first.
+// The fields show the subject selected in the grid, however it was selected.
 //
 // Ownership: the screen owns its widgets, the grid's model and its rule engine; it points at
 // the session (run context, BaseLocal, BaseTablas, status panel), which must outlive it.
@@ -45,6 +50,7 @@ class QVBoxLayout;
 namespace quelnor {
 
 class BuscadorGrilla;
+class CambiosEntrada;
 class CuitEdit;
 class ExcepcionesCuit;
 class FechaEdit;
@@ -102,6 +108,10 @@ private:
     void BtnEliminar_Click(bool todos);
     void BtnSi_Click();
     void BtnNo_Click();
+    // Cancelar, Escape: the entry is left once the user agrees to lose what was typed.
+    void DejoEntrada();
+    // The grid's selection moved to `fila` without it being made current.
+    void EligoFila(int fila);
     void BtnDetallar_Click(bool colocaciones);
     void BtnCopiar_Click();
     // Whether the active declaration takes copied subjects: with movements, not generated.
@@ -115,6 +125,8 @@ private:
     Sesion& sesion_;
     std::unique_ptr<ExcepcionesCuit> excepciones_;
     std::unique_ptr<MotorValidacion> motor_;
+    std::unique_ptr<CambiosEntrada> cambios_;
+    QList<QWidget*> campos_;  // the fields, in the order Tab and Enter follow
     ModeloConsulta* modelo_ = nullptr;
     BuscadorGrilla* buscador_ = nullptr;
     QVBoxLayout* zonaGrilla_ = nullptr;

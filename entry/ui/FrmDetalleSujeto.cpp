@@ -39,7 +39,8 @@ FrmDetalleSujeto::FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const 
     : QDialog(parent),
       sesion_(sesion),
       motor_(*sesion.BaseTablas, sesion.contexto, &Reloj::hoy),
-      titulo_(titulo)
+      titulo_(titulo),
+      cambios_(this, separadores_)
 {
     setObjectName(nombre);
     // Modal, of fixed size, without minimise, maximise or close boxes.
@@ -124,12 +125,13 @@ void FrmDetalleSujeto::completoPantalla(QVBoxLayout* izquierda,
     BtnSi = boton("BtnSi", "Aceptar");
     BtnNo = boton("BtnNo", "Cancelar");
     BtnSale = boton("BtnSale", "Salir");
+    BtnSi->setProperty(kPropiedadAtajo, kAtajoAceptar);
     connect(BtnAgregar, &QPushButton::clicked, this, [this] { BtnAgregar_Click(); });
     connect(BtnModificar, &QPushButton::clicked, this, [this] { BtnModificar_Click(); });
     connect(BtnEliminar, &QPushButton::clicked, this, [this] { BtnEliminar_Click(); });
     connect(btnTodos, &QPushButton::clicked, this, [this] { btnTodos_Click(); });
     connect(BtnSi, &QPushButton::clicked, this, [this] { BtnSi_Click(); });
-    connect(BtnNo, &QPushButton::clicked, this, [this] { termino(); });
+    connect(BtnNo, &QPushButton::clicked, this, [this] { DejoEntrada(); });
     connect(BtnSale, &QPushButton::clicked, this, [this] { accept(); });
 
     auto* botones = new QVBoxLayout;
@@ -146,6 +148,7 @@ void FrmDetalleSujeto::completoPantalla(QVBoxLayout* izquierda,
     principal->addLayout(botones);
     principal->setSizeConstraint(QLayout::SetFixedSize);
 
+    campos_ = QList<QWidget*>(campos.begin(), campos.end());
     std::vector<QWidget*> orden{Planilla};
     orden.insert(orden.end(), campos);
     orden.insert(orden.end(),
@@ -189,6 +192,7 @@ void FrmDetalleSujeto::creoModelo(const registros::PartesGrilla& partes, const Q
         if (!silencio_ && Planilla->isEnabled())
             MuevoDatos();
     });
+    SigoSeleccion(Planilla, this, [this](int fila) { EligoFila(fila); });
 
     // The search box above the grid.
     buscador_ = new BuscadorGrilla(
@@ -226,9 +230,11 @@ void FrmDetalleSujeto::Preparo()
     RotulosExtra();
     // Each subject's records are shown from scratch: no search, the stored order.
     buscador_->Reinicio();
-    // Activation: browse mode and the grid's first row in the fields.
+    // Activation: browse mode and the grid's first row in the fields; the search box takes
+    // what the user types first.
     ModoConsulta();
     vuelvoALaGrilla();
+    buscador_->txtBuscar->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmDetalleSujeto::Arranque()
@@ -328,6 +334,7 @@ void FrmDetalleSujeto::BtnAgregar_Click()
     HabilitoFormulario(this, true);
     cmbTipo->setCurrentIndex(-1);
     cmbTipo->setFocus(Qt::OtherFocusReason);
+    cambios_.Empiezo();
 }
 
 void FrmDetalleSujeto::BtnModificar_Click()
@@ -345,6 +352,46 @@ void FrmDetalleSujeto::BtnModificar_Click()
     HabilitoFormulario(this, true);  // the fields already show the row
     AjustoAlModificar();
     cmbTipo->setFocus(Qt::OtherFocusReason);
+    cambios_.Empiezo();
+}
+
+void FrmDetalleSujeto::DejoEntrada()
+{
+    if (modo_ == Modo::Consulta || !BtnNo->isVisible() || !BtnNo->isEnabled())
+        return;
+    if (cambios_.PuedoDejar())
+        termino();
+}
+
+void FrmDetalleSujeto::EligoFila(int fila)
+{
+    if (silencio_)
+        return;
+    // In the middle of an entry another record is shown once the user agrees to lose what
+    // was typed, as Cancelar leaves it; while the grid is out of use otherwise (a delete being
+    // confirmed) the selection goes back: the fields keep showing the record asked about.
+    const bool navegando = modo_ == Modo::Consulta && Planilla->isEnabled() &&
+                           !BtnAgregar->isHidden() && BtnAgregar->isEnabled();
+    const bool enEntrada = modo_ != Modo::Consulta && !BtnNo->isHidden() && BtnNo->isEnabled();
+    if (!navegando && !(enEntrada && cambios_.PuedoDejar())) {
+        const Silencio silencio(silencio_);
+        SeleccionoActual(Planilla);
+        return;
+    }
+    if (enEntrada) {
+        const qint64 numero = buscador_->Numero(fila);
+        termino();
+        fila = buscador_->Busco(numero);
+        if (fila < 0)
+            return;
+    }
+    {
+        const Silencio silencio(silencio_);
+        Planilla->selectionModel()->setCurrentIndex(
+            modelo_->index(fila, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    MuevoDatos();
 }
 
 void FrmDetalleSujeto::BtnEliminar_Click()
@@ -455,19 +502,27 @@ void FrmDetalleSujeto::showEvent(QShowEvent* evento)
 
 void FrmDetalleSujeto::keyPressEvent(QKeyEvent* evento)
 {
+    // The keys that reach the screen are those its controls leave: Enter on a button runs
+    // the button itself, a date entry keeps an Enter it refuses.
+    if (EsIntro(evento) || EsAtajoAceptar(evento)) {
+        evento->accept();
+        // On the grid or the search box Enter starts nothing.
+        if (modo_ == Modo::Consulta || !BtnSi->isVisible() || !BtnSi->isEnabled())
+            return;
+        if (EsAtajoAceptar(evento) || AvanzoConIntro(campos_) == Intro::Ultimo)
+            BtnSi_Click();
+        return;
+    }
     switch (evento->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter runs the button that has the focus (the button handles it itself) and
-        // nothing else: on the grid or in a field it runs no default button.
-        evento->accept();
+        evento->accept();  // with Alt or Shift+Ctrl: nothing
         return;
     case Qt::Key_Escape:
         // Escape cancels an entry as Cancelar does; in browse mode it leaves as Salir does.
         evento->accept();
         if (modo_ != Modo::Consulta) {
-            if (BtnNo->isVisible() && BtnNo->isEnabled())
-                termino();
+            DejoEntrada();
             return;
         }
         reject();
@@ -479,8 +534,14 @@ void FrmDetalleSujeto::keyPressEvent(QKeyEvent* evento)
 
 void FrmDetalleSujeto::reject()
 {
-    // Escape in browse mode, and a close asked by the window system, leave the screen only
-    // where Salir could; an entry in progress is kept.
+    // Escape in browse mode and a close asked by the window system come here. The screen
+    // is left where Salir could leave it, and in the middle of an entry once the user
+    // agrees to lose what was typed; while a delete is being confirmed it stays.
+    if (modo_ != Modo::Consulta) {
+        if (!BtnNo->isVisible() || !BtnNo->isEnabled() || !cambios_.PuedoDejar())
+            return;
+        termino();
+    }
     if (modo_ == Modo::Consulta && BtnSale->isVisible() && BtnSale->isEnabled())
         accept();
 }

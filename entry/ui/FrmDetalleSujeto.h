@@ -8,9 +8,14 @@
 //
 // This class holds the browse, add and modify states (Modo) and the passage between them,
 // the grid and its model, the picture buttons with their showing and enabling, the keyboard
-// (Enter runs only the button that has the focus; Escape cancels an entry as "Cancelar"
-// does and in browse mode leaves as "Salir" does), the start-up sequence and the plumbing of
-// accepting, cancelling, deleting one record and deleting all. The screen supplies its
+// (entry/ui/TecladoEntrada.h: Enter in a field goes on to the next field and on the last one
+// accepts, Ctrl+Intro accepts from any field, Enter on a button runs that button and on the
+// grid nothing; Escape cancels an entry as "Cancelar" does and in browse mode leaves as
+// "Salir" does), the question before typed data are lost ("¿Descarta los datos
+// ingresados?" on Cancelar, Escape, a close asked by the window system or another record
+// chosen in the middle of a changed entry), the fields following the record selected in the
+// grid however it was selected, the search box focused when the screen opens, the start-up
+// sequence and the plumbing of accepting, cancelling, deleting one record and deleting all. The screen supplies its
 // fields, their layout, what is validated, saved and deleted (through its entry/core data
 // access), and the messages that are its own.
 //
@@ -34,6 +39,7 @@
 #include "entry/core/VistaGrilla.h"
 #include "entry/ui/CamposEntrada.h"
 #include "entry/ui/Modo.h"
+#include "entry/ui/TecladoEntrada.h"
 #include "validation/MotorValidacion.h"
 
 #include <QDialog>
@@ -162,8 +168,12 @@ private:
     void BtnEliminar_Click();
     void btnTodos_Click();
     void BtnSi_Click();
+    void DejoEntrada();
+    void EligoFila(int fila);
 
     QString titulo_;
+    CambiosEntrada cambios_;
+    QList<QWidget*> campos_;  // the fields, in the order Tab and Enter follow
     QString consulta_;  // the grid's query
 };
 

@@ -136,7 +136,7 @@ public:
     {
         if (!activa())
             return;
-        if (auto rechazo = FormateoDetalle(tipo, st, numero, buffer_)) {
+        if (auto rechazo = FormateoDetalle(tipo, st, numero, buffer_, &salida_->totales)) {
             salida_->rechazo = *rechazo;
             return;
         }
@@ -163,7 +163,8 @@ private:
 };
 
 // Walks one record table of the declaration, its NIF column only, or every column of its
-// record when the records are being written too.
+// record when the records are being written too. `f` gets each NIF and the row's place in
+// the walk (from 1, in the order the records were entered).
 template <typename F>
 qint64 RecorroNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucion& ctx,
                    Escritura* escritura, F&& f)
@@ -202,7 +203,8 @@ qint64 RecorroNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucio
         }
         ++filas;
         const std::string_view nif = st.utf8View(columna);
-        f(reinterpret_cast<const unsigned char*>(nif.data() ? nif.data() : ""), int(nif.size()));
+        f(reinterpret_cast<const unsigned char*>(nif.data() ? nif.data() : ""), int(nif.size()),
+          filas);
         if (completa)
             escritura->fila(tipo, st, filas);
     }
@@ -213,8 +215,25 @@ qint64 RecorroNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecucio
 
 struct Faltante {
     std::string clave;
-    QString nif;  // trimmed, as the finding shows it
+    QString nif;       // trimmed, as the finding shows it
+    QString guardado;  // as stored
+    qint64 fila = 0;   // its place among the declaration's records of its kind
 };
+
+// What a finding about one record points at: the record's NIF, and the record named by its
+// kind and place ("Retribución N° 3 · NIF: «X1»").
+Evidencia EvidenciaRegistro(TipoDetalle tipo, qint64 fila, const QString& nif)
+{
+    const QString tipoRegistro = tipo == TipoDetalle::Sujeto ? QStringLiteral("Sujeto No Residente")
+                                 : tipo == TipoDetalle::Retribucion ? QStringLiteral("Retribución")
+                                                                    : QStringLiteral("Colocación");
+    Evidencia e;
+    e.campo = QStringLiteral("NIF");
+    e.valor = nif;
+    e.texto = tipoRegistro + QStringLiteral(" N° ") + QString::number(fila) +
+              QStringLiteral(" · NIF: «") + nif + u'»';
+    return e;
+}
 
 // Rows of a detail table whose NIF names no subject, in NIF order (the order of their keys,
 // db::ClaveNif; rows of one NIF keep the order they were read in). The subjects they name
@@ -224,14 +243,14 @@ qint64 ControloNifs(db::Database& local, TipoDetalle tipo, const ContextoEjecuci
 {
     std::string clave;
     const qint64 filas =
-        RecorroNifs(local, tipo, ctx, escritura, [&](const unsigned char* p, int n) {
+        RecorroNifs(local, tipo, ctx, escritura, [&](const unsigned char* p, int n, qint64 fila) {
             db::ClaveNifUtf8(Texto(p, n), clave);
             const int64_t i = sujetos.busco(clave);
             if (i >= 0) {
                 sujetos.marco(uint32_t(i));
             } else {
-                faltantes.push_back(
-                    {clave, SinBlancos(QString::fromUtf8(reinterpret_cast<const char*>(p), n))});
+                const QString guardado = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+                faltantes.push_back({clave, SinBlancos(guardado), guardado, fila});
             }
         });
     std::stable_sort(faltantes.begin(), faltantes.end(),
@@ -276,11 +295,16 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
             lista.GraboError(0, mensaje);
             r.aprobado = false;
         };
+        auto hallazgoRegistro = [&](const QString& mensaje, TipoDetalle tipo, qint64 fila,
+                                    const QString& nif) {
+            lista.GraboError(double(fila), mensaje, EvidenciaRegistro(tipo, fila, nif));
+            r.aprobado = false;
+        };
 
         ConjuntoNif sujetos;
         std::string clave;
         r.cantidades.sujetos = RecorroNifs(local, TipoDetalle::Sujeto, ctx, &escritura,
-                                           [&](const unsigned char* p, int n) {
+                                           [&](const unsigned char* p, int n, qint64) {
                                                db::ClaveNifUtf8(Texto(p, n), clave);
                                                sujetos.agrego(clave);
                                            });
@@ -291,7 +315,8 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
         r.cantidades.retribuciones =
             ControloNifs(local, TipoDetalle::Retribucion, ctx, &escritura, sujetos, faltantes);
         for (const Faltante& f : faltantes)
-            hallazgo(QStringLiteral("NIF (") + f.nif + kNifRetribucionInexistente);
+            hallazgoRegistro(QStringLiteral("NIF (") + f.nif + kNifRetribucionInexistente,
+                             TipoDetalle::Retribucion, f.fila, f.guardado);
 
         const bool febrero = ctx.FebreroPosterior2013();
         if (!febrero) {
@@ -304,7 +329,8 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
                 ControloNifs(local, TipoDetalle::Colocacion, ctx, &escritura, sujetos, faltantes);
             if (r.cantidades.colocaciones > 0) {
                 for (const Faltante& f : faltantes)
-                    hallazgo(QStringLiteral("NIF (") + f.nif + kNifColocacionInexistente);
+                    hallazgoRegistro(QStringLiteral("NIF (") + f.nif + kNifColocacionInexistente,
+                                     TipoDetalle::Colocacion, f.fila, f.guardado);
             } else if (!pregunta || !pregunta()) {
                 hallazgo(kDecidioNoGenerar);
             }
@@ -315,12 +341,14 @@ ResultadoControl ControloGeneracion(const ContextoEjecucion& ctx, db::Database& 
         // Each subject needs operations; only looked at when nothing else was found.
         if (r.aprobado && !sujetos.todosMarcados()) {
             RecorroNifs(local, TipoDetalle::Sujeto, ctx, nullptr,
-                        [&](const unsigned char* p, int n) {
+                        [&](const unsigned char* p, int n, qint64 fila) {
                             db::ClaveNifUtf8(Texto(p, n), clave);
                             const int64_t i = sujetos.busco(clave);
                             if (i >= 0 && !sujetos.marcado(uint32_t(i))) {
-                                hallazgo(kSujetoSinOperaciones +
-                                         QString::fromUtf8(reinterpret_cast<const char*>(p), n));
+                                const QString nif =
+                                    QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+                                hallazgoRegistro(kSujetoSinOperaciones + nif, TipoDetalle::Sujeto,
+                                                 fila, nif);
                             }
                         });
         }

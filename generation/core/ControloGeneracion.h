@@ -53,6 +53,7 @@ struct SalidaDetalle {
     QIODevice* destino = nullptr;
     QString rechazo;  // the first value the file cannot carry (nothing is written after it)
     QString error;    // the device could not be written
+    TotalesDetalle totales;  // the amounts of the records written (EscritorPresentacion.h)
 };
 
 ResultadoControl ControloGeneracion(const ContextoEjecucion& contexto, db::Database& local,

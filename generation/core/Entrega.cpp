@@ -4,9 +4,21 @@
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quelnor::generacion {
+
+QString TextoFinEntrega(const QString& archivoSoporte, const QString& pdfFormulario)
+{
+    const QFileInfo soporte(archivoSoporte);
+    QString t = kFinCorrecto + QStringLiteral("\r\n\r\nArchivo a presentar: ") +
+                soporte.fileName() + QStringLiteral("\r\nCarpeta: ") +
+                QDir::toNativeSeparators(ConSeparador(soporte.absolutePath()));
+    if (!pdfFormulario.isEmpty())
+        t += QStringLiteral("\r\nFormulario F.4500: ") + QDir::toNativeSeparators(pdfFormulario);
+    return t;
+}
 
 ResultadoEntrega EntregoSoporte(const ContextoEjecucion& ctx, const PedidoEntrega& pedido)
 {

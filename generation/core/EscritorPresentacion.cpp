@@ -3,6 +3,7 @@
 #include "generation/core/ContenidoVersion.h"
 
 #include "base/ContextoEjecucion.h"
+#include "base/DisenioPresentacion.h"
 #include "base/Importes.h"
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,8 @@
 namespace quelnor::generacion {
 
 namespace {
+
+using presentacion::Forma;
 
 // Windows-1252 byte of every character of the basic plane, taken once from the program's
 // shared conversion. Control characters (C0, DEL and the C1 range) become a blank as well.
@@ -41,14 +45,6 @@ const std::array<char, 0x10000>& tablaBytes()
     }();
     return tabla;
 }
-
-enum class Tipo { Texto, Codigo, Importe };
-
-struct Campo {
-    Tipo tipo;
-    int ancho;
-    const char* nombre;  // as the user knows the field, for the refusal message
-};
 
 enum class Falla { Ninguna, Excede, Negativo, NoNumerico };
 
@@ -170,7 +166,8 @@ public:
         }
     }
 
-    Falla importe(db::ValueView v)
+    // Hundredths, `ancho` digits with leading zeros; `centavos` gets the number written.
+    Falla importe(db::ValueView v, int ancho, qint64& escrito)
     {
         double d = 0;
         switch (v.type()) {
@@ -196,9 +193,10 @@ public:
             return Falla::NoNumerico;
         if (centavos <= -0.5)
             return Falla::Negativo;
-        if (centavos >= 999999999999999.5)
+        if (centavos >= kPotencias[ancho] - 0.5)
             return Falla::Excede;
-        ceros(quint64(std::llround(centavos)), 15);
+        escrito = std::llround(centavos);
+        ceros(quint64(escrito), ancho);
         return Falla::Ninguna;
     }
 
@@ -208,96 +206,90 @@ private:
     std::string& buf_;
 };
 
-// The record layouts: the selected columns, in the order of the fields.
+// A detail record as the writer walks it, taken once from the file's layout: the fields
+// after the record type, each filled by the query's column of the same place.
+struct Campo {
+    Forma forma;
+    int ancho;
+    QString titulo;  // as the user knows the field, for the refusal message
+    qint64 TotalesDetalle::*suma = nullptr;  // the total the amount adds to, if any
+};
+
+// The total each summed amount column adds to.
+qint64 TotalesDetalle::*SumaDe(const QString& columna)
+{
+    static const std::pair<const char*, qint64 TotalesDetalle::*> sumas[] = {
+        {"MontoPesos", &TotalesDetalle::montoPesos},
+        {"ImpuestoRetenido", &TotalesDetalle::impuestoRetenido},
+        {"ValorFinal", &TotalesDetalle::valorFinal},
+        {"ValorRenta", &TotalesDetalle::valorRenta},
+        {"ValorDividendos", &TotalesDetalle::valorDividendos},
+        {"ValorOtrasRentas", &TotalesDetalle::valorOtrasRentas}};
+    for (const auto& [nombre, suma] : sumas) {
+        if (columna == QLatin1String(nombre))
+            return suma;
+    }
+    return nullptr;
+}
+
+void Sumo(qint64& total, qint64 valor)
+{
+    if (__builtin_add_overflow(total, valor, &total))
+        total = std::numeric_limits<qint64>::max();
+}
+
 struct Registro {
-    const char* tipo;      // "02", "03", "04"
-    const char* consulta;  // filter appended
-    int columnaNif;
+    std::string tipo;  // the record type's fixed text: "02", "03", "04"
+    QString nombre;
+    QString consulta;  // the filter is appended
+    int columnaNif = 0;
     std::vector<Campo> campos;
 };
 
-const Registro& registro02()
+presentacion::TipoRegistro TipoRegistroDe(TipoDetalle t)
 {
-    static const Registro r{
-        "02",
-        "SELECT TipoPersona, NIF, ApynRsoc, TipoDoc_Ent, NroDoc_Descripcion, PaisExpidio, "
-        "Nacionalidad, PaisResidencia, EstadoProvincia, CiudadLocalidad, Direccion, "
-        "LugarNacimiento_Constitucion, FechaNacimiento_Constitucion, ResidenciaTributaria, CDI, "
-        "ApynRepresentante, CUITRepresentante FROM R2_Sujetos WHERE ",
-        1,
-        {{Tipo::Codigo, 1, "Tipo Persona"},
-         {Tipo::Texto, 20, nullptr},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Codigo, 2, "Tipo de Documento / Tipo de Entidad"},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Codigo, 3, "País que lo Expidió"},
-         {Tipo::Codigo, 3, "Nacionalidad Actual"},
-         {Tipo::Codigo, 3, "País de Residencia"},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Texto, 50, nullptr},
-         {Tipo::Codigo, 3, "Lugar de Nacimiento / Lugar de Constitución"},
-         {Tipo::Codigo, 8, "Fecha de Nacimiento / Fecha de Constitución"},
-         {Tipo::Codigo, 3, "Residencia Tributaria"},
-         {Tipo::Codigo, 11, "Clave de Identificación (CDI)"},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Codigo, 11, "CUIT del Representante Legal"}}};
-    return r;
+    switch (t) {
+    case TipoDetalle::Sujeto:
+        return presentacion::TipoRegistro::R02;
+    case TipoDetalle::Retribucion:
+        return presentacion::TipoRegistro::R03;
+    default:
+        return presentacion::TipoRegistro::R04;
+    }
 }
 
-const Registro& registro03()
+Registro Armo(TipoDetalle t)
 {
-    // The currency is a three-letter code written as stored; as a text field it keeps its
-    // three positions even when stored shorter.
-    static const Registro r{
-        "03",
-        "SELECT NIF, TipoRetribucion, FechaPago, MontoPesos, TipoMoneda, MontoMonedaOriginal, "
-        "ImpuestoRetenido, DenominacionEntidad, TipoCuenta, NumeroCuenta, PaisDestino "
-        "FROM R3_Retribuciones WHERE ",
-        0,
-        {{Tipo::Texto, 20, nullptr},
-         {Tipo::Codigo, 3, "Tipo de Retribución, Ganancia o Enriquecimiento pagado"},
-         {Tipo::Codigo, 8, "Fecha de Pago"},
-         {Tipo::Importe, 15, "Monto en Pesos"},
-         {Tipo::Texto, 3, nullptr},
-         {Tipo::Importe, 15, "Monto en Moneda Original"},
-         {Tipo::Importe, 15, "Impuesto a las Ganancias Retenido"},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Codigo, 3, "País cuenta de destino"}}};
-    return r;
-}
-
-const Registro& registro04()
-{
-    static const Registro r{
-        "04",
-        "SELECT NIF, TipoInversion, DescripcionTenencia, DetalleOtrosActivos, "
-        "ClaveIdentificacionInversion, ValorFinal, ValorRenta, ValorDividendos, "
-        "ValorOtrasRentas FROM R4_Colocaciones WHERE ",
-        0,
-        {{Tipo::Texto, 20, nullptr},
-         {Tipo::Codigo, 2, "Tipo Inversión o Cuenta"},
-         {Tipo::Codigo, 2, "Descripción Tenencia y/o Custodia de Valores"},
-         {Tipo::Texto, 25, nullptr},
-         {Tipo::Texto, 30, nullptr},
-         {Tipo::Importe, 15, "Valor Final"},
-         {Tipo::Importe, 15, "Valor Renta"},
-         {Tipo::Importe, 15, "Valor Dividendos"},
-         {Tipo::Importe, 15, "Valor Otras Rentas"}}};
+    const presentacion::DisenioRegistro& d = presentacion::DisenioDe(TipoRegistroDe(t));
+    Registro r;
+    r.tipo = d.campos[presentacion::kCampoTipo].fijo.toStdString();
+    r.nombre = d.nombre;
+    QStringList columnas;
+    for (std::size_t i = presentacion::kPrimerCampoDetalle; i < d.campos.size(); ++i) {
+        const presentacion::CampoPresentacion& c = d.campos[i];
+        const QString columna = QString::fromLatin1(c.columna);
+        if (columna == QStringLiteral("NIF"))
+            r.columnaNif = int(columnas.size());
+        columnas << columna;
+        r.campos.push_back({c.forma, c.ancho, c.titulo, SumaDe(columna)});
+    }
+    r.consulta = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM ") + QString::fromLatin1(d.tabla) +
+                 QStringLiteral(" WHERE ");
     return r;
 }
 
 const Registro& registro(TipoDetalle t)
 {
+    static const std::array<Registro, 3> registros = {
+        Armo(TipoDetalle::Sujeto), Armo(TipoDetalle::Retribucion), Armo(TipoDetalle::Colocacion)};
     switch (t) {
     case TipoDetalle::Sujeto:
-        return registro02();
+        return registros[0];
     case TipoDetalle::Retribucion:
-        return registro03();
+        return registros[1];
     default:
-        return registro04();
+        return registros[2];
     }
 }
 
@@ -325,14 +317,15 @@ QString mensajeFalla(Falla f, const Registro& r, const Campo& c, qint64 numero,
                      const db::Statement& st, int col)
 {
     const QString que = QStringLiteral("El campo \"%1\" del registro %2 número %3 (NIF %4)")
-                            .arg(QString::fromUtf8(c.nombre), QString::fromLatin1(r.tipo))
+                            .arg(c.titulo, r.nombre)
                             .arg(numero)
                             .arg(textoNif(st, r.columnaNif));
     QString porque;
     switch (f) {
     case Falla::Excede:
-        porque = c.tipo == Tipo::Importe
-                     ? QStringLiteral(" tiene un importe que no cabe en 15 dígitos: %1.")
+        porque = c.forma == Forma::Importe
+                     ? QStringLiteral(" tiene un importe que no cabe en ") +
+                           QString::number(c.ancho) + QStringLiteral(" dígitos: %1.")
                      : QStringLiteral(" tiene un valor que no cabe en ") +
                            QString::number(c.ancho) + QStringLiteral(" dígitos: %1.");
         break;
@@ -402,43 +395,97 @@ private:
             avance_(porcentaje);
     }
 
+    // A value of the header, record 01 or record 90: a number for a code or a count, a text
+    // for the others.
+    struct Valor {
+        quint64 numero = 0;
+        QString texto;
+    };
+
+    // Writes one of the header, record 01 and record 90 field by field as the file's layout
+    // gives them; `valor` gives each field's value by its place in the record.
+    void registroFijo(presentacion::TipoRegistro tipo, const std::function<Valor(int)>& valor)
+    {
+        const presentacion::DisenioRegistro& r = presentacion::DisenioDe(tipo);
+        for (int i = 0; i < int(r.campos.size()); ++i) {
+            const presentacion::CampoPresentacion& c = r.campos[std::size_t(i)];
+            switch (c.forma) {
+            case Forma::Fijo:
+                linea_.fijo(c.fijo.toStdString());
+                break;
+            case Forma::Codigo:
+            case Forma::Cantidad:
+                linea_.ceros(valor(i).numero, c.ancho);
+                break;
+            case Forma::Verificador: {
+                const QByteArray bytes = AWindows1252(valor(i).texto);
+                linea_.fijo(std::string_view(bytes.constData(), size_t(bytes.size())));
+                break;
+            }
+            default:
+                linea_.texto(valor(i).texto, c.ancho);
+                break;
+            }
+        }
+        fin();
+    }
+
     void cabecera()
     {
-        linea_.fijo("HEAD10 01 01 ");
-        linea_.ceros(quint64(cant_.detalle() + 2), 6);
-        fin();
+        registroFijo(presentacion::TipoRegistro::Cabecera, [&](int) {
+            // Records 01 to 90: the detail records plus 2.
+            return Valor{quint64(cant_.detalle() + 2), {}};
+        });
     }
 
     void registro01()
     {
-        linea_.fijo("01");
-        linea_.ceros(quint64(std::llround(d_.cuit)), 11);
-        linea_.texto(d_.periodo, 6);
-        const QString sec = d_.secuencia.trimmed();
-        linea_.ceros(sec.toULongLong(), 2);
-        linea_.texto(NombreLimpio(d_.nombre), 200);
-        linea_.texto(d_.hora, 6);
-        linea_.fijo("0103");
-        linea_.fijo("010");
-        const QByteArray nro = AWindows1252(d_.nroVerificador);
-        linea_.fijo(std::string_view(nro.constData(), size_t(nro.size())));
-        linea_.fijo("4500");
-        linea_.texto(d_.codigoVersion, 5);
-        linea_.fijo("00");
-        linea_.ceros(quint64(cant_.detalle()), 6);
-        fin();
+        namespace c = presentacion::r01;
+        registroFijo(presentacion::TipoRegistro::R01, [&](int campo) -> Valor {
+            switch (campo) {
+            case c::Cuit:
+                return {quint64(std::llround(d_.cuit)), {}};
+            case c::Periodo:
+                return {0, d_.periodo};
+            case c::Secuencia:
+                return {d_.secuencia.trimmed().toULongLong(), {}};
+            case c::Nombre:
+                return {0, NombreLimpio(d_.nombre)};
+            case c::Hora:
+                return {0, d_.hora};
+            case c::Verificador:
+                return {0, d_.nroVerificador};
+            case c::Version:
+                return {0, presentacion::FormularioYVersion(d_.codigoVersion)};
+            case c::Cantidad:
+                return {quint64(cant_.detalle()), {}};
+            default:
+                return {};
+            }
+        });
     }
 
     void registro90()
     {
-        linea_.fijo("90");
-        linea_.texto(d_.domicilio, 150);
-        linea_.ceros(quint64(cant_.sujetos), 6);
-        linea_.ceros(quint64(cant_.retribuciones), 6);
-        linea_.ceros(quint64(cant_.colocaciones), 6);
-        linea_.texto(d_.fechaPrograma, 20);
-        linea_.texto(d_.fechaGeneracion, 8);
-        fin();
+        namespace c = presentacion::r90;
+        registroFijo(presentacion::TipoRegistro::R90, [&](int campo) -> Valor {
+            switch (campo) {
+            case c::Domicilio:
+                return {0, d_.domicilio};
+            case c::Cantidad02:
+                return {quint64(cant_.sujetos), {}};
+            case c::Cantidad03:
+                return {quint64(cant_.retribuciones), {}};
+            case c::Cantidad04:
+                return {quint64(cant_.colocaciones), {}};
+            case c::FechaPrograma:
+                return {0, d_.fechaPrograma};
+            case c::FechaGeneracion:
+                return {0, d_.fechaGeneracion};
+            default:
+                return {};
+            }
+        });
     }
 
     // The informant's name with LimpioTexto's rule applied character by character: ASCII
@@ -520,7 +567,7 @@ private:
                 const qint64 p = escritos_ * 100 / total_;
                 informo(int(p > 100 ? 100 : p));
             }
-            if (auto rechazo = FormateoDetalle(t, q, numero, buffer_))
+            if (auto rechazo = FormateoDetalle(t, q, numero, buffer_, &res_.totales))
                 return falla(*rechazo);
             ++res_.lineas;
             if (!vuelco())
@@ -557,13 +604,14 @@ private:
             informo(int(leidos * 100 / std::max<qint64>(1, tamanio)));
         }
         res_.lineas += cant_.detalle();
+        res_.totales = d_.totalesDetalle;
         return true;
     }
 
     static QString errorLectura(const Registro& r, const QString& detalle)
     {
         return QStringLiteral("No se pudieron leer los registros %1 de la declaración: %2")
-            .arg(QString::fromLatin1(r.tipo), detalle);
+            .arg(r.nombre, detalle);
     }
 
     QIODevice& salida_;
@@ -585,7 +633,7 @@ private:
 // to find the declaration's rows: the index on (CUIT, Periodo) gives that order without a sort.
 QString ConsultaDetalle(TipoDetalle tipo)
 {
-    return QString::fromLatin1(registro(tipo).consulta) + ContextoEjecucion::FiltroDeclaracion() +
+    return registro(tipo).consulta + ContextoEjecucion::FiltroDeclaracion() +
            QStringLiteral(" ORDER BY rowid");
 }
 
@@ -595,12 +643,13 @@ int ColumnaNifDetalle(TipoDetalle tipo)
 }
 
 std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& st,
-                                       qint64 numero, std::string& salida)
+                                       qint64 numero, std::string& salida,
+                                       TotalesDetalle* totales)
 {
     const Registro& r = registro(tipo);
     const size_t inicio = salida.size();
     Linea linea(salida);
-    linea.fijo(std::string_view(r.tipo, 2));
+    linea.fijo(r.tipo);
     const size_t nCampos = r.campos.size();
     for (size_t i = 0; i < nCampos; ++i) {
         const Campo& c = r.campos[i];
@@ -609,19 +658,24 @@ std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& st
         // is used by this thread only).
         const db::ValueView v = st.view(col);
         Falla f = Falla::Ninguna;
-        switch (c.tipo) {
-        case Tipo::Texto: {
+        switch (c.forma) {
+        case Forma::Codigo:
+        case Forma::Fecha:
+            f = linea.codigo(v, c.ancho);
+            break;
+        case Forma::Importe: {
+            qint64 escrito = 0;
+            f = linea.importe(v, c.ancho, escrito);
+            if (f == Falla::Ninguna && totales && c.suma)
+                Sumo(totales->*c.suma, escrito);
+            break;
+        }
+        default: {
             const std::string_view bytes = v.utf8();
             linea.texto(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
                         c.ancho);
             break;
         }
-        case Tipo::Codigo:
-            f = linea.codigo(v, c.ancho);
-            break;
-        case Tipo::Importe:
-            f = linea.importe(v);
-            break;
         }
         if (f != Falla::Ninguna) {
             salida.resize(inicio);

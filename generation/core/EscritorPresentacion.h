@@ -2,8 +2,9 @@
 
 // The presentation file's content: the header line, record 01 (the informant), the 02
 // (subjects), 03 (retributions) and 04 (placements) records of one declaration and record
-// 90 (closing), each line ended by CR LF, in Windows-1252 bytes. Records have different
-// lengths: 19, 251 + the verification number's length, 270, 174, 141 and 198 bytes.
+// 90 (closing), each line ended by CR LF, in Windows-1252 bytes. Every record is written
+// field by field as the file's layout lists them (base/DisenioPresentacion.h: their order,
+// widths and kinds, and the columns the detail records are read from).
 //
 // Field encodings:
 //   text      left-justified, blank-filled or cut to its width, counted in characters; a
@@ -53,6 +54,18 @@ bool FebreroPosterior2013(const QString& periodo);
 // "00100", or "B0100" for a build whose version label ends in "BETA ".
 QString CodigoVersion(const QString& etiquetaVersion);
 
+// The amounts written, summed in hundredths as the file carries them (each rounded on its
+// own): the retributions' pesos and tax withheld, the placements' four values. A sum past the
+// largest 64-bit number stays at it.
+struct TotalesDetalle {
+    qint64 montoPesos = 0;
+    qint64 impuestoRetenido = 0;
+    qint64 valorFinal = 0;
+    qint64 valorRenta = 0;
+    qint64 valorDividendos = 0;
+    qint64 valorOtrasRentas = 0;
+};
+
 struct DatosPresentacion {
     double cuit = 0;              // the informant's CUIT, also the filter's first value
     QString periodo;              // yyyymm, also the filter's second value (as a number)
@@ -69,12 +82,14 @@ struct DatosPresentacion {
     // The detail records already written, in order, by the checks' own reading of the tables
     // (ControloGeneracion with a detail output); empty: they are read from the database.
     QString archivoDetalle;
+    TotalesDetalle totalesDetalle;  // of those records, summed as they were written
 };
 
 struct ResultadoEscritura {
     bool ok = true;
     QString error;
     qint64 lineas = 0;
+    TotalesDetalle totales;  // of the detail records written
 };
 
 // Writes the whole file to `salida` (open for writing). `avance` receives the percentage of
@@ -93,8 +108,10 @@ QString ConsultaDetalle(TipoDetalle tipo);
 int ColumnaNifDetalle(TipoDetalle tipo);
 // Appends the record of the statement's current row, CR LF included. When a value cannot be
 // written, `salida` is left as it was and the refusal message comes back; `numero` is the
-// row's place among its table's rows, for that message.
+// row's place among its table's rows, for that message. The row's amounts are added to
+// `totales` when given.
 std::optional<QString> FormateoDetalle(TipoDetalle tipo, const db::Statement& fila,
-                                       qint64 numero, std::string& salida);
+                                       qint64 numero, std::string& salida,
+                                       TotalesDetalle* totales = nullptr);
 
 }  // namespace quelnor::generacion

@@ -2,6 +2,7 @@
 
 #include "generation/core/Entrega.h"
 #include "generation/core/Soporte.h"
+#include "generation/core/VersionesPresentadas.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -72,7 +73,10 @@ ResultadoGeneracion GeneroDeclaracion(ContextoEjecucion& ctx, db::Database& loca
             return r;
         }
         if (salida.destino && salida.error.isEmpty() && detalle.flush())
+        {
             opciones.archivoDetalle = detalle.fileName();
+            opciones.totalesDetalle = salida.totales;
+        }
     }
 
     const ResultadoPresentacion p = GeneroPresentacion(ctx, local, r.cantidades, opciones);
@@ -100,6 +104,15 @@ ResultadoGeneracion GeneroDeclaracion(ContextoEjecucion& ctx, db::Database& loca
     entrega.formulario = pedido.formulario;
     const ResultadoEntrega e = EntregoSoporte(ctx, entrega);
     r.archivoSoporte = e.archivoSoporte;
+    // The submission file reached the destination: the filed version was delivered.
+    if (!e.archivoSoporte.isEmpty() && p.idVersion > 0) {
+        try {
+            MarcoEntregada(local, p.idVersion);
+        } catch (const db::DbError& falla) {
+            r.error = falla.message();
+            return r;
+        }
+    }
     if (e.estado != ResultadoEntrega::Estado::Entregada) {
         r.error = e.mensaje;
         return r;

@@ -14,7 +14,8 @@
 //      generation/core/Entrega.h): the operating system's folder is refused; the packaging
 //      routine makes the submission file in the program folder; the summary form is produced
 //      through `formulario` (when given); the submission file is copied to the destination
-//      unless it is the program folder; the system folder is cleaned;
+//      unless it is the program folder; the system folder is cleaned; once the submission
+//      file is at the destination, the filed version is recorded as delivered;
 //   4. without a destination, `formulario` (when given) is called with the presentation
 //      file's path.
 //

@@ -104,6 +104,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
     d.fechaGeneracion = hoy;
     d.cantidades = cant;
     d.archivoDetalle = opciones.archivoDetalle;
+    d.totalesDetalle = opciones.totalesDetalle;
 
     // The filed version, with the file's bytes, and the header's mark land in one transaction
     // that spans the writing: the bytes go into the version's pieces as they go to the file.
@@ -121,9 +122,10 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
                       .arg(e.message());
         return r;
     };
+    VersionPresentada registrada;
     try {
         db::Transaction tx(local);
-        VersionPresentada version;
+        VersionPresentada& version = registrada;
         version.cuit = ctx.CuitContribuyente;
         version.periodo = ctx.PeriodoActivo;
         version.secuencia = ctx.SecuenciaActiva;
@@ -132,8 +134,6 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
         version.archivo = nombre;
         version.cantidades = cant;
         version.conMovimientos = d.conMovimientos;
-        TotalesDeclaracion(local, ctx.CuitContribuyente, ctx.PeriodoActivo, d.conMovimientos,
-                           version);
         RegistroEnCurso registro(local, version, archivo);
         const ResultadoEscritura e =
             EscriboPresentacion(registro.Dispositivo(), local, d, opciones.avance);
@@ -143,6 +143,13 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
             r.error = e.error;
             return r;
         }
+        // The totals of the amounts as the file carries them, summed while they were written.
+        version.montoPesos = e.totales.montoPesos;
+        version.impuestoRetenido = e.totales.impuestoRetenido;
+        version.valorFinal = e.totales.valorFinal;
+        version.valorRenta = e.totales.valorRenta;
+        version.valorDividendos = e.totales.valorDividendos;
+        version.valorOtrasRentas = e.totales.valorOtrasRentas;
         registro.Termino();
         if (!archivo.commit()) {
             r.error = QStringLiteral(
@@ -171,6 +178,7 @@ ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& ctx, db::Database& l
     ctx.ArchivoPresentacion = nombre;
     r.ok = true;
     r.ruta = ruta;
+    r.idVersion = registrada.id;
     return r;
 }
 

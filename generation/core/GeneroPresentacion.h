@@ -45,12 +45,14 @@ struct OpcionesPresentacion {
     // The detail records already written by the checks (DatosPresentacion::archivoDetalle);
     // empty: read from the database.
     QString archivoDetalle;
+    TotalesDetalle totalesDetalle;  // their amounts, summed as they were written
 };
 
 struct ResultadoPresentacion {
     bool ok = false;
     QString error;
     QString ruta;  // the presentation file's full path
+    qint64 idVersion = 0;  // its row in the filed versions (VersionesPresentadas.h)
 };
 
 ResultadoPresentacion GeneroPresentacion(ContextoEjecucion& contexto, db::Database& local,

@@ -8,7 +8,9 @@
 
 namespace quelnor::generacion {
 
-// Findings of ControloGeneracion (error list rows with record number 0).
+// Findings of ControloGeneracion. A finding about one record carries its place among the
+// declaration's records of its kind, in the order they were entered (the entry screens'
+// order), and its NIF as evidence; a finding about the declaration as a whole, record 0.
 inline const QString kSinSujetos = QStringLiteral(
     "No puede generar la presentación porque aún no ha cargado Sujetos No Residentes.");
 // "NIF (" + NIF trimmed + kNifRetribucionInexistente
@@ -38,9 +40,12 @@ inline const QString kPreguntaColocaciones = QStringLiteral(
     "¿No ha efectuado carga de datos en la ventana 'Detallar colocaciones, inversiones o "
     "tenencias'.\rDesea Continuar la generación");
 
-// The title of the findings report.
+// The title of the findings report, and the caption of the screen that shows it (the
+// generation's own, not the import's).
 inline const QString kTituloErroresGeneracion =
     QStringLiteral("Errores detectados en la generación");
+inline const QString kTituloListadoErroresGeneracion =
+    QStringLiteral("Listado de errores de la generación");
 
 // Summary screen FrmGeneracion.
 inline const QString kCaptionGeneracion =
@@ -81,6 +86,19 @@ inline const QString kImprimiendo = QStringLiteral("Imprimiendo formulario ...")
 inline const QString kCopiando =
     QStringLiteral("Copiando presentación al soporte seleccionado ...");
 inline const QString kFinCorrecto = QStringLiteral("El proceso finalizó correctamente.");
+inline const QString kTipCarpeta = QStringLiteral(
+    "Carpeta donde se copia el archivo a presentar: escríbala o elíjala con «...» o en la "
+    "lista de carpetas");
+inline const QString kFaltaCarpeta = QStringLiteral("Debe indicar la carpeta de destino.");
+// %1: the folder as typed
+inline const QString kCarpetaInexistente =
+    QStringLiteral("La carpeta de destino %1 no existe. Elija o cree una carpeta existente.");
+inline const QString kNoSeMarcoEntrega = QStringLiteral(
+    "El archivo se copió, pero no se pudo registrar la entrega en el historial: ");
+
+// kFinCorrecto followed by what was made and where: the submission file, its folder and,
+// when it was written instead of printed, the summary form's PDF.
+QString TextoFinEntrega(const QString& archivoSoporte, const QString& pdfFormulario);
 
 // The failures of the submission medium, by the old file error numbers.
 inline const QString kError52 =

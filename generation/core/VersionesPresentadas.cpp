@@ -16,12 +16,25 @@ namespace quelnor::generacion {
 
 namespace {
 
-const QString kColumnas = QStringLiteral(
-    "Id, CUIT, Periodo, Secuencia, FechaHora, NroVerificador, Archivo, Tamanio, Sha256, "
-    "Sujetos, Retribuciones, Colocaciones, MontoPesos, ImpuestoRetenido, ValorFinal, "
-    "ValorRenta, ValorDividendos, ValorOtrasRentas, ConMovimientos, "
-    "EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
-    "c.Periodo = Presentaciones.Periodo)");
+bool ConEntregada(const db::Database& local)
+{
+    return local.columnNames(QStringLiteral("Presentaciones"))
+        .contains(QStringLiteral("Entregada"), Qt::CaseInsensitive);
+}
+
+// The columns read, Entregada last; a table of an earlier version not yet brought up to date
+// (a file opened read-only) reads as "not known".
+QString Columnas(const db::Database& local)
+{
+    const bool conEntregada = ConEntregada(local);
+    return QStringLiteral(
+               "Id, CUIT, Periodo, Secuencia, FechaHora, NroVerificador, Archivo, Tamanio, "
+               "Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, ImpuestoRetenido, "
+               "ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, ConMovimientos, "
+               "EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
+               "c.Periodo = Presentaciones.Periodo), ") +
+           (conEntregada ? QStringLiteral("Entregada") : QStringLiteral("NULL"));
+}
 
 qint64 Entero(const db::Statement& st, int columna)
 {
@@ -51,6 +64,10 @@ VersionPresentada Fila(const db::Statement& st)
     v.valorOtrasRentas = Entero(st, 17);
     v.conMovimientos = Entero(st, 18) != 0;
     v.periodoExiste = Entero(st, 19) != 0;
+    if (st.value(20).isNull())
+        v.entregada = std::nullopt;
+    else
+        v.entregada = Entero(st, 20) != 0;
     return v;
 }
 
@@ -59,58 +76,13 @@ std::optional<VersionPresentada> Una(db::Database& local, const QString& condici
 {
     if (!local.hasTable(QStringLiteral("Presentaciones")))
         return std::nullopt;
-    db::Statement st = local.prepare(QStringLiteral("SELECT ") + kColumnas +
+    db::Statement st = local.prepare(QStringLiteral("SELECT ") + Columnas(local) +
                                      QStringLiteral(" FROM Presentaciones WHERE ") + condicion);
     st.bindAll(valores);
     if (!st.next())
         return std::nullopt;
     return Fila(st);
 }
-
-}  // namespace
-
-void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo,
-                        bool conMovimientos, VersionPresentada& v)
-{
-    v.montoPesos = v.impuestoRetenido = 0;
-    v.valorFinal = v.valorRenta = v.valorDividendos = v.valorOtrasRentas = 0;
-    if (!conMovimientos)
-        return;
-    // Each amount as the file writes it: hundredths, rounded.
-    const auto centavos = [](const char* columna) {
-        return QStringLiteral("coalesce(sum(CAST(round(%1 * 100) AS INTEGER)), 0)")
-            .arg(QString::fromLatin1(columna));
-    };
-    {
-        db::Statement st =
-            local.prepare(QStringLiteral("SELECT %1, %2 FROM R3_Retribuciones "
-                                         "WHERE CUIT = ? AND Periodo = ?")
-                              .arg(centavos("MontoPesos"), centavos("ImpuestoRetenido")));
-        st.bindAll({cuit, periodo.toDouble()});
-        if (st.next()) {
-            v.montoPesos = Entero(st, 0);
-            v.impuestoRetenido = Entero(st, 1);
-        }
-    }
-    const bool conColocaciones =
-        periodo.right(2) == QStringLiteral("02") && periodo.left(4).toInt() > 2013;
-    if (!conColocaciones)
-        return;
-    db::Statement st = local.prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4 FROM R4_Colocaciones WHERE CUIT = ? AND "
-                       "Periodo = ?")
-            .arg(centavos("ValorFinal"), centavos("ValorRenta"), centavos("ValorDividendos"),
-                 centavos("ValorOtrasRentas")));
-    st.bindAll({cuit, periodo.toDouble()});
-    if (st.next()) {
-        v.valorFinal = Entero(st, 0);
-        v.valorRenta = Entero(st, 1);
-        v.valorDividendos = Entero(st, 2);
-        v.valorOtrasRentas = Entero(st, 3);
-    }
-}
-
-namespace {
 
 // The row first, with an empty Contenido (the bytes go in pieces, ContenidoVersion.h); the
 // size, the digest and the totals are completed once every piece is stored.
@@ -121,8 +93,8 @@ qint64 InsertoFila(db::Database& local, const VersionPresentada& v)
         "INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, NroVerificador, "
         "Archivo, Tamanio, Sha256, Sujetos, Retribuciones, Colocaciones, MontoPesos, "
         "ImpuestoRetenido, ValorFinal, ValorRenta, ValorDividendos, ValorOtrasRentas, "
-        "ConMovimientos, Contenido) VALUES (?, ?, ?, ?, ?, ?, 0, '', ?, ?, ?, 0, 0, 0, 0, 0, 0, "
-        "?, x'')"));
+        "ConMovimientos, Contenido, Entregada) VALUES (?, ?, ?, ?, ?, ?, 0, '', ?, ?, ?, 0, 0, 0, "
+        "0, 0, 0, ?, x'', 0)"));
     ins.bindAll({v.cuit, v.periodo.toDouble(), v.secuencia, v.fechaHora, v.nroVerificador,
                  v.archivo, v.cantidades.sujetos, v.cantidades.retribuciones,
                  v.cantidades.colocaciones, v.conMovimientos ? 1 : 0});
@@ -208,7 +180,7 @@ std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,
     if (!local.hasTable(QStringLiteral("Presentaciones")))
         return versiones;
     db::Statement st = local.prepare(
-        QStringLiteral("SELECT ") + kColumnas +
+        QStringLiteral("SELECT ") + Columnas(local) +
         QStringLiteral(" FROM Presentaciones WHERE CUIT = ? AND (? IS NULL OR Periodo = ?) "
                        "ORDER BY FechaHora DESC, Id DESC"));
     const QVariant p = periodo.isEmpty() ? QVariant() : QVariant(periodo.toDouble());
@@ -228,12 +200,39 @@ std::optional<VersionPresentada> VersionDe(db::Database& local, double cuit, con
 }
 
 std::optional<VersionPresentada> VersionAnterior(db::Database& local, double cuit,
-                                                 const QString& periodo, const QString& secuencia)
+                                                 const QString& periodo, const QString& secuencia,
+                                                 qint64 antesDe)
 {
+    // What was delivered is what the tax authority holds: a generation made after it and
+    // never delivered is no base for a comparison while a delivered one exists.
+    if (auto entregada = !ConEntregada(local) ? std::nullopt : Una(local,
+                             QStringLiteral("CUIT = ? AND Periodo = ? AND Entregada = 1 AND "
+                                            "(Secuencia < ? OR (Secuencia = ? AND Id < ?)) "
+                                            "ORDER BY Secuencia DESC, Id DESC LIMIT 1"),
+                             {cuit, periodo.toDouble(), secuencia, secuencia, antesDe}))
+        return entregada;
     return Una(local,
                QStringLiteral("CUIT = ? AND Periodo = ? AND Secuencia < ? ORDER BY Secuencia "
                               "DESC, Id DESC LIMIT 1"),
                {cuit, periodo.toDouble(), secuencia});
+}
+
+std::optional<VersionPresentada> UltimaEntregada(db::Database& local, double cuit,
+                                                 const QString& periodo,
+                                                 const QString& secuencia)
+{
+    if (!ConEntregada(local))
+        return std::nullopt;
+    return Una(local,
+               QStringLiteral("CUIT = ? AND Periodo = ? AND Secuencia = ? AND Entregada = 1 "
+                              "ORDER BY Id DESC LIMIT 1"),
+               {cuit, periodo.toDouble(), secuencia});
+}
+
+void MarcoEntregada(db::Database& local, qint64 id)
+{
+    db::ActualizoPresentaciones(local);
+    local.exec(QStringLiteral("UPDATE Presentaciones SET Entregada = 1 WHERE Id = ?"), {id});
 }
 
 std::optional<VersionPresentada> UltimaVersion(db::Database& local, double cuit,
@@ -256,7 +255,8 @@ QString ConsultaHistorial()
         "SELECT substr(printf('%06d', CAST(Periodo AS INTEGER)), 5, 2) || '/' || "
         "substr(printf('%06d', CAST(Periodo AS INTEGER)), 1, 4), Secuencia, "
         "substr(FechaHora, 9, 2) || '/' || substr(FechaHora, 6, 2) || '/' || "
-        "substr(FechaHora, 1, 4) || ' ' || substr(FechaHora, 12), NroVerificador, Sujetos, "
+        "substr(FechaHora, 1, 4) || ' ' || substr(FechaHora, 12), NroVerificador, "
+        "CASE Entregada WHEN 1 THEN 'Sí' WHEN 0 THEN 'No' ELSE 'Sin dato' END, Sujetos, "
         "Retribuciones, Colocaciones, CAST(MontoPesos AS INTEGER), "
         "CAST(ImpuestoRetenido AS INTEGER), "
         "CASE WHEN EXISTS (SELECT 1 FROM Cabecera c WHERE c.CUIT = Presentaciones.CUIT AND "
@@ -267,7 +267,8 @@ QString ConsultaHistorial()
 QString FormatoGrillaHistorial()
 {
     return QStringLiteral(
-        " |^Período |^Secuencia |^Fecha y hora        |<Nro. verificador      |>Sujetos |"
+        " |^Período |^Secuencia |^Fecha y hora        |<Nro. verificador      |^Entregada |"
+        ">Sujetos |"
         ">Retribuciones |>Colocaciones |>Monto en pesos    |>Impuesto retenido |"
         "<Observación       ");
 }

@@ -15,7 +15,7 @@
 // having no versions.
 //
 // Ownership: borrows the database for each call.
-// Error contract: RegistroVersion, TotalesDeclaracion and the readers of rows throw
+// Error contract: RegistroVersion, RegistroEnCurso and the readers of rows throw
 // db::DbError; LeoContenido and ExportoVersion never throw and return a Spanish error text
 // (empty on success).
 
@@ -53,13 +53,10 @@ struct VersionPresentada {
     qint64 valorDividendos = 0;
     qint64 valorOtrasRentas = 0;
     bool periodoExiste = true;  // the period's header is still in the database
+    // Whether its submission file reached the destination; nullopt for a version filed
+    // before the program recorded it.
+    std::optional<bool> entregada = false;
 };
-
-// The totals of the declaration's records (retributions' pesos and tax; placements' four
-// values), each amount rounded to hundredths as the file writes it. Placements count only in a
-// February after 2013; a declaration without movements has none.
-void TotalesDeclaracion(db::Database& local, double cuit, const QString& periodo,
-                        bool conMovimientos, VersionPresentada& version);
 
 // A version recorded while its file is written, inside the caller's write transaction: the
 // row is inserted at once (id filled in), and every byte written to Dispositivo() goes on to
@@ -94,9 +91,20 @@ std::vector<VersionPresentada> LeoVersiones(db::Database& local, double cuit,
 // The latest generation of the declaration (period and sequence); nullopt when none.
 std::optional<VersionPresentada> VersionDe(db::Database& local, double cuit, const QString& periodo,
                                            const QString& secuencia);
-// The latest generation of the period's highest sequence below `secuencia`; nullopt when none.
+// What a version of the period's `secuencia` is compared with by default: the last delivered
+// version before it (of a lower sequence, or of the same sequence filed before `antesDe`, the
+// Id of the version being compared); when none was delivered, the latest generation of the
+// highest sequence below `secuencia`. nullopt when there is none.
 std::optional<VersionPresentada> VersionAnterior(db::Database& local, double cuit,
-                                                 const QString& periodo, const QString& secuencia);
+                                                 const QString& periodo, const QString& secuencia,
+                                                 qint64 antesDe = 0);
+// The declaration's (period and sequence) last delivered version; nullopt when none.
+std::optional<VersionPresentada> UltimaEntregada(db::Database& local, double cuit,
+                                                 const QString& periodo,
+                                                 const QString& secuencia);
+
+// Records that the version's submission file reached its destination.
+void MarcoEntregada(db::Database& local, qint64 id);
 // The latest version of the period, whatever its sequence.
 std::optional<VersionPresentada> UltimaVersion(db::Database& local, double cuit,
                                                const QString& periodo);
@@ -105,12 +113,13 @@ std::optional<VersionPresentada> UltimaVersion(db::Database& local, double cuit,
 std::optional<VersionPresentada> VersionPorId(db::Database& local, qint64 id);
 
 // The history grid's query over Presentaciones for the informant (one bound value, the CUIT),
-// newest first: period (mm/yyyy), sequence, date and time, verification number, the three
-// counts, pesos and tax withheld (in hundredths: the screen writes them), "Período eliminado"
-// or empty, and last the row's Id (hidden).
+// newest first: period (mm/yyyy), sequence, date and time, verification number, whether it was
+// delivered ("Sí", "No", or "Sin dato" for a version filed before that was recorded), the
+// three counts, pesos and tax withheld (in hundredths: the screen writes them), "Período
+// eliminado" or empty, and last the row's Id (hidden).
 QString ConsultaHistorial();
-inline constexpr int kColHistorialMontoPesos = 7;
-inline constexpr int kColHistorialImpuesto = 8;
+inline constexpr int kColHistorialMontoPesos = 8;
+inline constexpr int kColHistorialImpuesto = 9;
 // Its header format string (comun/FormatoGrilla.h).
 QString FormatoGrillaHistorial();
 

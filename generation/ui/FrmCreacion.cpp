@@ -116,6 +116,7 @@ bool FrmCreacion::GeneroPresentacion()
     EstadoBarra(sesion_, 2);
     escribiendo_ = false;
     generada_ = r.ok;
+    idVersion_ = r.idVersion;
     error_ = r.error;
     if (!r.ok)
         MensajeError(r.error, this);

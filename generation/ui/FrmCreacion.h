@@ -44,6 +44,8 @@ public:
     bool GeneroPresentacion();
 
     bool generada() const { return generada_; }
+    // The filed version of the file written (0 before that).
+    qint64 idVersion() const { return idVersion_; }
     QString error() const { return error_; }
 
 protected:
@@ -60,6 +62,7 @@ private:
     bool iniciada_ = false;
     bool escribiendo_ = false;
     bool generada_ = false;
+    qint64 idVersion_ = 0;
     QString error_;
 };
 

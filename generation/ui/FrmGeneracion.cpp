@@ -3,6 +3,7 @@
 #include "comun/BarraTitulo.h"
 #include "comun/RutinasComunes.h"
 #include "generation/core/EscritorPresentacion.h"
+#include "generation/core/EstadoGeneracion.h"
 #include "generation/core/TextosGeneracion.h"
 #include "generation/ui/FrmCreacion.h"
 #include "generation/ui/FrmSoportes.h"
@@ -37,12 +38,17 @@ FrmGeneracion::FrmGeneracion(Sesion& sesion, QWidget* parent, AjustesGeneracion 
     negrita.setBold(true);
     Label5->setFont(negrita);
     Label6 = new QLabel(
-        QStringLiteral("Período: ") + ctx.PeriodoActivo + QStringLiteral(" - ") +
+        QStringLiteral("Período: ") + FormatoPeriodo(ctx.PeriodoActivo) + QStringLiteral(" - ") +
             (ctx.SecuenciaActiva == QStringLiteral("00") ? QStringLiteral("Original     ")
                                                          : QStringLiteral("Rectificativa")),
         this);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setFont(negrita);
+    // Whether the declaration was generated already, and delivered.
+    lblEstado = new QLabel(this);
+    lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    lblEstado->setAccessibleName(QStringLiteral("Estado de la declaración"));
+    lblEstado->setWordWrap(true);
 
     Frame1 = new QGroupBox(kDatosGeneracion, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -97,15 +103,28 @@ FrmGeneracion::FrmGeneracion(Sesion& sesion, QWidget* parent, AjustesGeneracion 
     principal->addWidget(lblInformante);
     principal->addWidget(Label5);
     principal->addWidget(Label6);
+    principal->addWidget(lblEstado);
     principal->addSpacing(8);
     principal->addWidget(Frame1);
     principal->addLayout(botones);
     setTabOrder(BtnSi, BtnNo);
 }
 
+void FrmGeneracion::MuestroEstado()
+{
+    try {
+        estado_ = LeoEstadoGeneracion(*sesion_.BaseLocal, sesion_.contexto);
+        lblEstado->setText(QStringLiteral("Estado: ") + TextoEstadoGeneracion(estado_));
+    } catch (const db::DbError& e) {
+        estado_ = {};
+        lblEstado->setText(QStringLiteral("Estado: no se pudo leer (") + e.message() + u')');
+    }
+}
+
 void FrmGeneracion::MuestroCantidades()
 {
     ConfiguroBotones(this);
+    MuestroEstado();
     lblR2->setText(QString::number(cantidades.sujetos));
     lblR3->setText(QString::number(cantidades.retribuciones));
     lblR4->setText(QString::number(cantidades.colocaciones));
@@ -126,6 +145,13 @@ void FrmGeneracion::Inicializo()
 
 void FrmGeneracion::BtnSi_Click()
 {
+    // Generating again gives a new verification number: asked first, No by default.
+    MuestroEstado();
+    if (estado_.generada &&
+        Interaccion::actual().mensaje(this, kTituloGenerarDeNuevo, PreguntaGenerarDeNuevo(estado_),
+                                      Icono::Pregunta,
+                                      Botones::SiNoPorDefectoNo) != Respuesta::Si)
+        return;
     FrmCreacion creacion(sesion_, this, ajustes_);
     creacion.cantidades = cantidades;
     creacion.Inicializo();
@@ -134,7 +160,9 @@ void FrmGeneracion::BtnSi_Click()
         return;
     FrmSoportes soportes(sesion_, this, ajustes_);
     soportes.cantidades = cantidades;
+    soportes.idVersion = creacion.idVersion();
     soportes.Inicializo();
+    MuestroEstado();
 }
 
 }  // namespace quelnor

@@ -1,10 +1,12 @@
 #pragma once
 
 // The summary screen FrmGeneracion ("Generación del Soporte y la Declaración Jurada."): the
-// active informant and period, and the counts of subjects, retributions and (in a February
-// after 2013) placements that the presentation will carry. "Generar" runs the progress
-// screen FrmCreacion and, when the file was written, the submission screen frmSoportes; the
-// summary stays open until "Salir".
+// active informant, the period (mm/yyyy) and whether the declaration was generated or
+// delivered already, and the counts of subjects, retributions and (in a February after 2013)
+// placements that the presentation will carry. "Generar" asks first when the declaration was
+// generated already (naming when, and the verification number), then runs the progress screen
+// FrmCreacion and, when the file was written, the submission screen frmSoportes; the summary
+// stays open until "Salir".
 //
 // The caller sets the counts and calls Inicializo, which returns when the screen closes.
 //
@@ -15,6 +17,7 @@
 
 #include "comun/Sesion.h"
 #include "generation/core/EscritorPresentacion.h"
+#include "generation/core/EstadoGeneracion.h"
 #include "generation/ui/AjustesGeneracion.h"
 
 #include <QDialog>
@@ -42,11 +45,15 @@ public:
 
 private:
     void BtnSi_Click();
+    // Reads the declaration's state again and shows it.
+    void MuestroEstado();
 
     Sesion& sesion_;
     AjustesGeneracion ajustes_;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
+    QLabel* lblEstado = nullptr;
+    generacion::EstadoGeneracion estado_;
     QGroupBox* Frame1 = nullptr;
     QLabel* lblCaptionR4 = nullptr;
     QLabel* lblR2 = nullptr;

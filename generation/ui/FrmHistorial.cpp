@@ -40,8 +40,9 @@ QString Renglon(const VersionPresentada& v)
 {
     const QString& f = v.fechaHora;  // yyyy-mm-dd hh:mm:ss
     return QStringLiteral("%1/%2 - Secuencia %3 - %4/%5/%6 %7")
-        .arg(v.periodo.right(2), v.periodo.left(4), v.secuencia, f.mid(8, 2), f.mid(5, 2),
-             f.left(4), f.mid(11));
+               .arg(v.periodo.right(2), v.periodo.left(4), v.secuencia, f.mid(8, 2),
+                    f.mid(5, 2), f.left(4), f.mid(11)) +
+           (v.entregada.value_or(false) ? QStringLiteral(" - entregada") : QString());
 }
 
 // The run context's declaration values set to those of a filed version while the summary form
@@ -112,8 +113,9 @@ FrmHistorial::FrmHistorial(Sesion& sesion, QWidget* parent) : QDialog(parent), s
         if (columna == generacion::kColHistorialMontoPesos ||
             columna == generacion::kColHistorialImpuesto)
             return FormatoCentavos(valor.toLongLong());
-        if (columna >= 4 && columna <= 6)
-            return FormatoEntero(valor.toLongLong());  // the counts
+        if (columna >= generacion::kColHistorialMontoPesos - 3 &&
+            columna < generacion::kColHistorialMontoPesos)
+            return FormatoEntero(valor.toLongLong());  // the three counts before the amounts
         return valor.toString();
     });
     grdVersiones->setModel(modelo_);
@@ -209,7 +211,8 @@ void FrmHistorial::cambioSeleccion()
     try {
         otras = generacion::LeoVersiones(*sesion_.BaseLocal, sesion_.contexto.CuitContribuyente);
         anterior = generacion::VersionAnterior(
-            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, v->periodo, v->secuencia);
+            *sesion_.BaseLocal, sesion_.contexto.CuitContribuyente, v->periodo, v->secuencia,
+            v->id);
     } catch (const db::DbError& e) {
         MensajeError(e.message(), this);
     }

@@ -9,7 +9,8 @@
 //   - "Imprimir formulario" prints its summary form F.4500 again, with its own period,
 //     sequence, verification number and counts;
 //   - "Comparar" shows its differences with the version chosen in "Comparar con" (by default
-//     the latest generation of the period's previous sequence) in FrmDiferencias;
+//     the last delivered version before it, or, when none was delivered, the latest generation
+//     of the period's previous sequence) in FrmDiferencias;
 //   - "Ver archivo" opens it in the fixed-width viewer: the button appears only when
 //     pVerArchivo is set (the viewer lives elsewhere); it receives the filed version.
 // The screen works without an active declaration and never changes one.

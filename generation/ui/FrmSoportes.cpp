@@ -5,6 +5,7 @@
 #include "generation/core/Entrega.h"
 #include "generation/core/Soporte.h"
 #include "generation/core/TextosGeneracion.h"
+#include "generation/core/VersionesPresentadas.h"
 #include "generation/ui/ListaCarpetas.h"
 #include "reports/ui/Reportes.h"
 
@@ -123,8 +124,17 @@ void FrmSoportes::armoPantalla()
     txtCarpeta = new QLineEdit(Frame2);
     txtCarpeta->setObjectName(QStringLiteral("txtCarpeta"));
     txtCarpeta->setAccessibleName(QStringLiteral("Carpeta de destino"));
-    txtCarpeta->setReadOnly(true);
+    // The folder may be typed (or pasted) as well as chosen: what the box holds is where the
+    // submission file goes.
+    txtCarpeta->setToolTip(kTipCarpeta);
     txtCarpeta->setMinimumWidth(320);
+    connect(txtCarpeta, &QLineEdit::editingFinished, this, [this] { txtCarpeta_Validate(); });
+    connect(txtCarpeta, &QLineEdit::textEdited, this, [this] { escrita_ = true; });
+    connect(txtCarpeta, &QLineEdit::textChanged, this, [this] {
+        // Set by the list, the dialog or the drive: a folder that was there when chosen.
+        if (!txtCarpeta->isModified())
+            escrita_ = false;
+    });
     btnExaminar = boton(Frame2, "btnExaminar", QStringLiteral("..."), QStringLiteral("Examinar"));
     connect(btnExaminar, &QPushButton::clicked, this, [this] { btnExaminar_Click(); });
     cmbUnidades2 = new QComboBox(Frame2);
@@ -242,12 +252,28 @@ void FrmSoportes::cmbUnidades2_Click()
         btnExaminar->setEnabled(false);
         // The file stays in the program folder.
         txtCarpeta->setText(ConSeparador(sesion_.contexto.CarpetaPrograma));
-        break;
+        txtCarpeta->setReadOnly(true);
+        return;
     default:
         btnCrear->setEnabled(true);
         btnExaminar->setEnabled(true);
         break;
     }
+    txtCarpeta->setReadOnly(false);
+}
+
+void FrmSoportes::txtCarpeta_Validate()
+{
+    // A folder typed that exists is shown in the list and its drive chosen; one that does not
+    // is told when the submission is asked for, so typing is never interrupted.
+    const QString escrita = txtCarpeta->text().trimmed();
+    if (escrita.isEmpty() || !QFileInfo(escrita).isDir())
+        return;
+    const QString carpeta = ConSeparador(QDir(escrita).absolutePath());
+    if (Dir1->path() != QDir(carpeta).absolutePath())
+        Dir1->setPath(carpeta);
+    txtCarpeta->setText(carpeta);
+    eligoUnidadDe(carpeta);
 }
 
 void FrmSoportes::Dir1_Change()
@@ -329,19 +355,51 @@ void FrmSoportes::ImprimoFRM(const QString& archivoSoporte)
     reportes::DatosFormulario4500 datos;
     datos.cantidades = cantidades;
     datos.archivoSoporte = archivoSoporte;
+    pdfFormulario_.clear();
     if (ajustes_.formulario)
         ajustes_.formulario(sesion_, datos, this);
     else
-        reportes::ImprimoFormulario4500(sesion_, datos, this);
+        reportes::ImprimoFormulario4500(sesion_, datos, this, &pdfFormulario_);
+}
+
+void FrmSoportes::reject()
+{
+    // A submission not made leaves nothing behind: the presentation file goes (its bytes stay
+    // in the history of filed versions, from where it can be written out again).
+    if (!entregado_) {
+        const QString& nombre = sesion_.contexto.ArchivoPresentacion;
+        if (!nombre.isEmpty() && !nombre.contains(u'/') && !nombre.contains(u'\\')) {
+            const QString ruta = ConSeparador(sesion_.contexto.CarpetaPrograma) + nombre;
+            if (QFileInfo(ruta).isFile())
+                QFile::remove(ruta);
+        }
+    }
+    QDialog::reject();
 }
 
 void FrmSoportes::BtnSi_Click()
 {
     const ContextoEjecucion& ctx = sesion_.contexto;
+    // What the box holds is the destination, typed or chosen. A typed folder that is not there
+    // is told before anything is made, and the screen stays open to choose another; a chosen
+    // one that went away since (a medium taken out) fails at the copy, with the medium's
+    // message.
+    const QString destino = txtCarpeta->text().trimmed();
+    if (destino.isEmpty()) {
+        MensajeError(kFaltaCarpeta, this);
+        txtCarpeta->setFocus();
+        return;
+    }
+    if (escrita_ && !EsCarpetaSistema(destino, ctx.CarpetaWindows) &&
+        !QFileInfo(destino).isDir()) {
+        MensajeError(kCarpetaInexistente.arg(QDir::toNativeSeparators(destino)), this);
+        txtCarpeta->setFocus();
+        return;
+    }
     Espera espera;
     PedidoEntrega pedido;
     pedido.archivoPresentacion = ConSeparador(ctx.CarpetaPrograma) + ctx.ArchivoPresentacion;
-    pedido.destino = txtCarpeta->text();
+    pedido.destino = ConSeparador(QDir(destino).absolutePath());
     pedido.empaquetado = [&espera] { espera.normal(); };
     // The report screens show their own failures: the form never stops the copy here.
     pedido.formulario = [this](const QString& archivoSoporte, QString*) {
@@ -356,6 +414,18 @@ void FrmSoportes::BtnSi_Click()
     espera.normal();
 
     using Estado = ResultadoEntrega::Estado;
+    // The submission file reached the destination: the filed version was delivered.
+    const bool entregada = r.estado == Estado::Entregada || r.estado == Estado::FormularioFallido;
+    if (entregada) {
+        entregado_ = true;
+        if (idVersion > 0) {
+            try {
+                MarcoEntregada(*sesion_.BaseLocal, idVersion);
+            } catch (const db::DbError& e) {
+                MensajeError(kNoSeMarcoEntrega + e.message(), this);
+            }
+        }
+    }
     switch (r.estado) {
     case Estado::CarpetaSistema:
     case Estado::EmpaquetadoFallido:
@@ -371,7 +441,8 @@ void FrmSoportes::BtnSi_Click()
         break;
     case Estado::Entregada:
         Label1->clear();
-        MensajeInformacion(kFinCorrecto, QStringLiteral("I"), this);
+        MensajeInformacion(TextoFinEntrega(r.archivoSoporte, pdfFormulario_), QStringLiteral("I"),
+                           this);
         break;
     }
     accept();

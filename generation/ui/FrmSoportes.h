@@ -8,9 +8,16 @@
 //
 // Tab 0 (formatting a diskette) is never available; the destination is chosen on tab 1:
 // the drive combo cmbUnidades2, the folder list Dir1, the folder dialog (btnExaminar) and
-// the creation of a folder (btnCrear). The drive's kind decides what is offered: a CD-ROM
-// leaves the file in the program folder with both folder buttons disabled, a removable drive
-// allows no new folder, a RAM disk is refused.
+// the creation of a folder (btnCrear), or the folder typed in txtCarpeta: what the box holds
+// is the destination. The drive's kind decides what is offered: a CD-ROM leaves the file in
+// the program folder with both folder buttons disabled and the box read-only, a removable
+// drive allows no new folder, a RAM disk is refused. A destination that is not an existing
+// folder is refused before anything is made.
+//
+// The final message names the submission file, the folder it was copied to and, when there
+// was no printer, the summary form's PDF. A submission file that reached the destination
+// marks the filed version delivered; closing without a submission removes the presentation
+// file from the program folder.
 //
 // The caller sets the record counts (for the form) and calls Inicializo, which returns when
 // the screen closes. The run context's ArchivoPresentacion and NroVerificador name the
@@ -50,6 +57,9 @@ public:
 
     // The records 02, 03 and 04 the presentation carries, for the form.
     generacion::Cantidades cantidades;
+    // The filed version of the presentation file (generation/core/VersionesPresentadas.h),
+    // recorded as delivered once the submission file reaches the destination; 0: none.
+    qint64 idVersion = 0;
 
     // ConfiguroBotones, normal pointer, modal display.
     void Inicializo();
@@ -62,6 +72,10 @@ public:
 
     const std::vector<generacion::Unidad>& unidades() const { return unidades_; }
 
+    // Closing without a submission (No, Escape, the window's close) removes the presentation
+    // file from the program folder: only a delivered one stays there.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
@@ -69,6 +83,7 @@ private:
     void armoPantalla();
     void cmbUnidades2_Click();
     void Dir1_Change();
+    void txtCarpeta_Validate();
     void btnExaminar_Click();
     void btnCrear_Click();
     void btnFormatear_Click();
@@ -79,6 +94,9 @@ private:
     AjustesGeneracion ajustes_;
     std::vector<generacion::Unidad> unidades_;
     int unidadActual_ = -1;
+    bool entregado_ = false;
+    bool escrita_ = false;  // the destination was typed rather than chosen
+    QString pdfFormulario_;  // the form's PDF when it was written instead of printed
 
     QTabWidget* SSTab1 = nullptr;
     QComboBox* cmbUnidades = nullptr;

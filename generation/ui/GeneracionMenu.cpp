@@ -27,7 +27,8 @@ void GeneroPresentacionMenu(Sesion& sesion, QWidget* parent, const AjustesGenera
             if (ajustes.listadoErrores)
                 ajustes.listadoErrores(sesion, kTituloErroresGeneracion, parent);
             else
-                reportes::ListadoErrores(sesion, kTituloErroresGeneracion, parent);
+                reportes::ListadoErrores(sesion, kTituloErroresGeneracion, parent,
+                                         kTituloListadoErroresGeneracion);
             return;
         }
         cantidades = r.cantidades;

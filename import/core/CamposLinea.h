@@ -14,12 +14,15 @@
 #include <QStringView>
 
 #include <array>
+#include <bitset>
 
 namespace quelnor::importacion {
 
 // The most fields a record type has (subjects).
 inline constexpr qsizetype kMaxCampos = 17;
 using Campos = std::array<QString, kMaxCampos>;
+// A set of a line's fields, by their index in Campos.
+using MarcaCampos = std::bitset<kMaxCampos>;
 
 // Cuts the line's fields by the layout into `campos`; a field the line is too short for is
 // cut short or empty.

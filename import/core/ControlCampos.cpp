@@ -30,9 +30,10 @@ void ControlCampos::LeoSujetosDeclarados(db::Database& local, const ContextoEjec
         sujetos_->Agrego(db::ClaveNif(filas.text(0)));
 }
 
-void ControlCampos::Controlo(const Campos& campos)
+void ControlCampos::Controlo(const Campos& campos, MarcaCampos malFormados)
 {
     actual_ = &campos;
+    malFormados_ = malFormados;
     switch (tipo_) {
     case Tipo::Sujetos:
         ValidoSujeto(campos);
@@ -46,12 +47,16 @@ void ControlCampos::Controlo(const Campos& campos)
     }
 }
 
+// A field already reported for its form counts as failed, without a second finding.
 bool ControlCampos::Valido(int codigo, const QString& valor, const QString& relacionado,
                            const QString& monto)
 {
+    const int campo = Indice(valor);
+    if (MalFormado(campo))
+        return false;
     if (motor_.ValidoCampo(codigo, valor, relacionado, monto, kOrigenImportacion, &mensaje_))
         return true;
-    destino_.Regla(mensaje_, motor_.ErrorEjecucion(), Indice(valor));
+    destino_.Regla(mensaje_, motor_.ErrorEjecucion(), campo);
     return false;
 }
 
@@ -80,26 +85,19 @@ void ControlCampos::ValidoSujeto(const Campos& f)
             Valido(campo::Denominacion, f[2]);
             if (Valido(campo::TipoEntidad, f[3]))
                 Valido(campo::DescripcionEntidad, f[4], f[3]);
-            if (!EsNumerico(f[5]))
-                destino_.Fila(
-                    QStringLiteral("EL CAMPO PAÍS QUE EXPIDIÓ EL DOCUMENTO DEBE SER COMPLETADO "
-                                   "ÚNICAMENTE CON NÚMEROS"),
-                    5);
-            else if (Numero(f[5]) != 0)
-                destino_.Fila(
-                    QStringLiteral("EL CAMPO PAÍS QUE EXPIDIÓ EL DOCUMENTO DEBE SER COMPLETADO "
-                                   "CON CEROS (0) PARA EL TIPO DE PERSONA JURÍDICA"),
-                    5);
-            if (!EsNumerico(f[6]))
-                destino_.Fila(
-                    QStringLiteral("EL CAMPO NACIONALIDAD ACTUAL DEBE SER COMPLETADO ÚNICAMENTE "
-                                   "CON NÚMEROS"),
-                    6);
-            else if (Numero(f[6]) != 0)
-                destino_.Fila(
-                    QStringLiteral("EL CAMPO NACIONALIDAD ACTUAL DEBE SER COMPLETADO CON CEROS "
-                                   "(0) PARA EL TIPO DE PERSONA JURÍDICA"),
-                    6);
+            // The country of issue and the nationality: none for an entity.
+            CerosPersonaJuridica(
+                f, 5,
+                QStringLiteral("EL CAMPO PAÍS QUE EXPIDIÓ EL DOCUMENTO DEBE SER COMPLETADO "
+                               "ÚNICAMENTE CON NÚMEROS"),
+                QStringLiteral("EL CAMPO PAÍS QUE EXPIDIÓ EL DOCUMENTO DEBE SER COMPLETADO "
+                               "CON CEROS (0) PARA EL TIPO DE PERSONA JURÍDICA"));
+            CerosPersonaJuridica(
+                f, 6,
+                QStringLiteral("EL CAMPO NACIONALIDAD ACTUAL DEBE SER COMPLETADO ÚNICAMENTE "
+                               "CON NÚMEROS"),
+                QStringLiteral("EL CAMPO NACIONALIDAD ACTUAL DEBE SER COMPLETADO CON CEROS "
+                               "(0) PARA EL TIPO DE PERSONA JURÍDICA"));
             Valido(campo::LugarConstitucion, f[11]);
             Valido(campo::FechaConstitucion, f[12]);
         } else {
@@ -121,10 +119,26 @@ void ControlCampos::ValidoSujeto(const Campos& f)
         Valido(campo::ApellidoNombreRepresentante, f[15], f[16]);
 }
 
+// A legal person's field that must be digits and zero.
+void ControlCampos::CerosPersonaJuridica(const Campos& f, int campo, const QString& sinNumeros,
+                                         const QString& sinCeros)
+{
+    const QString& valor = f[std::size_t(campo)];
+    if (MalFormado(campo))
+        return;
+    if (!EsNumerico(valor))
+        destino_.Fila(sinNumeros, campo);
+    else if (Numero(valor) != 0)
+        destino_.Fila(sinCeros, campo);
+}
+
 // The subject is looked for among the stored subjects of the declaration, not among the
 // records of this file.
 void ControlCampos::ValidoSujetoDeclarado(const QString& nif)
 {
+    // A NIF that could not be read says nothing about the subject.
+    if (MalFormado(Indice(nif)))
+        return;
     const ConjuntoClaves* sujetos = externos_ ? externos_ : (sujetos_ ? &*sujetos_ : nullptr);
     if (!sujetos || !sujetos->Contiene(db::ClaveNif(nif)))
         destino_.Fila(kSujetoInexistente, Indice(nif));

@@ -8,6 +8,12 @@
 // the CDI, the kind of placement) decides whether that one runs, so a line lists every error
 // it holds and none twice.
 //
+// A field whose value could not even be read in its form (a spreadsheet's amount with three
+// decimals, a date in no known form, a text longer than its field: the reader has already
+// said so) is not judged by the rules: they would only judge the blank or the zeros left in
+// its place and tell the same fault again in other words. The checks that depend on its value
+// do not run either, as after a rule that fails; every other field is judged as usual.
+//
 // The checks only judge: each failure goes, in the order it is met, to the DestinoHallazgos
 // the caller gives, which writes the error list.
 //
@@ -58,8 +64,9 @@ public:
     // them from its own 02 records. The set holds the NIFs' keys (db::ClaveNif).
     void UsoSujetos(const ConjuntoClaves* sujetos) { externos_ = sujetos; }
 
-    // Checks the fields of one line, cut by the layout of the type.
-    void Controlo(const Campos& campos);
+    // Checks the fields of one line, cut by the layout of the type. malFormados: the fields
+    // already reported for their form, which are not judged again.
+    void Controlo(const Campos& campos, MarcaCampos malFormados = {});
 
 private:
     bool Valido(int codigo, const QString& valor, const QString& relacionado = QString(),
@@ -68,7 +75,10 @@ private:
     void ValidoRetribucion(const Campos& f);
     void ValidoColocacion(const Campos& f);
     void ValidoSujetoDeclarado(const QString& nif);
+    void CerosPersonaJuridica(const Campos& f, int campo, const QString& sinNumeros,
+                              const QString& sinCeros);
     int Indice(const QString& valor) const;
+    bool MalFormado(int campo) const { return campo >= 0 && malFormados_.test(std::size_t(campo)); }
 
     const Tipo tipo_;
     MotorValidacion& motor_;
@@ -76,6 +86,7 @@ private:
     // The line being checked: a rule's value is one of its fields, whose index names the
     // field the finding is about.
     const Campos* actual_ = nullptr;
+    MarcaCampos malFormados_;
     std::optional<ConjuntoClaves> sujetos_;
     const ConjuntoClaves* externos_ = nullptr;
     QString mensaje_;  // the last finding of the engine

@@ -76,6 +76,65 @@ void GrabacionRegistros::Grabo(const db::LoteFilas& lote, std::size_t fila)
     }
 }
 
+// As Valores below stores each field.
+QString GrabacionRegistros::ValorGuardado(Tipo tipo, int campo, QStringView cortado)
+{
+    enum Forma { ComoCorte, Recortado, EnMayusculas, RecortadoEnMayusculas, ComoNumero };
+    Forma forma = ComoCorte;
+    switch (tipo) {
+    case Tipo::Sujetos:
+        switch (campo) {
+        case 0:
+        case 16:
+            forma = ComoNumero;
+            break;
+        case 1:
+            forma = RecortadoEnMayusculas;
+            break;
+        case 4:
+            forma = Recortado;
+            break;
+        case 2:
+        case 8:
+        case 9:
+        case 10:
+        case 15:
+            forma = EnMayusculas;
+            break;
+        default:
+            break;
+        }
+        break;
+    case Tipo::Retribuciones:
+        if (campo >= 7 && campo <= 9)
+            forma = EnMayusculas;
+        break;
+    case Tipo::Colocaciones:
+        if (campo == 4)
+            forma = RecortadoEnMayusculas;
+        break;
+    }
+    switch (forma) {
+    case ComoNumero:
+        return QString::number(qint64(Numero(cortado)));
+    case Recortado:
+        return Recorto(cortado).toString();
+    case RecortadoEnMayusculas:
+        return Recorto(cortado).toString().toUpper();
+    case EnMayusculas:
+    case ComoCorte:
+        break;
+    }
+    QString texto = cortado.toString();
+    if (forma == EnMayusculas)
+        texto = texto.toUpper();
+    qsizetype fin = texto.size();
+    while (fin > 0 && texto.at(fin - 1) == u' ')
+        --fin;
+    texto.truncate(fin);
+    return texto;
+}
+
 // Adds the record's values to the batch, in the insert's order, and builds its duplicate key.
 void GrabacionRegistros::Valores(db::LoteFilas& st)
 {

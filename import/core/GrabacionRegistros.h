@@ -42,6 +42,11 @@ public:
     // Whether some key may repeat (the exact search has the last word).
     bool PosiblesRepetidos() const { return posiblesRepetidos_; }
 
+    // The text a field of the type is stored as, from its value as cut (cleaned): trimmed or
+    // in capitals where the record keeps it so, a field stored as a number as that number;
+    // trailing blanks left out, as no reader sees them.
+    static QString ValorGuardado(Tipo tipo, int campo, QStringView cortado);
+
 private:
     void Valores(db::LoteFilas& st);
 

@@ -2,6 +2,7 @@
 
 #include "base/ExcepcionesSistema.h"
 #include "base/Reloj.h"
+#include "base/Rutinas.h"
 #include "db/CacheCarga.h"
 #include "db/ClaveNif.h"
 #include "db/Esquema.h"
@@ -140,7 +141,12 @@ private:
     std::optional<QString> ControloDisenio() const;
     std::optional<FallaLectura> LeoArchivo(QFile& archivo, bool& cancelado);
     std::optional<FallaLectura> LeoPlanilla(QFile& archivo, bool& cancelado);
-    void ProcesoLinea(const QString& linea, std::optional<bool> fallabaAntes = std::nullopt);
+    void ProcesoLinea(const QString& linea, std::optional<bool> fallabaAntes = std::nullopt,
+                      MarcaCampos malFormados = {}, MarcaCampos limpiados = {});
+    void Notas(const MarcaCampos& limpiados);
+    MarcaCampos LimpioLinea();
+    std::optional<FallaLectura> FallaCodificacion(const LectorPlanilla& lector);
+    qint64 CuentoErrores();
     void BorroAnteriores();
     bool SoloDeclaracion();
     void Descarto();
@@ -177,6 +183,12 @@ private:
     std::optional<db::DbError> fallaBorrado_;  // set on the writer's thread
 
     Campos f_;            // the current line's fields, as cut, for the checks
+    // The fields of the current line a finding is about.
+    MarcaCampos hallados_;
+    qint64 notas_ = 0;  // notes written
+    // A fixed-width line as read (decoded, not yet cleaned), and cleaned.
+    QString original_;
+    QString limpia_;
     int largoLinea_ = 0;  // the current line's length, in characters
     // Where a byte no text holds stopped the reading: its column and the byte.
     int columnaInvalida_ = 0;
@@ -203,11 +215,23 @@ Resultado Importador::Termino(Estado estado, const QString& mensaje)
     if (estado == Estado::Exito)
         r.huerfanos = huerfanos_;
     try {
-        r.errores = local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
+        r.errores = CuentoErrores();
+        r.notas =
+            local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong() -
+            r.errores;
     } catch (const db::DbError&) {
         r.errores = 0;
+        r.notas = 0;
     }
     return r;
+}
+
+// The rows of the error list that are errors: the notes fail nothing.
+qint64 Importador::CuentoErrores()
+{
+    return local_
+        .scalar(QStringLiteral("SELECT count(*) FROM TblErrores WHERE ") + kCondicionErrores)
+        .toLongLong();
 }
 
 // A layout that cannot cut every field of the type would stage records with fields missing.
@@ -396,8 +420,7 @@ Resultado Importador::Corro()
                          BuscoDuplicados(local_, pedido_.tipo, destino_, primerNuevo_))
                         errores_->GraboError(0, m);
                 }
-                const qint64 errores =
-                    local_.scalar(QStringLiteral("SELECT count(*) FROM TblErrores")).toLongLong();
+                const qint64 errores = CuentoErrores();
                 if (hayError_ && errores == 0) {
                     // Findings the error list could not keep (the disk full, the table
                     // refusing rows): the file is not imported, and the user is told why
@@ -424,6 +447,11 @@ Resultado Importador::Corro()
                     Descarto();
                 }
             }
+            // A note tells a value stored: when nothing is stored, it has nothing to tell, and
+            // the errors are what the user needs to read.
+            if (estado != Estado::Exito && notas_ > 0)
+                local_.exec(QStringLiteral("DELETE FROM TblErrores WHERE NOT (") +
+                            kCondicionErrores + u')');
             transaccion.commit();
         }
     } catch (const db::DbError& e) {
@@ -458,15 +486,27 @@ void Importador::GraboFalla(const QString& mensaje)
 std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancelado)
 {
     const qint64 total = archivo.size();
-    LectorLineas lector(archivo, true);
-    QString linea;
     registro_ = 1;
     if (pedido_.avance && pedido_.avance->Informo(registro_, 0, total)) {
         cancelado = true;
         return std::nullopt;
     }
+    // UTF-16 and UTF-32 are told by their first bytes: their zero bytes would otherwise stop
+    // the reading as bytes no text holds, without saying why.
+    if (const QString codificacion = CodificacionAjena(archivo.peek(4)); !codificacion.isEmpty()) {
+        Evidencia e;
+        e.campo = QStringLiteral("Codificación");
+        e.valor = codificacion;
+        e.texto = QStringLiteral("Codificación del archivo: %1 (se lee Windows-1252)")
+                      .arg(codificacion);
+        evidenciaFormato_ = e;
+        return FallaLectura{kFallaFormato,
+                            MensajeCodificacionNoAdmitida(codificacion, Formato::AnchoFijo)};
+    }
+    // Decoded only: the line is cleaned here, so what the cleaning changed is known.
+    LectorLineas lector(archivo);
     for (;;) {
-        const LectorLineas::Estado estado = lector.Siguiente(linea);
+        const LectorLineas::Estado estado = lector.Siguiente(original_);
         if (estado == LectorLineas::Estado::Fin)
             break;
         if (estado == LectorLineas::Estado::ByteInvalido) {
@@ -477,7 +517,18 @@ std::optional<FallaLectura> Importador::LeoArchivo(QFile& archivo, bool& cancela
         if (estado == LectorLineas::Estado::ErrorLectura)
             return FallaLectura{
                 57, QStringLiteral("Error de E/S en el dispositivo: ") + lector.Error()};
-        ProcesoLinea(linea);
+        if (lector.EnUtf8()) {
+            Evidencia e;
+            e.campo = QStringLiteral("Codificación");
+            e.valor = QStringLiteral("UTF-8");
+            e.texto = QStringLiteral("Línea %1 escrita en UTF-8 (el archivo se lee en "
+                                     "Windows-1252)")
+                          .arg(registro_);
+            evidenciaFormato_ = e;
+            return FallaLectura{kFallaFormato, MensajeLineaUtf8(registro_)};
+        }
+        const MarcaCampos limpiados = LimpioLinea();
+        ProcesoLinea(limpia_, std::nullopt, {}, limpiados);
         if (escritorFallo_)
             return std::nullopt;  // the writer's failure is told by the caller
         registro_ += 1;
@@ -542,24 +593,19 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
         const LectorPlanilla::Estado estado = lector.Siguiente(linea);
         if (estado == LectorPlanilla::Estado::Fin)
             break;
-        if (estado == LectorPlanilla::Estado::CodificacionInvalida) {
-            Evidencia e = lector.EvidenciaDe(-1);
-            e.campo = QStringLiteral("Carácter que no es texto");
-            e.texto = QStringLiteral("Carácter que no es texto ni %1: fila %2 de la planilla")
-                          .arg(lector.Codificacion().isEmpty() ? QStringLiteral("UTF-8")
-                                                               : lector.Codificacion())
-                          .arg(lector.Fila());
-            evidenciaFormato_ = e;
-            return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
-        }
+        if (estado == LectorPlanilla::Estado::CodificacionInvalida)
+            return FallaCodificacion(lector);
         if (estado == LectorPlanilla::Estado::ErrorLectura)
             return FallaLectura{
                 57, QStringLiteral("Error de E/S en el dispositivo: ") + lector.Error()};
         const bool antes = hayError_;
+        hallados_.reset();
         for (const LectorPlanilla::Hallazgo& h : lector.Hallazgos())
             Fila(h.mensaje, h.campo);
+        // The cells that could not be read in their form were just told: the rules do not
+        // judge what was left in their place.
         if (estado != LectorPlanilla::Estado::FilaIlegible)
-            ProcesoLinea(linea, antes);
+            ProcesoLinea(linea, antes, hallados_, lector.Limpiados());
         else if (!antes)
             escritor_->Abandono();  // a row that could not be read: its one finding says why
         if (escritorFallo_)
@@ -576,7 +622,87 @@ std::optional<FallaLectura> Importador::LeoPlanilla(QFile& archivo, bool& cancel
     return std::nullopt;
 }
 
-void Importador::ProcesoLinea(const QString& linea, std::optional<bool> fallabaAntes)
+// A row of a spreadsheet outside the sheet's encoding stops the reading, naming the row.
+std::optional<FallaLectura> Importador::FallaCodificacion(const LectorPlanilla& lector)
+{
+    Evidencia e = lector.EvidenciaDe(-1);
+    if (lector.MotivoCodificacion() == LectorPlanilla::Motivo::Utf8EnWindows1252) {
+        e.campo = QStringLiteral("Codificación");
+        e.texto = QStringLiteral("Fila escrita en UTF-8: fila %1 de la planilla (la fila %2 "
+                                 "está en Windows-1252)")
+                      .arg(lector.Fila())
+                      .arg(lector.FilaCodificacion());
+        evidenciaFormato_ = e;
+        return FallaLectura{kFallaFormato,
+                            MensajeFilaUtf8(lector.Fila(), lector.FilaCodificacion())};
+    }
+    e.campo = QStringLiteral("Carácter que no es texto");
+    e.texto = QStringLiteral("Carácter que no es texto ni %1: fila %2 de la planilla")
+                  .arg(lector.Codificacion().isEmpty() ? QStringLiteral("UTF-8")
+                                                       : lector.Codificacion())
+                  .arg(lector.Fila());
+    evidenciaFormato_ = e;
+    return FallaLectura{kFallaFormato, kMensajeFormatoInvalido};
+}
+
+// The fixed-width line as read (original_) cleaned into limpia_, as LimpioTexto cleans a text:
+// ASCII letters and digits stay, every other character becomes its replacement. Returns the
+// fields of the layout the cleaning changed.
+MarcaCampos Importador::LimpioLinea()
+{
+    const qsizetype n = original_.size();
+    limpia_.resize(n);
+    const QChar* o = original_.constData();
+    QChar* l = limpia_.data();
+    bool cambio = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = o[i].unicode();
+        const bool queda = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
+                           (u >= u'a' && u <= u'z');
+        l[i] = queda ? o[i] : ReemplazoCaracter(o[i]);
+        cambio = cambio || l[i] != o[i];
+    }
+    MarcaCampos limpiados;
+    if (!cambio)
+        return limpiados;
+    const qsizetype campos = std::min<qsizetype>(kMaxCampos, qsizetype(disenio_.campos.size()));
+    for (qsizetype i = 0; i < campos; ++i) {
+        const CampoDisenio& c = disenio_.campos[std::size_t(i)];
+        const qsizetype desde = std::min<qsizetype>(c.desde - 1, n);
+        const qsizetype cuantos = std::min<qsizetype>(c.longitud, n - desde);
+        if (QStringView(original_).mid(desde, cuantos) != QStringView(limpia_).mid(desde, cuantos))
+            limpiados.set(std::size_t(i));
+    }
+    return limpiados;
+}
+
+// Each field the cleaning changed gets its note: the value read (the row's evidence) and the
+// value stored. Only while no line has failed: after that nothing will be stored, and the
+// findings alone are told (the notes written before go at the end).
+void Importador::Notas(const MarcaCampos& limpiados)
+{
+    if (limpiados.none() || hayError_)
+        return;
+    for (std::size_t i = 0; i < limpiados.size(); ++i) {
+        if (!limpiados.test(i))
+            continue;
+        Evidencia e = EvidenciaDe(int(i));
+        if (!planilla_) {
+            // The value as the file holds it, not as cleaned.
+            const CampoDisenio& c = disenio_.campos[i];
+            const qsizetype desde = std::min<qsizetype>(c.desde - 1, original_.size());
+            e.valor = original_.mid(desde, std::min<qsizetype>(c.longitud,
+                                                               original_.size() - desde));
+        }
+        errores_->GraboNota(
+            registro_,
+            NotaLimpieza(GrabacionRegistros::ValorGuardado(pedido_.tipo, int(i), f_[i])), e);
+        ++notas_;
+    }
+}
+
+void Importador::ProcesoLinea(const QString& linea, std::optional<bool> fallabaAntes,
+                              MarcaCampos malFormados, MarcaCampos limpiados)
 {
     const bool antes = fallabaAntes.value_or(hayError_);
     largoLinea_ = int(linea.size());
@@ -584,7 +710,8 @@ void Importador::ProcesoLinea(const QString& linea, std::optional<bool> fallabaA
         Fila(kLongitudDistinta, -1);
     } else {
         CortoCampos(disenio_, linea, f_);
-        control_->Controlo(f_);
+        control_->Controlo(f_, malFormados);
+        Notas(limpiados);
     }
     if (!hayError_)
         escritorFallo_ = !escritor_->Agrego(registro_, linea);
@@ -597,6 +724,8 @@ void Importador::ProcesoLinea(const QString& linea, std::optional<bool> fallabaA
 void Importador::Regla(const QString& mensaje, const QString& errorEjecucion, int campo)
 {
     hayError_ = true;
+    if (campo >= 0 && campo < kMaxCampos)
+        hallados_.set(std::size_t(campo));
     QString aviso = errorEjecucion;
     try {
         errores_->GraboError(registro_, mensaje.toUpper(), EvidenciaDe(campo));
@@ -614,6 +743,8 @@ void Importador::Regla(const QString& mensaje, const QString& errorEjecucion, in
 
 void Importador::Fila(const QString& mensaje, int campo)
 {
+    if (campo >= 0 && campo < kMaxCampos)
+        hallados_.set(std::size_t(campo));
     errores_->GraboError(registro_, mensaje, EvidenciaDe(campo));
     hayError_ = true;
 }
@@ -690,9 +821,9 @@ Evidencia Importador::EvidenciaDe(int campo) const
 // before; the error rows written since are kept aside in a temporary file (there may be as
 // many as lines) and written again after it.
 // Every column of an error row, evidence included, as kept aside and written back.
-const QString kColumnasErrores =
-    QStringLiteral("NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, HASTA_ERR, VALOR_ERR, EVID_ERR");
-constexpr int kCantidadColumnasErrores = 7;
+const QString kColumnasErrores = QStringLiteral(
+    "NREG_ERR, DESC_ERR, CAMPO_ERR, DESDE_ERR, HASTA_ERR, VALOR_ERR, EVID_ERR, NOTA_ERR");
+constexpr int kCantidadColumnasErrores = 8;
 
 void Importador::Descarto()
 {
@@ -723,7 +854,7 @@ void Importador::Descarto()
             copia.exec(db::CreateErroresSql());
             db::Statement escribo = copia.prepare(QStringLiteral("INSERT INTO TblErrores (") +
                                                   kColumnasErrores +
-                                                  QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                                  QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
             db::Statement st = local_.prepare(QStringLiteral("SELECT ") + kColumnasErrores +
                                               QStringLiteral(" FROM TblErrores ORDER BY rowid"));
             while (st.next()) {
@@ -738,7 +869,7 @@ void Importador::Descarto()
         local_.exec(QStringLiteral("RELEASE reemplazo"));
         db::Statement inserto = local_.prepare(QStringLiteral("INSERT INTO TblErrores (") +
                                                kColumnasErrores +
-                                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         db::Statement leo = copia.prepare(QStringLiteral("SELECT ") + kColumnasErrores +
                                           QStringLiteral(" FROM TblErrores ORDER BY rowid"));
         while (leo.next()) {
@@ -824,12 +955,58 @@ QString PreguntaHuerfanos(const Huerfanos& h)
     return TextoHuerfanos(pendientes) + QStringLiteral(" ¿Desea eliminarlos?");
 }
 
-QString MensajeCodificacionNoAdmitida(const QString& codificacion)
+QString MensajeCodificacionNoAdmitida(const QString& codificacion, Formato formato)
 {
+    if (formato == Formato::AnchoFijo)
+        return QStringLiteral(
+                   "El Archivo seleccionado tiene formato inválido: está codificado en %1. "
+                   "Guárdelo como texto en Windows-1252 (ANSI).")
+            .arg(codificacion);
     return QStringLiteral(
                "El Archivo seleccionado tiene formato inválido: está codificado en %1. Guarde "
                "la planilla como CSV en UTF-8 o en Windows-1252.")
         .arg(codificacion);
+}
+
+QString MensajeLineaUtf8(double linea)
+{
+    return QStringLiteral(
+               "El Archivo seleccionado tiene formato inválido: la línea %1 está escrita en "
+               "UTF-8 y un archivo de ancho fijo se lee en Windows-1252. Guárdelo como texto "
+               "en Windows-1252 (ANSI).")
+        .arg(qint64(linea));
+}
+
+QString MensajeFilaUtf8(qint64 fila, qint64 filaWindows)
+{
+    return QStringLiteral(
+               "El Archivo seleccionado tiene formato inválido: la fila %1 de la planilla está "
+               "escrita en UTF-8 y la fila %2, en Windows-1252. Guarde toda la planilla en una "
+               "sola codificación.")
+        .arg(fila)
+        .arg(filaWindows);
+}
+
+QString NotaLimpieza(const QString& guardado)
+{
+    // Concatenated: the value is shown as stored, whatever it holds.
+    return kPrefijoNota +
+           (guardado.isEmpty() ? QStringLiteral("SE GUARDÓ EN BLANCO")
+                               : QStringLiteral("SE GUARDÓ «") + guardado + u'»') +
+           QStringLiteral(": EL ARCHIVO DE PRESENTACIÓN SÓLO LLEVA LETRAS SIN ACENTO NI Ñ, "
+                          "DÍGITOS Y BLANCOS");
+}
+
+QString TextoNotas(qint64 notas)
+{
+    if (notas == 1)
+        return QStringLiteral(
+            "1 valor se guardó con caracteres cambiados por los que lleva el archivo de "
+            "presentación: lo dice una nota en la lista de errores.");
+    return QStringLiteral(
+               "%1 valores se guardaron con caracteres cambiados por los que lleva el archivo "
+               "de presentación: lo dicen %1 notas en la lista de errores.")
+        .arg(notas);
 }
 
 bool ExtensionPlanillaValida(const QString& ruta)

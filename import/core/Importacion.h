@@ -19,15 +19,21 @@
 //      line), each line cleaned with LimpioTexto, cut by the layout and checked field by field
 //      by the rule engine in import origin, in the fixed order of each type. Every failing
 //      check writes its row to the error list with the line's number; every line is read and
-//      checked, so one run lists all the file's errors. While no line has failed, each line
+//      checked, so one run lists all the file's errors. A field the cleaning changed (an
+//      accented letter, a sign turned blank) and no check failed gets a note in the list
+//      instead (NotaLimpieza: the value read and the value stored), which fails nothing: the
+//      user learns what was stored. (A field a check failed is told by its finding alone.) A fixed-width file in UTF-16 or UTF-32, or with a line
+//      written in UTF-8, is refused (FormatoInvalido) saying so, as is a spreadsheet's row
+//      outside the sheet's encoding. While no line has failed, each line
 //      is staged, with the values the target stores, as a new row of the target table itself
 //      (one prepared insert), after every row the table already holds; at the first failing
 //      line the staging stops, and the rows staged so far are removed before the end. When no
 //      line failed, the staged records are searched for duplicates (rows with record number
 //      0).
-//   6. With no error row, GrabaDetalle deletes the declaration's previous rows of the type, so
-//      the staged ones replace them, and the transaction commits (Exito). With error rows,
-//      only the error rows are committed (ConErrores): the stored records are untouched. A
+//   6. With no error row (notes aside), GrabaDetalle deletes the declaration's previous rows
+//      of the type, so the staged ones replace them, and the transaction commits (Exito). With
+//      error rows, only the error rows are committed (ConErrores): the stored records are
+//      untouched, and the notes go, as nothing was stored. A
 //      file without a single record (empty, or a spreadsheet with its row of names alone) is
 //      refused (SinRegistros), with its row in the error list and the stored records
 //      untouched: an empty file never empties the period.
@@ -76,15 +82,14 @@ inline const QString kMensajeExtensionPlanilla =
 inline const QString kMensajeExito = QStringLiteral("La importación finalizó con éxito.");
 inline const QString kMensajeFormatoInvalido =
     QStringLiteral("El Archivo seleccionado tiene formato inválido.");
-// The same, for a spreadsheet in an encoding the import does not read ("UTF-16"): says which,
-// and how to save it.
-QString MensajeCodificacionNoAdmitida(const QString& codificacion);
 // A file that holds no record (nothing, or a spreadsheet's row of names alone): refused, so
 // that an empty file never empties the period.
 inline const QString kMensajeSinRegistros = QStringLiteral("El archivo no contiene registros.");
 // Followed by the file's path.
 inline const QString kTituloErrores =
     QStringLiteral("Errores detectados en la importación del archivo: ");
+// The same, for the notes of an import that succeeded.
+inline const QString kTituloNotas = QStringLiteral("Notas de la importación del archivo: ");
 inline const QString kLongitudDistinta =
     QStringLiteral("LA LONGITUD DEL REGISTRO DIFIERE CON LA INDICADA EN EL DISEÑO DE IMPORTACION");
 inline const QString kSujetoInexistente = QStringLiteral(
@@ -103,6 +108,26 @@ bool ExtensionPlanillaValida(const QString& ruta);
 // (CSV with a row of column names, LectorPlanilla) whose records go through the same checks,
 // error list, replacing, progress and cancel.
 enum class Formato { AnchoFijo, Planilla };
+
+// The same as kMensajeFormatoInvalido, for a file in an encoding the import does not read
+// ("UTF-16"): says which, and how to save it (a spreadsheet as CSV in UTF-8 or Windows-1252, a
+// fixed-width file in Windows-1252).
+QString MensajeCodificacionNoAdmitida(const QString& codificacion,
+                                      Formato formato = Formato::Planilla);
+// A line of a fixed-width file (read as Windows-1252) written in UTF-8: its accented letters
+// would be read as two or three characters each, and every field after them out of place.
+QString MensajeLineaUtf8(double linea);
+// A row of a spreadsheet written in UTF-8 while an earlier row (filaWindows) decided that the
+// sheet is in Windows-1252.
+QString MensajeFilaUtf8(qint64 fila, qint64 filaWindows);
+
+// A value the import stored changed by the cleaning of the text (the presentation file only
+// carries the letters A to Z, digits and blanks): the note the error list shows for it, with
+// the value stored. The value read is the row's evidence.
+QString NotaLimpieza(const QString& guardado);
+// How many such notes an import left, in the words of its final message: "2 valores se
+// guardaron con caracteres cambiados …".
+QString TextoNotas(qint64 notas);
 
 // Progress of the reading, and the way to cancel it.
 class Avance {
@@ -149,7 +174,8 @@ struct Resultado {
     // rows are in the error list, and the user is also told once.
     QString avisoReglas;
     double registros = 0;  // lines read
-    qint64 errores = 0;    // rows of the error list when the import ended
+    qint64 errores = 0;    // errors in the error list when the import ended
+    qint64 notas = 0;      // notes in it (values the cleaning changed): they fail nothing
     Huerfanos huerfanos;   // a subjects import that succeeded: what it left without subject
 };
 

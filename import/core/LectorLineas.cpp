@@ -28,6 +28,7 @@ LectorLineas::Estado LectorLineas::Siguiente(QString& linea)
 {
     linea.resize(0);
     largoLinea_ = 0;
+    utf8_.Reinicio();
     bool empezada = false;
     for (;;) {
         if (!entrada_.Lleno()) {
@@ -68,6 +69,8 @@ LectorLineas::Estado LectorLineas::Siguiente(QString& linea)
                 byteInvalido_ = b;
                 return Estado::ByteInvalido;
             }
+            if (b >= 0x80 || utf8_.Abierto())
+                utf8_.Byte(b);
             if (i - entrada_.pos < guardo)
                 *destino++ = tabla_[b];
         }

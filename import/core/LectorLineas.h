@@ -16,6 +16,9 @@
 // ByteInvalido (a binary or differently encoded file), and a failing read of the device
 // with ErrorLectura.
 //
+// Whether the line just read is plainly UTF-8 (EnUtf8): bytes above 0x7F that all form UTF-8
+// sequences, which a file read as Windows-1252 should not hold (DetectorUtf8).
+//
 // A line keeps at most kLargoMaximoLinea characters: the rest, up to its end, is still read
 // (and checked for bytes no text holds) but not kept, so a file with no line ends, or a hostile
 // one, is read with the memory of one block and one line. No record layout comes near the
@@ -54,6 +57,8 @@ public:
     // The whole length of the line last read (or read up to the invalid byte), of which at
     // most kLargoMaximoLinea characters were kept.
     qint64 LargoLinea() const { return largoLinea_; }
+    // The line read is written in UTF-8 (DetectorUtf8), every byte of it considered.
+    bool EnUtf8() const { return utf8_.EsUtf8(); }
     // The device's error text after ErrorLectura.
     QString Error() const { return entrada_.dispositivo.errorString(); }
 
@@ -65,6 +70,7 @@ private:
     qint64 largoLinea_ = 0;
     bool crPendiente_ = false;  // the previous block ended with CR: a leading LF belongs to it
     unsigned char byteInvalido_ = 0;
+    DetectorUtf8 utf8_;
 };
 
 }  // namespace quelnor::importacion

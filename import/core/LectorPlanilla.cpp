@@ -296,6 +296,7 @@ LectorPlanilla::LectorPlanilla(QIODevice& dispositivo, Tipo tipo, const Disenio&
         const QChar c = caracteres.at(i);
         invalido1252_[i] = i == 0 || (i >= 0x80 && i <= 0x9F && c.unicode() == i);
         tabla1252_[i] = LimpioTexto(QString(c)).at(0).unicode();
+        cambia1252_[i] = tabla1252_[i] != c.unicode();
         if (i < 128)
             tablaAscii_[i] = tabla1252_[i];
     }
@@ -438,6 +439,7 @@ bool LectorPlanilla::DecidoCodificacion()
     const QString decodificado = utf8.decode(crudo_);  // converts here, not lazily
     (void)decodificado;
     cod_ = utf8.hasError() ? Cod::W1252 : Cod::Utf8;
+    filaCodificacion_ = fila_;
     return true;
 }
 
@@ -452,41 +454,35 @@ QString LectorPlanilla::Decodifico(int celda) const
     return DesdeWindows1252(bytes.toByteArray());
 }
 
-bool LectorPlanilla::Decodificable() const
+bool LectorPlanilla::Decodificable()
 {
+    if (byteInvalido_) {
+        motivo_ = Motivo::NoEsTexto;
+        return false;
+    }
     if (!hayAlto_)
         return true;
+    motivo_ = Motivo::FueraDeCodificacion;
     if (cod_ == Cod::Utf8) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decodificado = utf8.decode(crudo_);  // converts here, not lazily
         (void)decodificado;
         return !utf8.hasError();
     }
-    return std::none_of(crudo_.cbegin(), crudo_.cend(),
-                        [this](char c) { return invalido1252_[static_cast<unsigned char>(c)]; });
+    if (std::any_of(crudo_.cbegin(), crudo_.cend(),
+                    [this](char c) { return invalido1252_[static_cast<unsigned char>(c)]; }))
+        return false;
+    // The row that decided Windows-1252 is not UTF-8; a later one that is was written apart.
+    DetectorUtf8 detector;
+    for (char c : crudo_)
+        detector.Byte(static_cast<unsigned char>(c));
+    motivo_ = Motivo::Utf8EnWindows1252;
+    return !detector.EsUtf8();
 }
 
 void LectorPlanilla::Hallo(int campo, const QString& mensaje)
 {
     hallazgos_.push_back({campo, mensaje, {}});
-}
-
-// "UTF-16" or "UTF-32" when the file's first bytes are of those encodings; empty otherwise.
-// Without a mark, an ASCII character with zero bytes beside it (the names of a row begin
-// with one) tells them.
-QString LectorPlanilla::CodificacionAjena(QByteArrayView b)
-{
-    const auto u = [&](qsizetype i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 1; };
-    const auto ascii = [&](qsizetype i) { return i < b.size() && u(i) != 0 && u(i) < 0x80; };
-    if ((u(0) == 0xFF && u(1) == 0xFE && u(2) == 0 && u(3) == 0) ||
-        (u(0) == 0 && u(1) == 0 && u(2) == 0xFE && u(3) == 0xFF) ||
-        (ascii(0) && u(1) == 0 && u(2) == 0 && u(3) == 0) ||
-        (u(0) == 0 && u(1) == 0 && u(2) == 0 && ascii(3)))
-        return QStringLiteral("UTF-32");
-    if ((u(0) == 0xFF && u(1) == 0xFE) || (u(0) == 0xFE && u(1) == 0xFF) ||
-        (ascii(0) && u(1) == 0) || (u(0) == 0 && ascii(1)))
-        return QStringLiteral("UTF-16");
-    return {};
 }
 
 // A row "sep=X" (or "\"sep=X\"") at the reading's place: -1 when the row is something else;
@@ -562,6 +558,7 @@ bool LectorPlanilla::LeoEncabezado()
         entrada_.pos = 3;
         leidos_ = 3;
         cod_ = Cod::Utf8;
+        filaCodificacion_ = 0;
     }
     // UTF-16 or UTF-32, by their mark or by the zero bytes beside the first character: told by
     // name, so the user knows how to save the sheet again.
@@ -627,7 +624,7 @@ bool LectorPlanilla::LeoEncabezado()
     }
     if (!byteInvalido_ && hayAlto_ && cod_ == Cod::Indecisa)
         DecidoCodificacion();
-    if (byteInvalido_ || !Decodificable()) {
+    if (!Decodificable()) {
         noEsTexto_ = true;
         problema(QStringLiteral("LA PRIMERA FILA TIENE CARACTERES QUE NO SON TEXTO: EL ARCHIVO "
                                 "NO ES UNA PLANILLA CSV"),
@@ -691,8 +688,11 @@ LectorPlanilla::Estado LectorPlanilla::Siguiente(QString& linea)
             break;
     }
     hallazgos_.clear();
-    if (byteInvalido_)
+    limpiados_.reset();
+    if (byteInvalido_) {
+        motivo_ = Motivo::NoEsTexto;
         return Estado::CodificacionInvalida;
+    }
     if (Ilegible()) {
         Hallo(-1, MotivoIlegible());
         return Estado::FilaIlegible;
@@ -792,7 +792,8 @@ void LectorPlanilla::Coloco(int campo, int celda, QString& linea)
     case ClaseCampo::Texto:
         break;
     }
-    // Text, cleaned as the fixed-width import cleans its lines.
+    // Text, cleaned as the fixed-width import cleans its lines; whether that changed it is
+    // kept, for the import to tell.
     QByteArrayView t = clase == ClaseCampo::Texto ? bytes : Recorto(bytes);
     const bool soloAscii = std::all_of(t.begin(), t.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -803,11 +804,18 @@ void LectorPlanilla::Coloco(int campo, int celda, QString& linea)
                              .arg(largo));
             return;
         }
-        for (char c : t)
-            *destino++ = QChar(tabla1252_[static_cast<unsigned char>(c)]);
+        bool cambio = false;
+        for (char c : t) {
+            const auto b = static_cast<unsigned char>(c);
+            cambio = cambio || cambia1252_[b];
+            *destino++ = QChar(tabla1252_[b]);
+        }
+        if (cambio)
+            limpiados_.set(std::size_t(campo));
         return;
     }
-    const QString texto = LimpioTexto(QString::fromUtf8(t));
+    const QString escrito = QString::fromUtf8(t);
+    const QString texto = LimpioTexto(escrito);
     if (texto.size() > largo) {
         Hallo(campo, QStringLiteral("EL VALOR TIENE %1 CARACTERES Y EL CAMPO ADMITE %2")
                          .arg(texto.size())
@@ -815,6 +823,8 @@ void LectorPlanilla::Coloco(int campo, int celda, QString& linea)
         return;
     }
     std::copy(texto.cbegin(), texto.cend(), destino);
+    if (texto != escrito)
+        limpiados_.set(std::size_t(campo));
 }
 
 Evidencia LectorPlanilla::EvidenciaDe(int campo) const

@@ -19,9 +19,11 @@
 //   - UTF-8 with or without its byte-order mark, or Windows-1252: a file with the mark is UTF-8;
 //     without it, the first row holding a byte above 0x7F decides (valid UTF-8 or not). A row
 //     that does not decode in the file's encoding, or holds a byte no text holds, stops the
-//     reading (CodificacionInvalida), as in the fixed-width import. A file in UTF-16 or UTF-32
-//     (by its mark, or by the zero bytes of its first character) is refused before any row,
-//     naming its encoding (CodificacionNoAdmitida).
+//     reading (CodificacionInvalida), as in the fixed-width import; so does a row plainly
+//     written in UTF-8 in a sheet read as Windows-1252 (DetectorUtf8), whose every accented
+//     letter would be stored as two wrong ones. MotivoCodificacion says which. A file in
+//     UTF-16 or UTF-32 (by its mark, or by the zero bytes of its first character) is refused
+//     before any row, naming its encoding (CodificacionNoAdmitida).
 //   - Rows end at LF, CR LF or CR; rows with every cell empty are skipped.
 //   - A row longer than the largest length (kLargoMaximoFila bytes, separators and quotes
 //     included) and a quote that opens a cell and is never closed make the row unreadable
@@ -31,8 +33,9 @@
 //     NoEsTexto in the row of names), as in the fixed-width import.
 //
 // The values, placed in the line as the fixed-width file would hold them:
-//   - text: as written, cleaned as the fixed-width import cleans a line; more characters than
-//     the field holds is a finding (never cut silently);
+//   - text: as written, cleaned as the fixed-width import cleans a line (Limpiados says which
+//     fields the cleaning changed, for the import to tell); more characters than the field
+//     holds is a finding (never cut silently);
 //   - codes of digits: right-aligned with zeros ("32" is "032" in a field of three);
 //   - amounts: a decimal comma or point, with or without thousands separators, at most two
 //     decimals, written in hundredths; "1.234" (one separator, three digits after it) is
@@ -50,6 +53,7 @@
 // Error contract: nothing throws; failures are states and findings.
 
 #include "import/core/BloqueLectura.h"
+#include "import/core/CamposLinea.h"
 #include "import/core/DisenioImportacion.h"
 #include "validation/ListaErrores.h"
 
@@ -94,6 +98,11 @@ public:
     // in Hallazgos and no line; the next call reads the next row.
     enum class Estado { Registro, Fin, ErrorLectura, CodificacionInvalida, FilaIlegible };
 
+    // Why a row was CodificacionInvalida: a byte no text holds (NUL); a byte that is no
+    // character of the sheet's encoding (invalid UTF-8, or a byte Windows-1252 leaves
+    // undefined); a row written in UTF-8 in a sheet read as Windows-1252.
+    enum class Motivo { NoEsTexto, FueraDeCodificacion, Utf8EnWindows1252 };
+
     // The largest row, in bytes of the file: a record of any type fits many times in it.
     static constexpr qint64 kLargoMaximoFila = 64 * 1024;
 
@@ -130,6 +139,13 @@ public:
     // Hallazgos); Fin: no more rows.
     Estado Siguiente(QString& linea);
     const std::vector<Hallazgo>& Hallazgos() const { return hallazgos_; }
+    // The current record's fields whose text the cleaning changed (a letter with an accent, a
+    // sign turned blank): the value stored is not the one written.
+    const MarcaCampos& Limpiados() const { return limpiados_; }
+    // After CodificacionInvalida: why; and the row whose bytes decided the sheet's encoding (0
+    // for the UTF-8 mark at its start).
+    Motivo MotivoCodificacion() const { return motivo_; }
+    qint64 FilaCodificacion() const { return filaCodificacion_; }
 
     // What the error list shows of the current record's field: its column, the spreadsheet's
     // row and the cell as written. For -1, the row as a whole.
@@ -146,14 +162,13 @@ public:
 private:
     enum class Cod { Indecisa, Utf8, W1252 };
 
-    static QString CodificacionAjena(QByteArrayView inicio);
     int FilaSeparador();
     bool LeoFilaCruda();  // the next row's cells into crudo_/celdas_, false at the end
     bool Ilegible() const { return larga_ || comillasAbiertas_; }
     QString MotivoIlegible() const;  // the finding of an unreadable row, naming it
     bool DecidoCodificacion();
     QString Decodifico(int celda) const;
-    bool Decodificable() const;  // the current row, in the file's encoding
+    bool Decodificable();  // the current row, in the file's encoding (else motivo_ says why)
     void Coloco(int campo, int celda, QString& linea);
     void Hallo(int campo, const QString& mensaje);
 
@@ -169,6 +184,8 @@ private:
     bool filaSeparador_ = false;  // a first row "sep=X" named the separator
     char separador_ = ';';
     Cod cod_ = Cod::Indecisa;
+    qint64 filaCodificacion_ = 0;
+    Motivo motivo_ = Motivo::NoEsTexto;
 
     // The current row: the cells' bytes (quotes undone) one after the other, and where each
     // begins and ends.
@@ -188,8 +205,10 @@ private:
     std::array<char16_t, 256> tabla1252_{};   // byte -> cleaned character
     std::array<char16_t, 128> tablaAscii_{};  // ASCII byte -> cleaned character
     std::array<bool, 256> invalido1252_{};
+    std::array<bool, 256> cambia1252_{};      // the cleaned character is another
     std::vector<Hallazgo> problemasEncabezado_;
     std::vector<Hallazgo> hallazgos_;
+    MarcaCampos limpiados_;
 };
 
 }  // namespace quelnor::importacion

@@ -435,14 +435,18 @@ void FrmImportacion::BtnBuscar_Click()
     if (!r.avisoReglas.isEmpty())
         MensajeError(r.avisoReglas, this);
     switch (r.estado) {
-    case importacion::Estado::Exito:
+    case importacion::Estado::Exito: {
+        QString texto = importacion::kMensajeExito;
+        if (r.notas > 0)
+            texto += QStringLiteral("\r\n") + importacion::TextoNotas(r.notas);
         if (r.huerfanos.Total() > 0)
-            MensajeInformacion(importacion::kMensajeExito + QStringLiteral("\r\n") +
-                                   importacion::TextoHuerfanos(r.huerfanos),
-                               QStringLiteral("I"), this);
-        else
-            MensajeInformacion(importacion::kMensajeExito, QStringLiteral("I"), this);
+            texto += QStringLiteral("\r\n") + importacion::TextoHuerfanos(r.huerfanos);
+        MensajeInformacion(texto, QStringLiteral("I"), this);
+        // The values stored changed: the list shows each, with what was read.
+        if (r.notas > 0 && listadoErrores)
+            listadoErrores(sesion_, importacion::kTituloNotas + ruta, this);
         break;
+    }
     case importacion::Estado::ConErrores:
         if (listadoErrores)
             listadoErrores(sesion_, importacion::kTituloErrores + ruta, this);

@@ -196,12 +196,30 @@ bool TieneSujetos(db::Database& base, double cuit, const QString& periodo)
         .isValid();
 }
 
-QString ConsultaGrilla()
+QString ConsultaGrilla(const db::Database* base)
 {
+    // Delivered: a filed version of the header's own period and sequence whose submission
+    // finished. Only asked of a table that records it.
+    const bool conEntregas =
+        base && base->hasTable(QStringLiteral("Presentaciones")) &&
+        base->columnNames(QStringLiteral("Presentaciones"))
+            .contains(QStringLiteral("Entregada"), Qt::CaseInsensitive);
+    const QString entregada =
+        conEntregas ? QStringLiteral(
+                          "WHEN EXISTS (SELECT 1 FROM Presentaciones p WHERE p.CUIT = "
+                          "Cabecera.CUIT AND p.Periodo = Cabecera.Periodo AND p.Secuencia = "
+                          "printf('%02d', Cabecera.Secuencia) AND p.Entregada = 1) THEN '") +
+                          kEstadoEntregada + QStringLiteral("' ")
+                    : QString();
     return QStringLiteral(
-        "SELECT substr(printf('%06d', Periodo), 5, 2) || '/' || substr(printf('%06d', Periodo), 1, "
-        "4) AS Pdo, printf('%02d', Secuencia) AS Tpre, SinMovimientos FROM Cabecera "
-        "WHERE CUIT = ? ORDER BY printf('%06d', Periodo)");
+               "SELECT substr(printf('%06d', Periodo), 5, 2) || '/' || "
+               "substr(printf('%06d', Periodo), 1, 4) AS Pdo, printf('%02d', Secuencia) AS Tpre, "
+               "SinMovimientos, CASE WHEN FechaGeneracion IS NULL OR FechaGeneracion IN ('', "
+               "'00000000') THEN '") +
+           kEstadoSinGenerar + QStringLiteral("' ") + entregada + QStringLiteral("ELSE '") +
+           kEstadoGenerada +
+           QStringLiteral("' END AS Estado FROM Cabecera WHERE CUIT = ? ORDER BY "
+                          "printf('%06d', Periodo)");
 }
 
 }  // namespace quelnor::periodos

@@ -117,10 +117,17 @@ void BorroPeriodo(db::Database& base, double cuit, const QString& periodo);
 // Whether the declaration has at least one subject (R2_Sujetos).
 bool TieneSujetos(db::Database& base, double cuit, const QString& periodo);
 
-// The grid's query: period as mm/yyyy (Pdo), sequence with two digits (Tpre) and
-// SinMovimientos of the informant's headers, in period order. One parameter: the CUIT.
-QString ConsultaGrilla();
+// The grid's query: period as mm/yyyy (Pdo), sequence with two digits (Tpre), SinMovimientos
+// and the declaration's state (Estado: kEstadoSinGenerar, kEstadoGenerada, or, with `base`
+// given and its filed versions recording deliveries, kEstadoEntregada when a version of the
+// header's period and sequence was delivered) of the informant's headers, in period order.
+// One parameter: the CUIT. The query depends on the tables `base` has: build it again once a
+// generation may have made them.
+QString ConsultaGrilla(const db::Database* base = nullptr);
 inline const QString kFormatoGrilla =
-    QStringLiteral(" |^Período       |^Secuencia    |^Sin Movimientos  ");
+    QStringLiteral(" |^Período       |^Secuencia    |^Sin Movimientos  |^Estado          ");
+inline const QString kEstadoSinGenerar = QStringLiteral("Sin generar");
+inline const QString kEstadoGenerada = QStringLiteral("Generada");
+inline const QString kEstadoEntregada = QStringLiteral("Entregada");
 
 }  // namespace quelnor::periodos

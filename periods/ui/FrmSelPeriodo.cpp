@@ -8,8 +8,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,36 +79,41 @@ void CampoPeriodo::focusOutEvent(QFocusEvent* e)
 
 void CampoPeriodo::keyPressEvent(QKeyEvent* e)
 {
-    // The keys that reached the old key-press event were those that produce a character:
-    // navigation keys, Delete and function keys did not, and Alt combinations belong to the
-    // menu. Of the characters only digits, Backspace, Tab and Enter are accepted; a control
-    // character other than those (Escape, for one) is not typed text and goes on untouched.
-    const bool control = e->modifiers() & Qt::ControlModifier;
-    const bool letraConControl = control && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z;
-    bool aceptada = true;
-    if (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
-        aceptada = true;
-    } else if (letraConControl) {
-        aceptada = false;  // Ctrl+V, Ctrl+X ... are characters 1 to 26
-    } else {
-        switch (e->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Delete:
-            aceptada = true;
-            break;
-        default:
-            if (!e->text().isEmpty()) {
-                const QChar c = e->text().front();
-                aceptada = c.category() == QChar::Other_Control || (c >= u'0' && c <= u'9');
-            }
+    // Only what would be typed into the field is judged: a printable character, or the text a
+    // paste would bring. Digits go in; anything else is refused with the warning and never
+    // inserted, so a selected text is kept. Keys that type nothing (Backspace, Tab, Enter,
+    // Delete, the arrows, Escape, function keys) go on untouched, and so does every key held
+    // with Ctrl, Alt or Meta (select all, copy, cut, undo, a menu's letter): a shortcut is not
+    // typing.
+    auto soloDigitos = [](const QString& texto) {
+        return std::all_of(texto.begin(), texto.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (e->matches(QKeySequence::Paste)) {
+        if (!soloDigitos(QGuiApplication::clipboard()->text())) {
+            e->accept();
+            MensajeAdvertencia(kSoloNumeros, this);
+            return;
         }
+        QLineEdit::keyPressEvent(e);
+        return;
     }
-    if (!aceptada) {
-        // A refused key is never inserted, so a selected text is kept.
+    // Typed text is any but a control character (Escape, Backspace ... carry one): a
+    // character outside the basic plane, an emoji, starts with half of a pair.
+    const QString texto = e->text();
+    const bool imprimible =
+        !texto.isEmpty() && texto.front().category() != QChar::Other_Control;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        // Such a key that would still bring a character (Alt and a letter, on some
+        // keyboards) brings none but a digit.
+        if (imprimible && !soloDigitos(texto)) {
+            e->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (imprimible && !soloDigitos(texto)) {
         e->accept();
         MensajeAdvertencia(kSoloNumeros, this);
         return;
@@ -130,12 +137,12 @@ FrmSelPeriodo::FrmSelPeriodo(Sesion& sesion, QWidget* parent) : QWidget(parent),
         cmbSecuencia->addItem(QStringLiteral("Rectificativa %1").arg(n));
     cmbSecuencia->setCurrentIndex(-1);
 
-    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, ConsultaGrilla(),
+    modelo_ = new ModeloConsulta(*sesion_.BaseLocal, ConsultaGrilla(sesion_.BaseLocal),
                                  {sesion_.contexto.CuitContribuyente}, this);
     modelo_->setFormato(kFormatoGrilla);
     Planilla->setModel(modelo_);
     AplicoFormatoGrilla(Planilla, kFormatoGrilla);
-    // Wide enough for the three columns and a vertical scroll bar: no horizontal one.
+    // Wide enough for the four columns and a vertical scroll bar: no horizontal one.
     int ancho = Planilla->verticalHeader()->width() + 2 * Planilla->frameWidth() +
                 Planilla->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < modelo_->columnCount(); ++c)
@@ -304,9 +311,10 @@ void FrmSelPeriodo::ControloPeriodo()
     LimpioFormulario(this);
     MuestroControl(BtnAgregar, true);
 
-    // The grid's rows again; the current row stays on the active declaration when it is
-    // listed, else it is the first.
-    modelo_->refrescar();
+    // The grid's rows again (a generation may have made the table of filed versions since);
+    // the current row stays on the active declaration when it is listed, else it is the first.
+    modelo_->cambioConsulta(ConsultaGrilla(sesion_.BaseLocal),
+                            {sesion_.contexto.CuitContribuyente});
     modelo_->leoTodo();
     const bool hayFilas = modelo_->rowCount() > 0;
     if (hayFilas) {

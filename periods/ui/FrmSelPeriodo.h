@@ -32,9 +32,9 @@ class QTableView;
 
 namespace quelnor {
 
-// The month and year fields: whole text selected on focus, only digits, Backspace, Tab and
-// Enter typed (any other character is refused with a warning), a check when the focus leaves
-// for another control of the program. Half of a character outside the basic plane, left by
+// The month and year fields: whole text selected on focus, only digits typed or pasted (any
+// other printable character is refused with a warning; keys held with Ctrl, Alt or Meta are
+// shortcuts, never judged), a check when the focus leaves for another control of the program. Half of a character outside the basic plane, left by
 // a cut to the field's length, is dropped at once.
 class CampoPeriodo : public QLineEdit {
 public:

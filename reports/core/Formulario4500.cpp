@@ -19,6 +19,13 @@ QString cantidad(qint64 n)
 
 }  // namespace
 
+QString NombreFormulario4500(const ContextoEjecucion& c)
+{
+    return QStringLiteral("F4500-%1-%2-%3")
+        .arg(qint64(c.CuitContribuyente), 11, 10, QLatin1Char('0'))
+        .arg(c.PeriodoActivo, c.SecuenciaActiva);
+}
+
 std::vector<QString> FormulasFormulario4500(const ContextoEjecucion& c, const DatosFormulario4500& d)
 {
     std::vector<QString> s(17);

@@ -45,6 +45,11 @@ struct DatosFormulario4500 {
     QString archivoSoporte;   // full path (or name) of the submission file
 };
 
+// The name, without ".pdf", a PDF of the form takes: "F4500-" + the CUIT's 11 digits + "-" +
+// the period (yyyymm) + "-" + the sequence, so the forms of different declarations never
+// replace one another ("F4500-30712345671-201402-00").
+QString NombreFormulario4500(const ContextoEjecucion& contexto);
+
 // The slot texts, index = slot; slots the declaration leaves unset are empty.
 std::vector<QString> FormulasFormulario4500(const ContextoEjecucion& contexto,
                                             const DatosFormulario4500& datos);

@@ -248,10 +248,15 @@ int MotorReportes::muestroVista()
     return falla(estado::kVentanaInvalida, QStringLiteral("La vista previa no tiene ventana."));
 }
 
+QString MotorReportes::nombrePdf(const QFileInfo& plantilla) const
+{
+    return nombrePdf_.isEmpty() ? plantilla.completeBaseName() : nombrePdf_;
+}
+
 int MotorReportes::imprimoEnImpresora(FuentePaginas& fuente, const QFileInfo& plantilla)
 {
     const QString ruta = QDir(plantilla.absolutePath())
-                             .filePath(plantilla.completeBaseName() + QStringLiteral(".pdf"));
+                             .filePath(nombrePdf(plantilla) + QStringLiteral(".pdf"));
     const ResultadoImpresion r =
         GuardoPdf(fuente, ruta, [this](int hechas, int total) { return avance(hechas, total); });
     if (r.cancelado)

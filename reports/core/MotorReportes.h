@@ -25,7 +25,8 @@
 //
 // The engine alone has neither preview nor printer: destination 0 fails as a preview without
 // a window does (kVentanaInvalida), and destination 1 does what a computer without a printer
-// does, writes the document as a PDF in the template's folder (the template's name, .pdf).
+// does, writes the document as a PDF in the template's folder (the template's name, or the
+// one set by setNombrePdf, .pdf).
 // With destination 1 and a PDF written instead of printing, ultimoPdf() says where; the
 // caller tells the user.
 //
@@ -67,6 +68,11 @@ public:
     void setDestino(int destino) { destino_ = destino; }
     int destino() const { return destino_; }
     void setArchivoSalida(const QString& ruta) { archivoSalida_ = ruta; }
+    // The name (without ".pdf") of the PDF destination 1 writes when there is no printer;
+    // empty: the template's name.
+    void setNombrePdf(const QString& nombre) { nombrePdf_ = nombre; }
+    // That name for the template `plantilla`.
+    QString nombrePdf(const QFileInfo& plantilla) const;
 
     // Formula slot `indice` (from 0): "Name = 'value'" or "" to empty it.
     void setFormula(int indice, const QString& texto);
@@ -131,6 +137,7 @@ private:
     QString clave_;
     int destino_ = 0;
     QString archivoSalida_;
+    QString nombrePdf_;
     std::vector<QString> formulas_;
     QString seleccion_;
     std::vector<QVariant> valoresSeleccion_;

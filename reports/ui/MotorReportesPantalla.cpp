@@ -66,7 +66,7 @@ int MotorReportesPantalla::muestroVista()
 int MotorReportesPantalla::imprimoEnImpresora(FuentePaginas& fuente, const QFileInfo& plantilla)
 {
     const ResultadoImpresion r =
-        ImprimoDocumento(fuente, plantilla.absolutePath(), plantilla.completeBaseName(), copias(),
+        ImprimoDocumento(fuente, plantilla.absolutePath(), nombrePdf(plantilla), copias(),
                          [this](int hechas, int total) { return avance(hechas, total); });
     if (r.cancelado)
         return falla(estado::kCancelado, QStringLiteral("Cancelado por el usuario."));

@@ -77,11 +77,12 @@ void ListoColocaciones(Sesion& sesion, QWidget* parent)
     Listo(sesion, TipoListado::Colocaciones, parent);
 }
 
-void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent)
+void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent,
+                    const QString& pantalla)
 {
     const PedidoListado pedido = PedidoErrores(titulo);
     FrmListado frm(sesion, parent);
-    frm.pTitulo = kTituloListadoErrores;
+    frm.pTitulo = pantalla;
     frm.pReporte = pedido.plantilla;
     frm.pTituloReporte = pedido.tituloReporte;
     frm.pSoloDeclaracion = pedido.soloDeclaracion;
@@ -123,10 +124,13 @@ void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent)
                        parent);
 }
 
-int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent)
+int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent,
+                          QString* archivoPdf)
 {
     MotorReportesPantalla& m = MotorReportesPantalla::compartido();
     CargoFormulario4500(m, sesion.contexto, datos);
+    // Each declaration's form keeps a name of its own: one never replaces another's.
+    m.setNombrePdf(NombreFormulario4500(sesion.contexto));
     m.setCopias(1);
     m.setDestino(1);
     const int status = m.imprimir();
@@ -137,6 +141,9 @@ int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWid
             parent);
     else if (!m.ultimoPdf().isEmpty())
         AvisoPdf(m.ultimoPdf(), parent);
+    if (archivoPdf)
+        *archivoPdf = EstadoCorrecto(status) ? m.ultimoPdf() : QString();
+    m.setNombrePdf(QString());
     m.vacioFormulas(0, 40);
     m.setSeleccion(QString());
     m.setDestino(0);

@@ -17,6 +17,7 @@
 // sets it once at load with FijoTituloAplicacion.
 
 #include "reports/core/Formulario4500.h"
+#include "reports/core/Listados.h"
 
 #include <QString>
 
@@ -40,7 +41,9 @@ void ListoColocaciones(Sesion& sesion, QWidget* parent);
 
 // The error list TblErrores in the listing screen. `titulo` is the report's title, e.g.
 // "Errores detectados en la generación"; the period and the informant's CUIT follow it.
-void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent);
+// `pantalla` is the screen's caption: the import's (kTituloListadoErrores) unless given.
+void ListadoErrores(Sesion& sesion, const QString& titulo, QWidget* parent,
+                    const QString& pantalla = kTituloListadoErrores);
 
 // The code tables screen frmTablas, captioned "Consulta de las tablas del sistema".
 void AbroTablas(Sesion& sesion, QWidget* parent);
@@ -51,10 +54,12 @@ void AbroTablas(Sesion& sesion, QWidget* parent);
 void ImprimoDisenio(Sesion& sesion, const QString& texto, QWidget* parent);
 
 // Prints the summary form F.4500 (reports/core/Formulario4500.h) on the default printer
-// through the shared engine (a PDF in the program folder, and a message saying where, when
-// there is no printer). Slots 0 to 40 are emptied before and after, and so is the selection;
-// the destination goes back to 0. A failure is shown (MensajeError with the engine's last
-// error number and text); returns the engine's status.
-int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent);
+// through the shared engine (when there is no printer, a PDF in the program folder named by
+// NombreFormulario4500, and a message saying where; its path in *archivoPdf when given).
+// Slots 0 to 40 are emptied before and after, and so is the selection; the destination goes
+// back to 0. A failure is shown (MensajeError with the engine's last error number and text);
+// returns the engine's status.
+int ImprimoFormulario4500(Sesion& sesion, const DatosFormulario4500& datos, QWidget* parent,
+                          QString* archivoPdf = nullptr);
 
 }  // namespace quelnor::reportes

@@ -2,7 +2,7 @@
 // program folder as the build generates it, F1 (through the application's help filter) on
 // the subjects screen opening the help window on the subjects topic, and on a focused field
 // on that field's entry; the window's title, named controls, contents tree, search, back and
-// forward, and its place and size kept when it is opened again. Then every control the
+// forward, its place and size kept when it is opened again, and Escape closing it. Then every control the
 // guide's field tables name exists on its screen, and each entry screen's title is a topic.
 
 #include "comun/VentanaAyuda.h"
@@ -181,6 +181,35 @@ TEST_F(AyudaTest, AbiertaSobreUnaPantallaQueSeCierraVuelveConSuLugar)
     ASSERT_NE(v, nullptr) << error.toStdString();
     EXPECT_EQ(v->geometry().size(), tamanio);
     EXPECT_EQ(v->anclaActual(), s("frmCgaSujetos.txtCDI"));
+}
+
+// Escape closes the help window wherever its focus is: the search box (with or without
+// words in it), the contents tree or the text.
+TEST_F(AyudaTest, EscapeCierraLaAyudaDesdeCualquierControl)
+{
+    abro();
+    struct Caso {
+        const char* control;
+        const char* escrito;  // typed into the search box first
+    };
+    const Caso casos[] = {
+        {"txtBuscar", ""}, {"txtBuscar", "importe"}, {"arbolContenido", ""}, {"txtAyuda", ""}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.control) + " " + caso.escrito);
+        VentanaAyuda* v = f1(frm.get());
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+        if (*caso.escrito)
+            QTest::keyClicks(v->busqueda(), s(caso.escrito));
+        QWidget* control = v->findChild<QWidget*>(s(caso.control));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return VentanaAyuda::Actual() == nullptr; }, 2000));
+        if (VentanaAyuda* queda = VentanaAyuda::Actual())
+            delete queda;
+    }
+    EXPECT_TRUE(ui.mensajes.empty());
 }
 
 TEST_F(AyudaTest, SinElArchivoDeAyudaElMensajeLoNombra)

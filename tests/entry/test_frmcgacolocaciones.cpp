@@ -452,7 +452,7 @@ TEST_F(PantallaColocaciones, KeyDifferingOnlyInCaseOrBlanksIsADuplicate)
         if (c.duplicado) {
             esperoError(kDuplicada, "cmbTipo");
             esperoEditando("BtnAgregar");
-            click("BtnNo");
+            descarto();
         } else {
             EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
             ++esperadas;
@@ -579,7 +579,7 @@ TEST_F(PantallaColocaciones, EachInvalidFieldIsReportedWithTheFocusOnIt)
         click("BtnSi");
         esperoError(s(c.mensaje), c.foco);
         EXPECT_EQ(ui.mensajes.size(), 1u);
-        click("BtnNo");
+        descarto();
     }
     EXPECT_EQ(cuenta(), 0);
 }
@@ -617,10 +617,16 @@ TEST_F(PantallaColocaciones, FieldsAreNamedByTheirLabelsAndFollowInReadingOrder)
         {"txtOtras", "Valor Otras Rentas"}};
     for (const auto& [control, nombre] : nombres)
         EXPECT_EQ(frm->findChild<QWidget*>(s(control))->accessibleName(), s(nombre)) << control;
-    for (const char* b : {"BtnAgregar", "BtnModificar", "BtnEliminar", "BtnSi", "BtnNo", "BtnSale"})
+    for (const char* b : {"BtnAgregar", "BtnModificar", "BtnEliminar", "BtnNo", "BtnSale"})
         EXPECT_EQ(boton(b)->accessibleName(), boton(b)->toolTip()) << b;
+    EXPECT_EQ(boton("BtnSi")->accessibleName(), s("Aceptar"));
+    EXPECT_EQ(boton("BtnSi")->toolTip(), s("Aceptar (Ctrl+Intro)"));
     EXPECT_EQ(boton("btnTodos")->toolTip(), s("Eliminar Todos"));
 
+    // The screen opens in the search box; Tab reaches the grid, then "Agregar".
+    EXPECT_EQ(foco(), s("txtBuscar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(foco(), s("Planilla"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(foco(), s("BtnAgregar"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
@@ -644,12 +650,8 @@ TEST_F(PantallaColocaciones, FieldsAreNamedByTheirLabelsAndFollowInReadingOrder)
     QTest::keyClicks(QApplication::focusWidget(), s("0"));
     tab("txtOtras");
     QTest::keyClicks(QApplication::focusWidget(), s("0"));
-    // Enter in a field runs no button.
+    // Enter on the last field accepts.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(boton("BtnSi")->isVisible());
-    EXPECT_TRUE(filas().isEmpty());
-    tab("BtnSi");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
     EXPECT_EQ(filas(), QStringList({s("AB1|04|99|ORO|K|1.00")}));
 }

@@ -273,9 +273,9 @@ TEST_F(PantallaRetribuciones, GridListsOnlyThisSubjectsRowsOfTheDeclaration)
     EXPECT_EQ(alineacion(2), Qt::AlignRight);
     EXPECT_EQ(alineacion(9), Qt::AlignLeft);
 
-    // Browse mode with the first row in the fields.
+    // Browse mode with the first row in the fields, the search box ready for typing.
     esperoNavegando(true);
-    EXPECT_TRUE(grilla()->hasFocus());
+    EXPECT_EQ(foco(), s("txtBuscar"));
     EXPECT_EQ(combo("cmbTipo")->currentText().left(4), s("001-"));
     EXPECT_EQ(campo("FechaPago")->text(), s("10/02/2014"));
     EXPECT_EQ(combo("cmbPaisDestino")->currentText().left(4), s("840-"));
@@ -599,7 +599,7 @@ TEST_F(PantallaRetribuciones, AmountRulesInTheNotationInForce)
         click("BtnSi");
         if (*c.mensaje) {
             esperoError(s(c.mensaje), c.foco);
-            click("BtnNo");
+            descarto();
         } else {
             EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
             ++aceptados;
@@ -656,7 +656,7 @@ TEST_F(PantallaRetribuciones, EachInvalidFieldIsReportedWithTheFocusOnIt)
         esperoError(s(c.mensaje), c.foco);
         EXPECT_EQ(ui.mensajes.size(), 1u);
         esperoEditando("BtnAgregar");
-        click("BtnNo");
+        descarto();
     }
     EXPECT_EQ(cuenta(), 0);
 }
@@ -714,18 +714,22 @@ TEST_F(PantallaRetribuciones, KeyboardAloneAddsARetribution)
               s("Tipo de retribución, ganancia o enriquecimiento pagado"));
     EXPECT_EQ(campo("FechaPago")->accessibleName(), s("Fecha de Pago"));
     EXPECT_EQ(campo("txtGanancias")->accessibleName(), s("Impuesto a las Ganancias Retenido"));
-    for (const char* b : {"BtnAgregar", "BtnModificar", "BtnEliminar", "BtnSi", "BtnNo", "BtnSale"})
+    for (const char* b : {"BtnAgregar", "BtnModificar", "BtnEliminar", "BtnNo", "BtnSale"})
         EXPECT_EQ(boton(b)->accessibleName(), boton(b)->toolTip()) << b;
+    EXPECT_EQ(boton("BtnSi")->accessibleName(), s("Aceptar"));
+    EXPECT_EQ(boton("BtnSi")->toolTip(), s("Aceptar (Ctrl+Intro)"));
     EXPECT_FALSE(grilla()->accessibleName().isEmpty());
 
-    // From the grid, Tab reaches "Agregar"; Enter runs it.
+    // From the search box, Tab reaches the grid and then "Agregar"; Enter runs it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(foco(), s("Planilla"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(foco(), s("BtnAgregar"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     ASSERT_EQ(foco(), s("cmbTipo"));
 
-    // The fields in reading order, each filled from the keyboard; Enter in a field runs
-    // nothing.
+    // The fields in reading order, each filled from the keyboard; Enter in a field that is
+    // not the last goes on to the next one and saves nothing.
     auto tecleo = [](const QString& texto) {
         QTest::keyClicks(QApplication::focusWidget(), texto);
     };
@@ -741,7 +745,7 @@ TEST_F(PantallaRetribuciones, KeyboardAloneAddsARetribution)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(boton("BtnSi")->isVisible());
     EXPECT_EQ(cuenta(), 0);
-    tab("cmbMonedas");
+    EXPECT_EQ(foco(), s("cmbMonedas"));
     QTest::keyClicks(QApplication::focusWidget(), s("U"));  // keyboard search: USD-...
     EXPECT_TRUE(combo("cmbMonedas")->currentText().startsWith(s("U")));
     tab("txtMonedaOriginal");
@@ -814,7 +818,7 @@ TEST_F(PantallaRetribuciones, CodeCombosShowTheirEntriesWhole)
 // button, Escape cancels an add or a change as Cancelar does (nothing written, the row as it
 // was), a close asked by the window system in the middle of an entry keeps it, and Escape in
 // browse mode leaves the screen.
-TEST_F(PantallaRetribuciones, EscapeCancelsAnEntryOrLeavesAndEnterRunsNoButton)
+TEST_F(PantallaRetribuciones, EscapeCancelsAnEntryOrLeavesAndEnterOnTheGridRunsNoButton)
 {
     Fila fila;
     fila.monto = 250;
@@ -844,12 +848,16 @@ TEST_F(PantallaRetribuciones, EscapeCancelsAnEntryOrLeavesAndEnterRunsNoButton)
             escribo("txtMonto", s("999"));
             QTest::keyClick(campo("txtMonto"), Qt::Key_Return);
             esperoEditando(p.boton);
+            // The data typed are given up only after the question: a close answered No keeps
+            // the entry; Cancelar and Escape answered Yes leave it.
             if (p.cierre) {
+                ui.respuestas = {Respuesta::No};
                 frm->close();
                 EXPECT_TRUE(frm->isVisible());
                 EXPECT_EQ(campo("txtMonto")->text(), s("999"));
-                click("BtnNo");
+                descarto();
             } else {
+                ui.respuestas = {Respuesta::Si};
                 QTest::keyClick(campo("txtMonto"), Qt::Key_Escape);
                 EXPECT_TRUE(frm->isVisible());
             }
@@ -857,7 +865,7 @@ TEST_F(PantallaRetribuciones, EscapeCancelsAnEntryOrLeavesAndEnterRunsNoButton)
             EXPECT_EQ(montos(), antes);
             EXPECT_NE(campo("txtMonto")->text(), s("999"));
         }
-        EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+        EXPECT_EQ(ui.textosMostrados(), QStringList(6, s("¿Descarta los datos ingresados?")));
         QTest::keyClick(grilla(), Qt::Key_Escape);
         salioConEscape = !frm->isVisible();
         if (frm->isVisible())

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -403,20 +404,21 @@ TEST_F(PantallaSujetos, ControlsCarryNamesTipsPicturesAndAccessibleNames)
 {
     sujeto(s("AB-1"));
     abro();
-    const std::pair<const char*, const char*> botones[] = {
-        {"BtnAgregar", "Agregar"},
-        {"BtnModificar", "Modificar"},
-        {"BtnEliminar", "Eliminar"},
-        {"BtnTodos", "Eliminar Todos"},
-        {"btnDetallar", "Detallar Retribuciones, Ganancias y Enriquecimientos Pagados"},
-        {"btnDetallar2", "Detallar Colocaciones, Inversiones o Tenencias"},
-        {"BtnSi", "Aceptar"},
-        {"BtnNo", "Cancelar"},
-        {"BtnSalir", "Salir"}};
-    for (const auto& [nombre, tip] : botones) {
+    // Name, accessible name, and the tool tip when it also names the button's shortcut.
+    const std::tuple<const char*, const char*, const char*> botones[] = {
+        {"BtnAgregar", "Agregar", nullptr},
+        {"BtnModificar", "Modificar", nullptr},
+        {"BtnEliminar", "Eliminar", nullptr},
+        {"BtnTodos", "Eliminar Todos", nullptr},
+        {"btnDetallar", "Detallar Retribuciones, Ganancias y Enriquecimientos Pagados", nullptr},
+        {"btnDetallar2", "Detallar Colocaciones, Inversiones o Tenencias", nullptr},
+        {"BtnSi", "Aceptar", "Aceptar (Ctrl+Intro)"},
+        {"BtnNo", "Cancelar", nullptr},
+        {"BtnSalir", "Salir", nullptr}};
+    for (const auto& [nombre, nombreAccesible, tip] : botones) {
         QPushButton* b = boton(nombre);
-        EXPECT_EQ(b->toolTip(), s(tip)) << nombre;
-        EXPECT_EQ(b->accessibleName(), s(tip)) << nombre;
+        EXPECT_EQ(b->toolTip(), s(tip ? tip : nombreAccesible)) << nombre;
+        EXPECT_EQ(b->accessibleName(), s(nombreAccesible)) << nombre;
         EXPECT_FALSE(b->icon().isNull()) << nombre;
     }
     // The two details show different pictures, and Modificar is not the look-up magnifier.
@@ -758,7 +760,7 @@ TEST_F(PantallaSujetos, EachFailingCheckShowsItsMessageAndFocusesItsField)
         if (s(caso.foco) != s("txtNIF")) {
             EXPECT_EQ(txt("txtNIF")->text(), caso.fisica ? s("AB-123") : s("US-77"));
         }
-        click("BtnNo");
+        descarto();
     }
     EXPECT_TRUE(nifs("R2_Sujetos").isEmpty());
     // The same complete entries pass.
@@ -850,7 +852,7 @@ TEST_F(PantallaSujetos, ADuplicateNifIsRefusedWhateverItsCaseAndBlanks)
         EXPECT_EQ(ui.mensajes[0].titulo, s("ERROR"));
         EXPECT_EQ(enFoco(), s("txtNIF"));
         EXPECT_EQ(frm->modo(), Modo::Alta);
-        click("BtnNo");
+        descarto();
     }
     // Changing another subject's NIF into that one is refused too.
     elijoFila(1);
@@ -861,7 +863,7 @@ TEST_F(PantallaSujetos, ADuplicateNifIsRefusedWhateverItsCaseAndBlanks)
     EXPECT_EQ(ui.textosMostrados(), QStringList({s(kYaExiste)}));
     EXPECT_EQ(enFoco(), s("txtNIF"));
     EXPECT_EQ(frm->modo(), Modo::Modificacion);
-    click("BtnNo");
+    descarto();
     EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("AB-123 "), s("cd-9")}));
     // Cancel leaves the same row current.
     EXPECT_EQ(grilla()->currentIndex().row(), 1);
@@ -1222,7 +1224,9 @@ TEST_F(PantallaSujetos, InicializoRunsModallyEscapeCancelsAnEntryAndLeavesWhenBr
         QTest::keyClick(grilla(), Qt::Key_Enter);
         enterNoAgrega = frm->isVisible() && frm->modo() == Modo::Consulta;
 
-        // A close asked by the window system in the middle of an entry keeps it.
+        // A close asked by the window system in the middle of an entry asks first; No keeps
+        // the entry. Escape then asks too, and Yes leaves it.
+        ui.respuestas = {Respuesta::No, Respuesta::Si, Respuesta::Si};
         click("BtnAgregar");
         txt("txtApyn")->setText(s("A MEDIO ESCRIBIR"));
         frm->close();
@@ -1251,7 +1255,7 @@ TEST_F(PantallaSujetos, InicializoRunsModallyEscapeCancelsAnEntryAndLeavesWhenBr
     EXPECT_FALSE(frm->isVisible());
     EXPECT_EQ(nifs("R2_Sujetos"), QStringList({s("A-1")}));
     EXPECT_EQ(registro(s("A-1")).value(s("ApynRsoc")), QVariant(s("NOMBRE A-1")));
-    EXPECT_TRUE(ui.mensajes.empty()) << ui.textosMostrados().join(u'\n').toStdString();
+    EXPECT_EQ(ui.textosMostrados(), QStringList(3, s("¿Descarta los datos ingresados?")));
 }
 
 // Run as the program runs it, over its owner: while a detail screen is open the subjects

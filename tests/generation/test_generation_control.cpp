@@ -34,11 +34,16 @@ protected:
         });
     }
     QStringList hallazgos() { return LeoHallazgos(base()); }
-    // Findings are stored as the record of the whole declaration.
-    qint64 filasNoCero()
+    // Findings about the declaration as a whole carry record 0; a finding about one record
+    // (a NIF with no subject, a subject without operations) carries that record's place.
+    // The rows that break this rule.
+    qint64 filasMalNumeradas()
     {
         return base()
-            .scalar(QStringLiteral("SELECT count(*) FROM TblErrores WHERE NREG_ERR <> 0"))
+            .scalar(QStringLiteral(
+                        "SELECT count(*) FROM TblErrores WHERE (NREG_ERR = 0) = "
+                        "(DESC_ERR LIKE 'NIF (%' OR DESC_ERR LIKE ?)"),
+                    {kSujetoSinOperaciones + u'%'})
             .toLongLong();
     }
 
@@ -191,7 +196,7 @@ TEST_F(Control, EveryFindingAloneAndTogether)
         EXPECT_TRUE(r.errorMotor.isEmpty()) << r.errorMotor.toStdString();
         EXPECT_EQ(r.aprobado, c.hallazgos.empty());
         EXPECT_EQ(hallazgos(), QStringList(c.hallazgos.begin(), c.hallazgos.end()));
-        EXPECT_EQ(filasNoCero(), 0);
+        EXPECT_EQ(filasMalNumeradas(), 0);
         EXPECT_EQ(preguntas, c.preguntas);
         EXPECT_EQ(r.cantidades.sujetos, c.cantidades.sujetos);
         EXPECT_EQ(r.cantidades.retribuciones, c.cantidades.retribuciones);

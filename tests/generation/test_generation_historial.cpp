@@ -124,13 +124,14 @@ TEST_F(Historial, ListsTheVersionsSavesOneAgainAndComparesThem)
     EXPECT_EQ(Celda(g, 0, 0), QStringLiteral("02/2015"));
     EXPECT_EQ(Celda(g, 0, 1), QStringLiteral("01"));
     EXPECT_EQ(Celda(g, 0, 2), QStringLiteral("10/03/2015 15:25:36"));
-    EXPECT_EQ(Celda(g, 0, 4), QStringLiteral("1"));
+    EXPECT_EQ(Celda(g, 0, 4), QStringLiteral("No"));  // generated, never delivered
+    EXPECT_EQ(Celda(g, 0, 5), QStringLiteral("1"));
     // Amounts in the program's notation whatever the system's locale (tests/locale).
-    EXPECT_EQ(Celda(g, 0, 7), QStringLiteral("316.705,50"));
-    EXPECT_EQ(Celda(g, 1, 7), QStringLiteral("1.000,37"));
-    EXPECT_EQ(Celda(g, 0, 9), QStringLiteral("Período eliminado"));
+    EXPECT_EQ(Celda(g, 0, 8), QStringLiteral("316.705,50"));
+    EXPECT_EQ(Celda(g, 1, 8), QStringLiteral("1.000,37"));
+    EXPECT_EQ(Celda(g, 0, 10), QStringLiteral("Período eliminado"));
     EXPECT_EQ(Celda(g, 1, 1), QStringLiteral("00"));
-    EXPECT_EQ(g->model()->columnCount(), 10);  // the Id stays hidden
+    EXPECT_EQ(g->model()->columnCount(), 11);  // the Id stays hidden
     // The newest is selected and compared by default with the period's previous sequence.
     EXPECT_TRUE(frm.cmbContra->currentText().contains(QStringLiteral("Secuencia 00")))
         << frm.cmbContra->currentText().toStdString();

@@ -13,11 +13,14 @@
 #include "generation/core/VersionesPresentadas.h"
 #include "generation/ui/FrmCreacion.h"
 #include "generation/ui/FrmGeneracion.h"
+#include "generation/ui/FrmHistorial.h"
 #include "generation/ui/FrmSoportes.h"
 #include "generation/ui/GeneracionMenu.h"
 #include "generation/ui/ListaCarpetas.h"
+#include "reports/core/Formulario4500.h"
 #include "reports/ui/FrmListado.h"
 #include "reports/ui/Impresion.h"
+#include "reports/ui/MotorReportesPantalla.h"
 #include "tests/support/InteraccionGuionada.h"
 
 #include <QApplication>
@@ -141,7 +144,33 @@ protected:
         return ses;
     }
 
-    QString pdfFormulario() const { return QDir(programa).filePath(QStringLiteral("f4500.pdf")); }
+    // The summary form of the session's declaration, written as a PDF (there is no printer).
+    QString pdfFormulario() const
+    {
+        return QDir(programa).filePath(reportes::NombreFormulario4500(ses.contexto) +
+                                       QStringLiteral(".pdf"));
+    }
+
+    // The menu command once: "Generar" on the summary (whose state line goes to *estado),
+    // `enSoportes` on the submission screen if it opens, then "Salir". Whether it opened.
+    bool generoPorMenu(const std::function<void(FrmSoportes*)>& enSoportes,
+                       QString* estado = nullptr)
+    {
+        bool abrio = false;
+        auto resumen = cuandoAparezca<FrmGeneracion>([&](FrmGeneracion* frm) {
+            if (estado)
+                *estado = hijo<QLabel>(frm, "lblEstado")->text();
+            auto soportes = cuandoAparezca<FrmSoportes>([&](FrmSoportes* sop) {
+                abrio = true;
+                enSoportes(sop);
+            });
+            click(frm, "BtnSi");
+            click(frm, "BtnNo");
+        });
+        GeneroPresentacionMenu(sesion(), nullptr, ajustes);
+        EXPECT_TRUE(resumen->visto());
+        return abrio;
+    }
 
     InteraccionGuionada ui;
     AjustesGeneracion ajustes;
@@ -163,7 +192,7 @@ TEST_F(Pantallas, WithoutMovementsTheSummaryLeadsToTheFileTheFormAndTheSubmissio
         EXPECT_EQ(frm->windowTitle(), kCaptionGeneracion);
         EXPECT_EQ(hijo<QLabel>(frm, "Label5")->text(),
                   s("30-71234567-1 Exportaciones Patagónicas"));
-        EXPECT_EQ(hijo<QLabel>(frm, "Label6")->text(), s("Período: 201503 - Original     "));
+        EXPECT_EQ(hijo<QLabel>(frm, "Label6")->text(), s("Período: 03/2015 - Original     "));
         EXPECT_EQ(hijo<QLabel>(frm, "lblR2")->text(), QStringLiteral("0"));
         EXPECT_EQ(hijo<QLabel>(frm, "lblR3")->text(), QStringLiteral("0"));
         EXPECT_FALSE(hijo<QLabel>(frm, "lblR4")->isVisible());
@@ -213,7 +242,78 @@ TEST_F(Pantallas, WithoutMovementsTheSummaryLeadsToTheFileTheFormAndTheSubmissio
     ASSERT_EQ(ui.mensajes.size(), 2u) << ui.textosMostrados().join(u'|').toStdString();
     EXPECT_TRUE(ui.mensajes[0].texto.contains(QDir::toNativeSeparators(pdfFormulario())));
     EXPECT_EQ(ui.mensajes[1].titulo, QStringLiteral("INFORMACION"));
-    EXPECT_EQ(ui.mensajes[1].texto, kFinCorrecto);
+    EXPECT_EQ(ui.mensajes[1].texto,
+              TextoFinEntrega(QDir(programa).filePath(nro + QStringLiteral("F4500.ZIP")),
+                              pdfFormulario()));
+}
+
+// A declaration generated already is generated again only when the user says so, told when
+// and with which verification number it was; only a submission that reached its destination
+// marks a version delivered, a cancelled one leaves no presentation file behind, and the
+// history compares a later declaration with what was delivered, not with a later generation.
+TEST_F(Pantallas, GeneratingAgainAsksFirstAndOnlyADeliveredVersionCounts)
+{
+    declaracion(QStringLiteral("201503"), QStringLiteral("00"), QStringLiteral("S"));
+    const auto preguntas = [this] {
+        int n = 0;
+        for (const auto& m : ui.mensajes)
+            n += m.titulo == kTituloGenerarDeNuevo;
+        return n;
+    };
+
+    // First generation, delivered to the program folder: no question.
+    QString estado;
+    ASSERT_TRUE(generoPorMenu([](FrmSoportes* sop) { click(sop, "BtnSi"); }, &estado));
+    EXPECT_EQ(estado, s("Estado: Sin generar"));
+    EXPECT_EQ(preguntas(), 0);
+    auto versiones = LeoVersiones(base(), kCuitPrueba);
+    ASSERT_EQ(versiones.size(), 1u);
+    const VersionPresentada entregada = versiones[0];
+    EXPECT_EQ(entregada.entregada, std::optional<bool>(true));
+
+    // Again, an hour later, answering No (the default): nothing is generated.
+    Reloj::fijar(kAhora.addSecs(3600));
+    ui.limpiar();
+    ui.respuestas = {Respuesta::No};
+    EXPECT_FALSE(generoPorMenu([](FrmSoportes* sop) { sop->reject(); }, &estado));
+    const QString cuando = s("el 10/03/2015 a las 14:25:36, N° Verificador ") +
+                           entregada.nroVerificador;
+    EXPECT_EQ(estado, s("Estado: Generada ") + cuando + s(", entregada"));
+    ASSERT_EQ(ui.mensajes.size(), 1u);
+    EXPECT_EQ(ui.mensajes[0].titulo, QStringLiteral("CONFIRMAR"));
+    EXPECT_EQ(ui.mensajes[0].botones, Botones::SiNoPorDefectoNo);
+    EXPECT_TRUE(ui.mensajes[0].texto.startsWith(s("Esta declaración ya fue generada ") + cuando))
+        << ui.mensajes[0].texto.toStdString();
+    EXPECT_EQ(LeoVersiones(base(), kCuitPrueba).size(), 1u);
+
+    // Yes, and the submission cancelled: the new file goes, its version stays undelivered.
+    ui.limpiar();
+    ui.respuestas = {Respuesta::Si};
+    QString archivoNuevo;
+    EXPECT_TRUE(generoPorMenu([&](FrmSoportes* sop) {
+        archivoNuevo = ses.contexto.ArchivoPresentacion;
+        click(sop, "BtnNo");
+    }));
+    EXPECT_EQ(preguntas(), 1);
+    versiones = LeoVersiones(base(), kCuitPrueba);
+    ASSERT_EQ(versiones.size(), 2u);
+    EXPECT_NE(versiones[0].nroVerificador, entregada.nroVerificador);
+    EXPECT_EQ(versiones[0].entregada, std::optional<bool>(false));
+    EXPECT_EQ(versiones[0].archivo, archivoNuevo);
+    EXPECT_FALSE(QFileInfo::exists(QDir(programa).filePath(archivoNuevo)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(programa).filePath(entregada.archivo)));
+
+    // A rectifying declaration: the history compares it with the delivered original.
+    base().exec(QStringLiteral("UPDATE Cabecera SET Secuencia = '01'"));
+    ctx.SecuenciaActiva = QStringLiteral("01");
+    Reloj::fijar(kAhora.addSecs(7200));
+    ASSERT_TRUE(GeneroPresentacion(ctx, base(), {}, opciones()).ok);
+    FrmHistorial historial(sesion(), nullptr);
+    historial.show();
+    historial.Cargo();
+    ASSERT_EQ(historial.Seleccionada()->secuencia, QStringLiteral("01"));
+    EXPECT_EQ(historial.cmbContra->currentData().toLongLong(), entregada.id)
+        << historial.cmbContra->currentText().toStdString();
 }
 
 TEST_F(Pantallas, FindingsAreShownInTheReportAndTheSummaryDoesNotOpen)
@@ -232,6 +332,79 @@ TEST_F(Pantallas, FindingsAreShownInTheReportAndTheSummaryDoesNotOpen)
     EXPECT_EQ(LeoHallazgos(base()),
               (QStringList{kSinSujetos, QStringLiteral("NIF (X1") + kNifRetribucionInexistente}));
     EXPECT_TRUE(archivos(QStringLiteral("*F4500.TXT")).isEmpty());
+}
+
+// The findings of the generation are shown as the generation's, and each one about a record
+// points at it: its place among the records of its kind (the entry screen's order) and its
+// NIF, where a finding about the whole declaration has none.
+TEST_F(Pantallas, TheGenerationsFindingsAreTitledAsItsOwnAndPointAtTheirRecords)
+{
+    QFile::copy(QStringLiteral(QUELNOR_PLANTILLAS_DIR "/reporteerrores.rpt"),
+                QDir(programa).filePath(QStringLiteral("reporteerrores.rpt")));
+    declaracion(QStringLiteral("201402"));
+    sujeto(QStringLiteral("A1"));
+    sujeto(QStringLiteral("B2"));
+    retribucion(QStringLiteral("A1"));
+    retribucion(QStringLiteral("X-7"));
+    retribucion(QStringLiteral("A1"));
+    colocacion(QStringLiteral("A1"));
+    colocacion(QStringLiteral("Q1"));
+    QString caption;
+    QStringList textos;
+    auto listado = cuandoAparezca<reportes::FrmListado>([&](reportes::FrmListado* l) {
+        // Until the preview has its pages.
+        for (int i = 0; i < 1000 && (l->renderizando() || l->estadoVista() < 0); ++i)
+            QTest::qWait(20);
+        caption = l->windowTitle();
+        EXPECT_EQ(l->estadoVista(), 0);
+        if (auto fuente = l->motor().ultimaFuente()) {
+            fuente->recorro([&](int, reportes::Pagina&& p) {
+                textos << p.todosLosTextos();
+                return true;
+            });
+        }
+        l->done(0);
+    });
+    GeneroPresentacionMenu(sesion(), nullptr, ajustes);
+    ASSERT_TRUE(listado->visto());
+    EXPECT_EQ(caption, s("Listado de errores de la generación"));
+    ASSERT_FALSE(ui.mensajes.empty());
+    EXPECT_EQ(ui.mensajes.front().texto,
+              s("Se va proceder a visualizar el reporte Listado de errores de la generación"));
+
+    struct Fila {
+        qint64 registro;
+        QString texto;
+        QString evidencia;
+    };
+    const std::vector<Fila> esperadas = {
+        {2, QStringLiteral("NIF (X-7") + kNifRetribucionInexistente, s("Retribución N° 2 · NIF: «X-7»")},
+        {2, QStringLiteral("NIF (Q1") + kNifColocacionInexistente, s("Colocación N° 2 · NIF: «Q1»")},
+    };
+    db::Statement st = base().prepare(
+        QStringLiteral("SELECT NREG_ERR, DESC_ERR, EVID_ERR FROM TblErrores ORDER BY rowid"));
+    for (const Fila& f : esperadas) {
+        SCOPED_TRACE(f.texto.toStdString());
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(qint64(st.number(0)), f.registro);
+        EXPECT_EQ(st.text(1), f.texto);
+        EXPECT_EQ(st.text(2), f.evidencia);
+        // The report shows what the row points at.
+        EXPECT_TRUE(textos.contains(f.evidencia)) << textos.join(u'|').toStdString();
+    }
+    EXPECT_FALSE(st.next());
+
+    // A subject without operations points at the subject.
+    base().exec(QStringLiteral("DELETE FROM R3_Retribuciones WHERE NIF = 'X-7'"));
+    base().exec(QStringLiteral("DELETE FROM R4_Colocaciones WHERE NIF = 'Q1'"));
+    ajustes.listadoErrores = [](Sesion&, const QString&, QWidget*) {};
+    GeneroPresentacionMenu(sesion(), nullptr, ajustes);
+    db::Statement sin = base().prepare(
+        QStringLiteral("SELECT NREG_ERR, EVID_ERR FROM TblErrores ORDER BY rowid"));
+    ASSERT_TRUE(sin.next());
+    EXPECT_EQ(qint64(sin.number(0)), 2);
+    EXPECT_EQ(sin.text(1), s("Sujeto No Residente N° 2 · NIF: «B2»"));
+    EXPECT_FALSE(sin.next());
 }
 
 TEST_F(Pantallas, TheFebruaryQuestionBothWays)
@@ -280,7 +453,7 @@ TEST_F(Pantallas, AWriteFailureIsShownAndTheSubmissionDoesNotOpen)
     auto soportes = cuandoAparezca<FrmSoportes>([](FrmSoportes* s) { s->reject(); });
     bool resumenSigue = false;
     auto resumen = cuandoAparezca<FrmGeneracion>([&](FrmGeneracion* f) {
-        EXPECT_EQ(hijo<QLabel>(f, "Label6")->text(), s("Período: 201503 - Rectificativa"));
+        EXPECT_EQ(hijo<QLabel>(f, "Label6")->text(), s("Período: 03/2015 - Rectificativa"));
         click(f, "BtnSi");
         resumenSigue = f->isVisible();
         click(f, "BtnNo");
@@ -442,8 +615,53 @@ TEST_F(Soportes, ACopyToAnotherFolderAndTheSystemFolderCleanedUp)
     EXPECT_FALSE(copia.isEmpty());
     EXPECT_TRUE(copia == original.readAll());
     EXPECT_FALSE(QFileInfo::exists(ctx.CarpetaWindows + ctx.ArchivoPresentacion));
-    EXPECT_EQ(ui.textosMostrados().last(), kFinCorrecto);
+    EXPECT_EQ(ui.textosMostrados().last(),
+              TextoFinEntrega(destino + u'/' + zip(), pdfFormulario()));
     EXPECT_TRUE(hijo<QLabel>(frm.get(), "Label1")->text().isEmpty());
+}
+
+// What is typed in "Destino" is where the submission file goes; a folder that is not there is
+// refused before anything is made. The final message names the files and the folder, and the
+// form's PDF is named after its declaration.
+TEST_F(Soportes, TheTypedDestinationIsUsedAndTheFinalMessageNamesWhatWasMade)
+{
+    const QString destino = carpeta.path(QStringLiteral("entregas"));
+    QDir().mkpath(destino);
+    struct Caso {
+        QString escrito;
+        bool abierta;  // the screen stays open
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("   "), true, s("Debe indicar la carpeta de destino.")},
+        {destino + QStringLiteral("/no-existe"), true,
+         s("La carpeta de destino ") + QDir::toNativeSeparators(destino + QStringLiteral("/no-existe")) +
+             s(" no existe. Elija o cree una carpeta existente.")},
+        {destino, false, TextoFinEntrega(destino + u'/' + zip(), pdfFormulario())},
+    };
+    auto* caja = hijo<QLineEdit>(frm.get(), "txtCarpeta");
+    EXPECT_FALSE(caja->isReadOnly());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escrito.toStdString());
+        ui.limpiar();
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClick(caja, Qt::Key_Delete);
+        QTest::keyClicks(caja, c.escrito);
+        click(frm.get(), "BtnSi");
+        EXPECT_EQ(frm->isVisible(), c.abierta);
+        ASSERT_FALSE(ui.mensajes.empty());
+        EXPECT_EQ(ui.mensajes.back().texto, c.mensaje);
+        if (c.abierta) {
+            EXPECT_TRUE(archivos(QStringLiteral("*.ZIP")).isEmpty());
+        }
+    }
+    EXPECT_TRUE(QFileInfo(destino + u'/' + zip()).isFile());
+    // One form per declaration: its own name, never the template's.
+    EXPECT_EQ(QFileInfo(pdfFormulario()).fileName(),
+              QStringLiteral("F4500-30712345671-201402-00.pdf"));
+    EXPECT_TRUE(QFileInfo(pdfFormulario()).size() > 1000);
+    EXPECT_FALSE(QFileInfo::exists(QDir(programa).filePath(QStringLiteral("f4500.pdf"))));
 }
 
 TEST_F(Soportes, ACopyThatFailsShowsTheMediumMessageCleansUpAndCloses)
@@ -560,6 +778,9 @@ TEST_F(Soportes, EnterOnTheButtonsAndEscapeLeave)
     QTest::keyClick(no, Qt::Key_Return);
     EXPECT_FALSE(frm->isVisible());
     EXPECT_TRUE(archivos(QStringLiteral("*.ZIP")).isEmpty());
+    // Nothing delivered: the presentation file went too. Made again for the next try.
+    EXPECT_TRUE(archivos(QStringLiteral("*F4500.TXT")).isEmpty());
+    ASSERT_TRUE(GeneroPresentacion(ses.contexto, base(), {1, 1, 1}, opciones()).ok);
 
     frm->show();
     auto* si = hijo<QPushButton>(frm.get(), "BtnSi");

@@ -5,12 +5,14 @@
 
 #include "db/EsquemaPresentaciones.h"
 #include "generation/core/ContenidoVersion.h"
+#include "generation/core/FlujoGeneracion.h"
 #include "generation/core/VersionesPresentadas.h"
 #include "periods/core/Cabeceras.h"
 #include "tests/generation/AlteroVersion.h"
 #include "tests/generation/DeclaracionPrueba.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 
 using namespace quelnor;
 using namespace quelnor::generacion;
@@ -92,6 +94,26 @@ TEST_F(Versiones, AGenerationRecordsItsFileDigestCountsAndTotals)
                            }),
               QString());
     EXPECT_EQ(leido, bytes);
+}
+
+// The whole flow, whose checks write the detail records as they read the tables, records the
+// same totals as the writer reading the tables itself: each amount rounded as written.
+TEST_F(Versiones, TheChecksThatWriteTheRecordsGiveTheVersionTheSameTotals)
+{
+    Febrero();
+    PedidoGeneracion pedido;
+    pedido.presentacion = opciones();
+    pedido.continuoSinColocaciones = [] { return true; };
+    const ResultadoGeneracion r = GeneroDeclaracion(ctx, base(), pedido);
+    ASSERT_EQ(r.estado, ResultadoGeneracion::Estado::Generada) << r.error.toStdString();
+    const auto versiones = LeoVersiones(base(), kCuitPrueba);
+    ASSERT_EQ(versiones.size(), 1u);
+    EXPECT_EQ(versiones[0].montoPesos, 123507);
+    EXPECT_EQ(versiones[0].valorFinal, 9999);
+    EXPECT_EQ(versiones[0].sha256, QString::fromLatin1(QCryptographicHash::hash(
+                                                           Bytes(r.archivoPresentacion),
+                                                           QCryptographicHash::Sha256)
+                                                           .toHex()));
 }
 
 // A failure anywhere in the transaction that records the version, stores its bytes and marks
@@ -289,4 +311,76 @@ TEST_F(Versiones, AFileIsKeptInCompressedPiecesThatReadBackAtAnyPlace)
               QString());
     EXPECT_EQ(bytesViejo, QByteArray("hola\n"));
     EXPECT_EQ(ContenidoVersion(base(), viejo->id, viejo->tamanio).Leo(1, 3), QByteArray("ola"));
+}
+
+namespace {
+
+// The stock sqlcipher shell on Quelnor.MDB: its output, trimmed; exit status 0 expected.
+QString Shell(const QString& base, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {base});
+    EXPECT_TRUE(p.waitForStarted());
+    p.write("PRAGMA key = '" + kClavePrueba.toUtf8() + "';\n" + sql.toUtf8() + "\n");
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class VersionesAnteriores : public DeclaracionPrueba {};
+
+}  // namespace
+
+// A Quelnor.MDB whose filed versions come from before deliveries were recorded: opening it
+// adds the column, its versions read as "not known" (the history says "Sin dato") until one
+// is delivered, and the stock sqlcipher shell still reads and writes the table.
+TEST_F(VersionesAnteriores, OpeningAddsTheDeliveryColumnAndTheShellStillUsesTheTable)
+{
+    base().exec(QStringLiteral(
+        "CREATE TABLE Presentaciones (Id INTEGER PRIMARY KEY, CUIT DOUBLE NOT NULL, "
+        "Periodo DOUBLE NOT NULL, Secuencia TEXT(2) NOT NULL, FechaHora TEXT(19) NOT NULL, "
+        "NroVerificador TEXT(60) NOT NULL, Archivo TEXT(255) NOT NULL, "
+        "Tamanio INTEGER NOT NULL, Sha256 TEXT(64) NOT NULL, Sujetos INTEGER NOT NULL, "
+        "Retribuciones INTEGER NOT NULL, Colocaciones INTEGER NOT NULL, "
+        "ConMovimientos INTEGER NOT NULL, MontoPesos INTEGER NOT NULL, "
+        "ImpuestoRetenido INTEGER NOT NULL, ValorFinal INTEGER NOT NULL, "
+        "ValorRenta INTEGER NOT NULL, ValorDividendos INTEGER NOT NULL, "
+        "ValorOtrasRentas INTEGER NOT NULL, Contenido BLOB NOT NULL)"));
+    base().exec(QStringLiteral(
+        "INSERT INTO Presentaciones VALUES (7, ?, 201502, '00', '2015-03-01 10:00:00', '99', "
+        "'99F4500.TXT', 0, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, x'')"),
+        {kCuitPrueba});
+    // Read before the opening brings it up to date: not known, not an error.
+    EXPECT_EQ(VersionPorId(base(), 7)->entregada, std::nullopt);
+
+    bases.reset();
+    db::PreparoBaseLocal(programa, kClavePrueba);
+    bases = std::make_unique<db::Bases>(db::AbroBases(programa, kClavePrueba));
+    EXPECT_TRUE(base().columnNames(QStringLiteral("Presentaciones")).contains(s("Entregada")));
+    EXPECT_EQ(VersionPorId(base(), 7)->entregada, std::nullopt);
+    {
+        db::Statement historial = base().prepare(ConsultaHistorial());
+        historial.bindAll({kCuitPrueba});
+        ASSERT_TRUE(historial.next());
+        EXPECT_EQ(historial.text(4), s("Sin dato"));
+    }
+
+    MarcoEntregada(base(), 7);
+    EXPECT_EQ(VersionPorId(base(), 7)->entregada, std::optional<bool>(true));
+    EXPECT_EQ(UltimaEntregada(base(), kCuitPrueba, s("201502"), s("00"))->id, 7);
+
+    const QString ruta = QDir(programa).filePath(QStringLiteral("Quelnor.MDB"));
+    bases.reset();
+    EXPECT_EQ(Shell(ruta, s("SELECT Secuencia, Entregada FROM Presentaciones;")), s("00|1"));
+    Shell(ruta, s("INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, "
+                  "NroVerificador, Archivo, Tamanio, Sha256, Sujetos, Retribuciones, "
+                  "Colocaciones, ConMovimientos, MontoPesos, ImpuestoRetenido, ValorFinal, "
+                  "ValorRenta, ValorDividendos, ValorOtrasRentas, Contenido) VALUES (30712345671, "
+                  "201502, '01', '2015-03-02 10:00:00', '98', '98F4500.TXT', 0, '', 0, 0, 0, 0, "
+                  "0, 0, 0, 0, 0, 0, x'');"));
+    EXPECT_EQ(Shell(ruta, s("PRAGMA integrity_check;")), s("ok"));
+    bases = std::make_unique<db::Bases>(db::AbroBases(programa, kClavePrueba));
+    // A row the shell wrote without the column is "not known", like the old ones.
+    EXPECT_EQ(VersionDe(base(), kCuitPrueba, s("201502"), s("01"))->entregada, std::nullopt);
 }

@@ -1,18 +1,22 @@
 // Hostile text through the import of each type: every text field of a line gets quotes, SQL
-// fragments, LIKE wildcards, backslashes, control characters, UTF-8 read as Windows-1252, the
-// bytes no text file holds, and lines far longer than the layout. Each value is stored as the
-// cleaning rule leaves it (every character other than an ASCII letter or digit becomes its
-// replacement, then capitals) or the file is refused with the program's own Spanish message;
-// never a database failure, and the tables and the other records are as they were.
+// fragments, LIKE wildcards, backslashes, control characters, UTF-8 in a file read as
+// Windows-1252, the bytes no text file holds, and lines far longer than the layout. Each value
+// is stored as the cleaning rule leaves it (every character other than an ASCII letter or digit
+// becomes its replacement, then capitals), with a note that tells the value stored, or the file
+// is refused with the program's own Spanish message; never a database failure, and the tables
+// and the other records are as they were.
 
 #include "base/Rutinas.h"
 #include "base/Windows1252.h"
 #include "import/core/Importacion.h"
 #include "tests/import/EntornoImportacion.h"
+#include "validation/ListaErrores.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace quelnor;
 using quelnor::test::MensajeDelPrograma;
@@ -55,6 +59,7 @@ struct Hostil {
     const char* nombre;
     QByteArray bytes;
     bool ilegible = false;  // a byte no text file holds: the whole file is refused
+    bool utf8 = false;      // a line written in UTF-8: refused, saying so
 };
 
 std::vector<Hostil> Valores()
@@ -74,8 +79,8 @@ std::vector<Hostil> Valores()
         {"cp1252",
          "\x80\x82\x84\x85\x99 Zoe \xD1"
          "and\xFA"},                                       // € ‚ „ … ™  Ñ ú
-        {"utf8_kanji", "\xE6\xBC\xA2\xE5\xAD\x97 kanji"},  // 漢字 as UTF-8
-        {"utf8_emoji", "\xF0\x9F\x98\x80 emoji"},          // 😀 as UTF-8
+        {"utf8_kanji", "\xE6\xBC\xA2\xE5\xAD\x97 kanji", false, true},  // 漢字 as UTF-8
+        {"utf8_emoji", "\xF0\x9F\x98\x80 emoji", false, true},          // 😀 as UTF-8
         {"nul", QByteArray("AB\0CD", 5), true},
         {"x81",
          "AB\x81"
@@ -228,9 +233,10 @@ TEST_P(ImportacionHostil, CadaValorSeGuardaLimpioOElArchivoSeRechazaSinPerderNad
             EXPECT_TRUE(MensajeDelPrograma(m)) << n << " " << m.toStdString();
         EXPECT_TRUE(MensajeDelPrograma(r.mensaje)) << r.mensaje.toStdString();
         EXPECT_NE(r.estado, Estado::Falla) << r.mensaje.toStdString();
-        if (h.ilegible) {
+        if (h.ilegible || h.utf8) {
             EXPECT_EQ(r.estado, Estado::FormatoInvalido);
-            EXPECT_EQ(r.mensaje, importacion::kMensajeFormatoInvalido);
+            EXPECT_EQ(r.mensaje, h.utf8 ? importacion::MensajeLineaUtf8(1)
+                                        : importacion::kMensajeFormatoInvalido);
             ASSERT_FALSE(e.Errores().empty());
             EXPECT_EQ(e.Errores().back().first, 1);  // the line that holds the byte
             EXPECT_EQ(Guardados(), previos);
@@ -241,9 +247,22 @@ TEST_P(ImportacionHostil, CadaValorSeGuardaLimpioOElArchivoSeRechazaSinPerderNad
                                     ? Limpio(h.bytes, anchos.at(1), c.forma)
                                     : s("N1");
             EXPECT_EQ(Guardados(), (QStringList{nif, s("N2")}));
+            const QString guardado = Limpio(h.bytes, anchos.at(c.indice), c.forma);
             if (nif == s("N1")) {
-                EXPECT_EQ(Columna(), Limpio(h.bytes, anchos.at(c.indice), c.forma));
+                EXPECT_EQ(Columna(), guardado);
             }
+            // Every hostile value has a character the cleaning changes: one note tells what
+            // was stored (without the trailing blanks no one sees).
+            QString visto = guardado;
+            while (visto.endsWith(u' '))
+                visto.chop(1);
+            const std::vector<test::FilaError> filas = e.Errores();
+            EXPECT_NE(std::find(filas.begin(), filas.end(),
+                                test::FilaError{1, importacion::NotaLimpieza(visto)}),
+                      filas.end())
+                << visto.toStdString();
+            for (const auto& [n, m] : filas)
+                EXPECT_TRUE(m.startsWith(kPrefijoNota)) << n << " " << m.toStdString();
         }
         TablasIntactas();
     }

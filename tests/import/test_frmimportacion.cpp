@@ -199,6 +199,27 @@ TEST_F(PantallaImportacion, UnaPlanillaSeImportaPorLaMismaPantalla)
     EXPECT_EQ(e.Nifs(s("R2_Sujetos")), (QStringList{s("N1"), s("N2"), s("N3")}));
 }
 
+// Values stored changed by the cleaning of the text: the import succeeds, its message counts
+// them, and the list shows them.
+TEST_F(PantallaImportacion, LosValoresQueLaLimpiezaCambiaSeCuentanYSeMuestran)
+{
+    abro();
+    const QString ruta = e.carpeta.EscriboArchivo(
+        s("acentos.csv"),
+        "TipoPersona;NIF;ApynRsoc;TipoDoc_Ent;NroDoc_Descripcion;PaisExpidio;Nacionalidad;"
+        "PaisResidencia;EstadoProvincia;CiudadLocalidad;Direccion;LugarNacimiento_Constitucion;"
+        "FechaNacimiento_Constitucion;ResidenciaTributaria\r\n"
+        "1;P1;Muñoz Juan;1;AB-1;840;724;840;NY;NY;5th Av 1;76;12/04/1975;840\r\n");
+    ui.archivos.push_back(ruta);
+    clic("BtnBuscar");
+    ASSERT_FALSE(ui.mensajes.empty());
+    EXPECT_EQ(ui.mensajes.back().titulo, s("INFORMACION"));
+    EXPECT_EQ(ui.mensajes.back().texto,
+              importacion::kMensajeExito + s("\r\n") + importacion::TextoNotas(2));
+    EXPECT_EQ(listados, QStringList{s("Notas de la importación del archivo: ") + ruta});
+    EXPECT_EQ(e.Nifs(s("R2_Sujetos")), QStringList{s("P1")});
+}
+
 TEST_F(PantallaImportacion, UnArchivoConErroresAbreElListadoDeErrores)
 {
     e.GuardoSujeto(s("VIEJO"));

@@ -7,6 +7,7 @@
 #include "base/Reloj.h"
 #include "import/core/Importacion.h"
 #include "tests/import/EntornoImportacion.h"
+#include "validation/ListaErrores.h"
 #include "validation/MotorValidacion.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,13 @@ TEST_P(ArchivoLimpio, ReemplazaTodosLosRegistrosDelPeriodoYSoloLosDelPeriodo)
         guardados << nif.trimmed();
     EXPECT_EQ(guardados, (QStringList{QStringLiteral("N1"), QStringLiteral("N2")}));
     EXPECT_EQ(e.Nifs(tabla, QStringLiteral("201401")), QStringList{QStringLiteral("OTRO")});
-    EXPECT_TRUE(e.Errores().empty());
+    // The account numbers and investment keys of the file hold a "-", which the cleaning turns
+    // blank: the list holds those notes alone.
+    const std::vector<test::FilaError> filas = e.Errores();
+    for (const auto& [n, m] : filas)
+        EXPECT_TRUE(m.startsWith(kPrefijoNota)) << m.toStdString();
+    EXPECT_EQ(r.notas, qint64(filas.size()));
+    EXPECT_EQ(r.notas, c.tipo == Tipo::Sujetos ? 0 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipos, ArchivoLimpio,

@@ -90,6 +90,54 @@ TEST(LectorLineas, DecodificaWindows1252YLimpiaSiSeLoPide)
     EXPECT_EQ(Leo(bytes, true).lineas, QStringList{s("Pequeno   O Brien Avila")});
 }
 
+// A line whose bytes above 0x7F all form UTF-8 sequences is told apart from Windows-1252 text
+// (where an accented letter is one byte); a sequence across a block's end counts whole.
+TEST(LectorLineas, UnaLineaEscritaEnUtf8SeReconoce)
+{
+    const struct {
+        const char* nombre;
+        QByteArray linea;
+        bool utf8;
+    } casos[] = {
+        {"ASCII", "MUNOZ 1-2", false},
+        {"Windows-1252", "MU\xD1OZ JOS\xC9", false},
+        {"dos bytes", "MU\xC3\x91OZ", true},
+        {"tres bytes", "\xE6\xBC\xA2\xE5\xAD\x97", true},
+        {"cuatro bytes", "\xF0\x9F\x98\x80 x", true},
+        {"marca de orden", "\xEF\xBB\xBF" "ABC", true},
+        {"UTF-8 y Windows-1252", "MU\xC3\x91OZ JOS\xC9", false},
+        {"secuencia cortada por el fin", "MU\xC3", false},
+        {"sobrelarga", "\xC0\x80", false},
+        {"sustituto", "\xED\xA0\x80", false},
+        {"más allá de U+10FFFF", "\xF5\x80\x80\x80", false},
+        // A capital with an accent followed by a sign is UTF-8 in form: the rare text the
+        // heuristic takes for UTF-8 ("Ñº").
+        {"Ñº en Windows-1252", "\xD1\xBA", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QBuffer buffer;
+        buffer.setData(c.linea + "\r\nA\r\n");
+        buffer.open(QIODevice::ReadOnly);
+        LectorLineas lector(buffer);
+        QString linea;
+        ASSERT_EQ(lector.Siguiente(linea), LectorLineas::Estado::Linea);
+        EXPECT_EQ(lector.EnUtf8(), c.utf8);
+        ASSERT_EQ(lector.Siguiente(linea), LectorLineas::Estado::Linea);
+        EXPECT_FALSE(lector.EnUtf8());  // each line on its own
+    }
+    // A sequence split by the end of a 64 KiB block.
+    QByteArray larga(64 * 1024 - 1, 'A');
+    larga += "\xC3\x91\r\n";
+    QBuffer buffer;
+    buffer.setData(larga);
+    buffer.open(QIODevice::ReadOnly);
+    LectorLineas lector(buffer);
+    QString linea;
+    ASSERT_EQ(lector.Siguiente(linea), LectorLineas::Estado::Linea);
+    EXPECT_TRUE(lector.EnUtf8());
+}
+
 TEST(LectorLineas, UnByteQueNingunTextoTieneDetieneLaLectura)
 {
     for (const QByteArray& malo : {QByteArray("\0", 1), QByteArray("\x81"), QByteArray("\x8d"),

@@ -266,7 +266,7 @@ TEST_F(Lote, CadaOrdenExplicaQueHaceYSusOpcionesConAyuda)
          "genera el archivo de presentación",
          {{"--periodo AAAAMM", "período"},
           {"--destino CARPETA", "lo copia en CARPETA"},
-          {"--formulario ARCHIVO.pdf", "F.4500"},
+          {"--formulario ARCHIVO.pdf|CARPETA", "F.4500"},
           {"--sin-colocaciones", "sin colocaciones en un febrero"}}},
         {"listar",
          "Escribe en un PDF el listado",
@@ -342,6 +342,132 @@ TEST_F(Lote, CadaOrdenDeLaTablaRespondeSuAyudaConEstadoCero)
                                     : s("Uso: quelnor-lote --cuit CUIT [--carpeta CARPETA] ");
             EXPECT_TRUE(r.salida.startsWith(uso + o.sinopsis + u'\n'))
                 << r.salida.toStdString();
+        }
+    }
+}
+
+// The command's table written out here on its own: every order, the options it requires and a
+// line that reaches that order's own work (a value only it checks, or its outcome on this
+// folder). An order left out of the dispatch, sent to another order's unit, run with or without
+// the informant's start by mistake, or that lost a requirement or its place in the usage fails
+// here, and each answers ORDEN --ayuda with its requirements unbracketed.
+TEST_F(Lote, CadaOrdenLlegaASuPropiaUnidadConSusOpcionesRequeridas)
+{
+    using Opciones = std::vector<std::pair<const char*, QString>>;
+    const QString carpeta = e.programa;
+    const struct {
+        const char* orden;
+        bool registro;        // an order of the suite's registry: no informant's --cuit
+        Opciones requeridas;  // each with a value that reaches the order's work
+        QStringList otras;
+        int estado;
+        const char* salida;   // in standard output; nullptr: nothing there
+        const char* errores;  // in standard error; nullptr: nothing there
+    } casos[] = {
+        {"declarar", false, {{"--periodo", s("201405")}}, {}, lote::kRechazado, nullptr,
+         "El Período no puede ser mayor a la fecha actual."},
+        {"importar", false,
+         {{"--periodo", s("201402")}, {"--tipo", s("1")}, {"--archivo", s("a.txt")}},
+         {s("--formato"), s("zip")}, lote::kFalla, nullptr,
+         "El formato \"zip\" debe ser fijo o csv."},
+        {"exportar", false,
+         {{"--periodo", s("201402")}, {"--tipo", s("1")}, {"--archivo", s(" ")}}, {},
+         lote::kFalla, nullptr, "Falta la ruta del archivo a producir."},
+        {"generar", false, {{"--periodo", s("201402")}}, {s("--destino=")}, lote::kFalla,
+         nullptr, "Falta la carpeta de destino."},
+        {"copiar-sujetos", false, {{"--periodo", s("201403")}, {"--desde", s("201402")}}, {},
+         lote::kRechazado, nullptr, "No existe la declaración del período 03/2014."},
+        {"listar", false,
+         {{"--periodo", s("201402")}, {"--listado", s("otros")}, {"--pdf", s("a.pdf")}}, {},
+         lote::kFalla, nullptr, "El listado \"otros\" no existe"},
+        {"errores", false, {}, {}, lote::kHecho, nullptr, nullptr},
+        {"verificar-presentacion", false, {{"--archivo", QString()}}, {}, lote::kFalla, nullptr,
+         "Falta la ruta del archivo de presentación a verificar."},
+        {"historial", false, {}, {}, lote::kHecho, nullptr, "No hay presentaciones registradas."},
+        {"diferencias", false, {{"--periodo", s("201402")}}, {}, lote::kRechazado, nullptr,
+         "No hay presentaciones registradas del período 201402."},
+        {"exportar-presentacion", false,
+         {{"--periodo", s("201402")}, {"--secuencia", s("00")}, {"--destino", carpeta}}, {},
+         lote::kRechazado, nullptr,
+         "No hay una presentación registrada del período 201402 con la secuencia 00."},
+        {"informantes", true, {}, {s("--cuit"), s("30-71234567-1")}, lote::kHecho,
+         "30-71234567-1\t", nullptr},
+        {"agregar-informante", true,
+         {{"--cuit", s("20-12345678-6")},
+          {"--nombre", s("Pérez, Ana")},
+          {"--calle", s("Av. de Mayo")},
+          {"--nro", s("1370")},
+          {"--localidad", s("Ciudad Autónoma de Buenos Aires")},
+          {"--codigo-postal", s("C1085ABD")}},
+         {}, lote::kHecho, nullptr, "Contribuyente 20-12345678-6 agregado."},
+        {"modificar-informante", true, {{"--cuit", s("20-12345678-6")}},
+         {s("--nombre"), s("Pérez, Ana María")}, lote::kHecho, nullptr,
+         "Contribuyente 20-12345678-6 modificado."},
+        {"eliminar-informante", true, {{"--cuit", s("20-12345678-6")}}, {}, lote::kHecho,
+         nullptr, "Contribuyente 20-12345678-6 eliminado del registro."},
+        {"compactar", false, {}, {}, lote::kHecho, nullptr, "La compactación ha finalizado."},
+        {"verificar", false, {}, {}, lote::kHecho, "está en buen estado", nullptr},
+    };
+
+    // Every order of the command, in the order its usage lists them.
+    QStringList tabla, aqui;
+    for (const lote::AyudaOrden& o : lote::AyudaOrdenes())
+        tabla << o.nombre;
+    for (const auto& c : casos)
+        aqui << s(c.orden);
+    EXPECT_EQ(tabla.join(u' ').toStdString(), aqui.join(u' ').toStdString());
+
+    const auto linea = [&](const auto& c, const char* sin) {
+        QStringList argumentos = {s("--carpeta"), carpeta};
+        if (!c.registro && qstrcmp(sin, "--cuit") != 0)
+            argumentos << s("--cuit") << s("30712345671");
+        argumentos << s(c.orden);
+        for (const auto& [opcion, valor] : c.requeridas) {
+            if (qstrcmp(opcion, sin) != 0)
+                argumentos << s(opcion) << valor;
+        }
+        return argumentos + c.otras;
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.orden);
+        Salida r = Corro(linea(c, ""));
+        EXPECT_EQ(r.estado, c.estado) << r.errores.toStdString();
+        if (c.salida)
+            EXPECT_TRUE(r.salida.contains(s(c.salida))) << r.salida.toStdString();
+        else
+            EXPECT_TRUE(r.salida.isEmpty()) << r.salida.toStdString();
+        if (c.errores)
+            EXPECT_TRUE(r.errores.contains(s(c.errores))) << r.errores.toStdString();
+        else
+            EXPECT_TRUE(r.errores.isEmpty()) << r.errores.toStdString();
+
+        // Each requirement, left out, is named before anything runs.
+        for (const auto& [opcion, valor] : c.requeridas) {
+            r = Corro(linea(c, opcion));
+            EXPECT_EQ(r.estado, lote::kFalla) << opcion;
+            EXPECT_TRUE(r.errores.startsWith(
+                s("La orden %1 requiere la opción %2.\n").arg(s(c.orden), s(opcion))))
+                << r.errores.toStdString();
+        }
+        if (!c.registro) {
+            r = Corro(linea(c, "--cuit"));
+            EXPECT_EQ(r.estado, lote::kFalla);
+            EXPECT_TRUE(r.errores.startsWith(s("Falta la opción --cuit.\n")))
+                << r.errores.toStdString();
+        }
+
+        // Its help's synopsis shows what it requires without brackets.
+        r = Corro({s(c.orden), s("--ayuda")});
+        EXPECT_EQ(r.estado, lote::kHecho);
+        const QString sinopsis = r.salida.section(u'\n', 0, 0) + u' ';
+        EXPECT_TRUE(sinopsis.startsWith(s("Uso: quelnor-lote ") +
+                                        (c.registro ? s("") : s("--cuit CUIT ")) +
+                                        s("[--carpeta CARPETA] ") + s(c.orden) + u' '))
+            << sinopsis.toStdString();
+        for (const auto& [opcion, valor] : c.requeridas) {
+            EXPECT_TRUE(sinopsis.contains(u' ' + s(opcion) + u' ') &&
+                        !sinopsis.contains(u'[' + s(opcion) + u' '))
+                << opcion << ": " << sinopsis.toStdString();
         }
     }
 }
@@ -684,12 +810,13 @@ TEST_F(Lote, GenerarConHallazgosNoEscribeNadaYErroresLosLista)
           {Tipo::Retribuciones, "N1"},
           {Tipo::Retribuciones, "N9"},
           {Tipo::Colocaciones, "N8"}},
-         s("0\tNIF (N9") + generacion::kNifRetribucionInexistente + s("\n0\tNIF (N8") +
+         // A finding about a record carries its place among the records of its kind.
+         s("2\tNIF (N9") + generacion::kNifRetribucionInexistente + s("\n1\tNIF (N8") +
              generacion::kNifColocacionInexistente + u'\n',
          s("")},
         {{{Tipo::Sujetos, "N1"}, {Tipo::Sujetos, "N2"}, {Tipo::Retribuciones, "N1"},
           {Tipo::Colocaciones, "N1"}},
-         s("0\t") + generacion::kSujetoSinOperaciones + s("N2\n"),
+         s("2\t") + generacion::kSujetoSinOperaciones + s("N2\n"),
          s("")},
     };
     for (const auto& c : casos) {
@@ -751,6 +878,18 @@ TEST_F(Lote, GenerarConDestinoCopiaElArchivoAPresentarYDiceDonde)
     EXPECT_EQ(soporte.suffix().toLower(), s("zip"));
     EXPECT_EQ(Comienzo(lineas[1], 2), QByteArray("PK"));
     EXPECT_TRUE(Cabecera("201402").endsWith(s("/20140310")));
+    // The submission reached its destination: the filed version is recorded delivered.
+    EXPECT_EQ(Consulta(s("SELECT group_concat(Entregada) FROM Presentaciones"), {}).toString(),
+              s("1"));
+    // Without a destination nothing is delivered.
+    EXPECT_EQ(Corro(Base({s("generar"), s("--periodo"), s("201402"), s("--sin-colocaciones")}))
+                  .estado,
+              lote::kHecho);
+    EXPECT_EQ(Consulta(s("SELECT group_concat(Entregada) FROM (SELECT Entregada FROM "
+                         "Presentaciones ORDER BY Id)"),
+                       {})
+                  .toString(),
+              s("1,0"));
 }
 
 TEST_F(Lote, ElEjecutableProduceElFormularioEnUnPdf)
@@ -760,18 +899,24 @@ TEST_F(Lote, ElEjecutableProduceElFormularioEnUnPdf)
     Guardo({{Tipo::Sujetos, "N1"}, {Tipo::Retribuciones, "N1"}, {Tipo::Colocaciones, "N1"}});
     const QString destino = e.carpeta.path(s("destino"));
     ASSERT_TRUE(QDir().mkpath(destino));
+    const QString formularios = e.carpeta.path(s("formularios"));
+    ASSERT_TRUE(QDir().mkpath(formularios));
+    // A folder as --formulario: the form takes the name of its declaration inside it.
     const struct {
         const char* periodo;
         bool conDestino;
         const char* pdf;
+        const char* carpeta;  // given instead of the file, when set
     } casos[] = {
-        {"201402", false, "con movimientos.pdf"},
-        {"201311", true, "sin movimientos.pdf"},
+        {"201402", false, "con movimientos.pdf", nullptr},
+        {"201311", true, "sin movimientos.pdf", nullptr},
+        {"201311", false, "formularios/F4500-30712345671-201311-00.pdf", "formularios"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pdf);
         const QString pdf = e.carpeta.path(s(c.pdf));
-        QStringList orden = {s("generar"), s("--periodo"), s(c.periodo), s("--formulario"), pdf};
+        QStringList orden = {s("generar"), s("--periodo"), s(c.periodo), s("--formulario"),
+                             c.carpeta ? e.carpeta.path(s(c.carpeta)) : pdf};
         if (c.conDestino)
             orden << s("--destino") << destino;
         const Salida r = Ejecutable(Base(orden));

@@ -4,6 +4,7 @@
 // the databases are real SQLCipher files in a temporary program folder.
 
 #include "comun/MenuPrincipal.h"
+#include "db/EsquemaPresentaciones.h"
 #include "periods/core/Cabeceras.h"
 #include "periods/ui/FrmSelPeriodo.h"
 #include "tests/support/EntornoPantalla.h"
@@ -22,6 +23,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QTest>
 
 #include <memory>
@@ -142,10 +146,11 @@ TEST_F(PantallaPeriodo, LoadsTheInformantsHeadersInPeriodOrder)
 
     QAbstractItemModel* m = grilla()->model();
     ASSERT_EQ(m->rowCount(), 2);
-    ASSERT_EQ(m->columnCount(), 3);
+    ASSERT_EQ(m->columnCount(), 4);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), s("Período"));
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), s("Secuencia"));
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), s("Sin Movimientos"));
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), s("Estado"));
     EXPECT_EQ(m->index(0, 0).data().toString(), s("12/2013"));
     EXPECT_EQ(m->index(0, 1).data().toString(), s("02"));
     EXPECT_EQ(m->index(0, 2).data().toString(), s("N"));
@@ -280,6 +285,48 @@ TEST_F(PantallaPeriodo, ShownAgainItKeepsTheActiveDeclaration)
     EXPECT_EQ(sesion.contexto.PeriodoActivo, s("201403"));
     EXPECT_TRUE(grilla()->isEnabled());
     EXPECT_FALSE(w<QGroupBox>("Frame1")->isEnabled());
+}
+
+// The list says of each declaration whether it was generated and whether a generation of its
+// own sequence was delivered; a delivery made while the screen was hidden (the first one
+// makes the table of filed versions) shows when it comes back.
+TEST_F(PantallaPeriodo, TheListTellsWhetherEachDeclarationWasGeneratedOrDelivered)
+{
+    cabecera(kCuit, 201401, "00", "00000000", "N");
+    cabecera(kCuit, 201402, "00", "20140310", "N");
+    cabecera(kCuit, 201403, "01", "20140410", "N");
+    cabecera(kCuit, 201404, "01", "20140510", "S");
+    abro();
+    const auto estados = [this] {
+        QStringList e;
+        QAbstractItemModel* m = grilla()->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            e << m->index(i, 3).data().toString();
+        return e;
+    };
+    EXPECT_EQ(estados(), (QStringList{s("Sin generar"), s("Generada"), s("Generada"),
+                                      s("Generada")}));
+
+    frm->hide();
+    db::ArmoPresentaciones(base());
+    struct Version {
+        double periodo;
+        const char* secuencia;
+        int entregada;
+    };
+    // 201403: its own sequence delivered. 201404: only the original was delivered.
+    for (const Version& v : {Version{201403, "00", 1}, Version{201403, "01", 1},
+                             Version{201404, "00", 1}, Version{201404, "01", 0}})
+        base().exec(s("INSERT INTO Presentaciones (CUIT, Periodo, Secuencia, FechaHora, "
+                      "NroVerificador, Archivo, Tamanio, Sha256, Sujetos, Retribuciones, "
+                      "Colocaciones, ConMovimientos, MontoPesos, ImpuestoRetenido, ValorFinal, "
+                      "ValorRenta, ValorDividendos, ValorOtrasRentas, Contenido, Entregada) "
+                      "VALUES (?, ?, ?, '2014-05-10 10:00:00', '1', '1F4500.TXT', 0, '', 0, 0, "
+                      "0, 1, 0, 0, 0, 0, 0, 0, x'', ?)"),
+                    {kCuit, v.periodo, s(v.secuencia), v.entregada});
+    frm->show();
+    EXPECT_EQ(estados(), (QStringList{s("Sin generar"), s("Generada"), s("Entregada"),
+                                      s("Generada")}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -699,15 +746,56 @@ TEST_F(PantallaPeriodo, TheKeyFilterRefusesAnythingButDigits)
 
     for (const char* tecla : {"-", " ", "."})
         QTest::keyClicks(anio(), s(tecla));
-    QTest::keyClick(anio(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(ui.mensajes.size(), 5u);
+    EXPECT_EQ(ui.mensajes.size(), 4u);
     EXPECT_TRUE(anio()->text().isEmpty());
 
     QTest::keyClicks(anio(), s("2014"));
     QTest::keyClick(anio(), Qt::Key_Backspace);
     QTest::keyClick(anio(), Qt::Key_Left);
     EXPECT_EQ(anio()->text(), s("201"));
-    EXPECT_EQ(ui.mensajes.size(), 5u);
+    EXPECT_EQ(ui.mensajes.size(), 4u);
+}
+
+// Keys held with Ctrl or Alt are shortcuts, not typing: none brings the digits-only warning
+// or a character. A paste is judged by what it would bring.
+TEST_F(PantallaPeriodo, ShortcutsAreNotJudgedAndAPasteIsJudgedByItsText)
+{
+    abro();
+    click("BtnAgregar");
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        const char* portapapeles;  // null: not a paste
+        const char* queda;         // the year's text after the key, from "2014" all selected
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {Qt::Key_A, Qt::ControlModifier, nullptr, "2014", false},   // select all
+        {Qt::Key_C, Qt::ControlModifier, nullptr, "2014", false},   // copy
+        {Qt::Key_Z, Qt::ControlModifier, nullptr, "2014", false},   // undo
+        {Qt::Key_B, Qt::ControlModifier, nullptr, "2014", false},
+        {Qt::Key_A, Qt::AltModifier, nullptr, "2014", false},
+        {Qt::Key_M, Qt::AltModifier | Qt::ShiftModifier, nullptr, "2014", false},
+        {Qt::Key_V, Qt::ControlModifier, "abc", "2014", true},
+        {Qt::Key_Insert, Qt::ShiftModifier, "20-1", "2014", true},
+        {Qt::Key_V, Qt::ControlModifier, "2013", "2013", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QKeySequence(caso.tecla | caso.modificadores).toString().toStdString());
+        anio()->setText(s("2014"));
+        anio()->setFocus();
+        anio()->selectAll();
+        if (caso.portapapeles)
+            QGuiApplication::clipboard()->setText(s(caso.portapapeles));
+        ui.limpiar();
+        QTest::keyClick(anio(), caso.tecla, caso.modificadores);
+        EXPECT_EQ(anio()->text(), s(caso.queda));
+        ASSERT_EQ(ui.mensajes.size(), caso.aviso ? 1u : 0u);
+        if (caso.aviso) {
+            EXPECT_EQ(ui.mensajes[0].texto,
+                      s("Este campo permite únicamente el ingreso de números."));
+        }
+    }
 }
 
 TEST_F(PantallaPeriodo, ControlKeysAreNotTypedCharacters)

@@ -99,7 +99,8 @@ TEST_F(Formulario, SeImprimeConLaPlantillaYDejaElMotorLimpio)
                                  "Apellido y Nombre o Denominación: D'ALESSANDRO, MARÍA INÉS",
                                  "Nombre del archivo generado: 4817F4500.zip", "F. 4500"})
         EXPECT_TRUE(texto.contains(s(esperado))) << esperado;
-    const QString pdf = QDir(programa()).filePath(s("f4500.pdf"));
+    // Named after its declaration (CUIT, period, sequence), so no form replaces another's.
+    const QString pdf = QDir(programa()).filePath(s("F4500-30712345671-201402-03.pdf"));
     EXPECT_TRUE(QFile::exists(pdf));
     ASSERT_EQ(ui.mensajes.size(), 1u);
     EXPECT_TRUE(ui.mensajes[0].texto.contains(QDir::toNativeSeparators(pdf)));
@@ -143,7 +144,8 @@ TEST_F(Formulario, ElPdfDelComandoEsElFormularioQueVaALaImpresora)
             << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
         ASSERT_EQ(ImprimoFormulario4500(sesion, datos, nullptr), 0);
-        const QByteArray impreso = sinFecha(QDir(programa()).filePath(s("f4500.pdf")));
+        const QByteArray impreso = sinFecha(QDir(programa()).filePath(
+            NombreFormulario4500(sesion.contexto) + QStringLiteral(".pdf")));
         ASSERT_TRUE(impreso.startsWith("%PDF-"));
         EXPECT_TRUE(sinFecha(comando) == impreso);
     }

@@ -142,11 +142,14 @@ TEST_F(Muestras, CadaDocumentoSeImprimeEnPdf)
 
     DatosFormulario4500 datos{48, 48, 48, QDir(programa()).filePath(s("4817F4500.zip"))};
     ASSERT_EQ(ImprimoFormulario4500(sesion, datos, nullptr), 0);
-    EXPECT_EQ(recojo(s("f4500.pdf"), s("f4500_con_movimientos")), 1);
+    const QString pdf = NombreFormulario4500(sesion.contexto) + QStringLiteral(".pdf");
+    EXPECT_EQ(recojo(pdf, s("f4500_con_movimientos")), 1);
     sesion.contexto.SinMovimientosActivo = s("S");
     sesion.contexto.SecuenciaActiva = s("03");
     ASSERT_EQ(ImprimoFormulario4500(sesion, datos, nullptr), 0);
-    EXPECT_EQ(recojo(s("f4500.pdf"), s("f4500_sin_movimientos")), 1);
+    EXPECT_EQ(recojo(NombreFormulario4500(sesion.contexto) + QStringLiteral(".pdf"),
+                     s("f4500_sin_movimientos")),
+              1);
 
     // The country table as the tables screen prints it.
     std::vector<QStringList> filas;

@@ -81,6 +81,16 @@ public:
     }
     QLineEdit* txt(const char* nombre) { return w<QLineEdit>(nombre); }
     void click(const char* nombre) { QTest::mouseClick(w<QPushButton>(nombre), Qt::LeftButton); }
+    // Cancelar in the middle of an entry, giving up what was typed: the question it asks when
+    // the data changed is answered Yes (and no answer is left over when it asks none).
+    void descarto(const char* boton = "BtnNo")
+    {
+        const size_t antes = ui.respuestas.size();
+        ui.respuestas.push_front(Respuesta::Si);
+        click(boton);
+        if (ui.respuestas.size() > antes)
+            ui.respuestas.pop_front();
+    }
     // The entry of a code combo whose text starts with "codigo-", chosen as the mouse does.
     void elijo(const char* nombre, const char* codigo)
     {

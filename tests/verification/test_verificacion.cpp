@@ -1,11 +1,16 @@
 // The check of a presentation file before it is submitted. A file the program generated from
 // imported records passes (exit 0); the golden files of the writer pass every check of the
 // file's structure; corrupted copies of a generated file give each its finding, written to
-// the error list with its line, field and columns, and `verificar-presentacion` exits 1.
+// the error list with its line, field and columns, and `verificar-presentacion` exits 1. One
+// cause gives one finding. Files no record holds (no line end, a device of zeros) and a filed
+// version without line ends are read, by the real executable, with little memory and named by
+// their line.
 
+#include "generation/core/ContenidoVersion.h"
 #include "import/core/Importacion.h"
 #include "lote/ComandoLote.h"
 #include "tests/import/EntornoImportacion.h"
+#include "tests/support/CorridaProceso.h"
 #include "verification/core/VerificoPresentacion.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +19,12 @@
 #include <QFile>
 
 #include <functional>
+
+// Readable QStrings in the failures.
+inline void PrintTo(const QString& texto, std::ostream* os)
+{
+    *os << '"' << texto.toStdString() << '"';
+}
 
 using namespace quelnor;
 using importacion::Tipo;
@@ -94,6 +105,14 @@ protected:
         EXPECT_TRUE(archivo.open(QIODevice::ReadOnly)) << salida.toStdString();
         e.AbroBases();
         return archivo.readAll();
+    }
+
+    // The real executable, with its peak memory; the databases must be closed.
+    test::Corrida Ejecuto(const QStringList& resto)
+    {
+        return test::CorroMidiendo(
+            s(QUELNOR_LOTE_EXE),
+            QStringList{s("--cuit"), s("30712345671"), s("--carpeta"), e.programa} + resto);
     }
 
     verificacion::ResultadoVerificacion Verifico(const QByteArray& contenido)
@@ -257,6 +276,153 @@ TEST_F(Verificacion, CadaCopiaDaniadaNombraSuLineaYSuCampo)
                        f.hasta == c.hasta && f.mensaje.contains(s(c.mensaje)));
         }
         EXPECT_TRUE(hallado) << c.nombre << "\n" << Mostrar(filas);
+    }
+}
+
+// One cause, one finding: a fault of record 01, or a line whose checks stopped (a byte that is
+// not text, a type that names no record, a record too short or too long), is reported once, and
+// nothing is judged from what could not be read: not the detail records' dates against a
+// period record 01 does not give, nor the counts, a missing record or the subject of a 03
+// record because of a line whose type or NIF was not read.
+TEST_F(Verificacion, UnaCausaDaUnSoloHallazgo)
+{
+    const QByteArray generado = Generado();
+    QList<QByteArray> lineas = generado.split('\n');
+    lineas.removeLast();
+    for (QByteArray& l : lineas)
+        l.chop(1);
+    auto cambio = [&](int linea, int desde, const QByteArray& valor) {
+        QList<QByteArray> ls = lineas;
+        ls[linea - 1].replace(desde - 1, valor.size(), valor);
+        return ls.join("\r\n") + "\r\n";
+    };
+    e.CierroBases();
+    // Header, 01, the 02 of N1 (a natural person) and of N2, the 03 of N1 and of N2, the 04 of
+    // N2, 90.
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;
+        const char* hallazgo;  // the line, the message and the field, as `errores --detalle`
+    } casos[] = {
+        {"período del 01 inválido", cambio(2, 14, "201413"),
+         "2\tEL CAMPO PERÍODO NO ES UN AÑO Y MES VÁLIDOS\tPeríodo\t14-19\t201413"},
+        {"el 01 detenido por un byte", cambio(2, 60, "\x81"),
+         "2\tEL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO\tCarácter que no es texto\t60-60\t"
+         "byte 0x81"},
+        {"un 02 detenido después de su NIF", cambio(3, 40, "\x7F"),
+         "3\tEL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO\tCarácter que no es texto\t40-40\t"
+         "byte 0x7F"},
+        {"un 02 detenido en su NIF", cambio(3, 5, "\t"),
+         "3\tEL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO\tCarácter que no es texto\t5-5\t"
+         "byte 0x09"},
+        {"un 03 detenido en su tipo", cambio(5, 1, "\x1B"),
+         "5\tEL REGISTRO TIENE UN CARÁCTER QUE NO ES TEXTO\tCarácter que no es texto\t1-1\t"
+         "byte 0x1B"},
+        {"un 03 de un tipo que no existe", cambio(5, 1, "07"),
+         "5\tEL TIPO DE REGISTRO NO EXISTE\tTipo de registro\t1-2\t07"},
+        {"un 02 corto",
+         [&] {
+             QList<QByteArray> ls = lineas;
+             ls[2].truncate(100);
+             return ls.join("\r\n") + "\r\n";
+         }(),
+         "3\tLA LONGITUD DEL REGISTRO 02 DEBE SER DE 270 CARACTERES\tRegistro completo\t1-100\t"
+         "100 caracteres; el diseño indica 270"},
+        {"un 02 más largo que cualquier registro", cambio(4, 271, QByteArray(5000, 'X')),
+         "4\tEL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL ARCHIVO DE PRESENTACIÓN\t"
+         "Registro completo\t1-4096\tmás de 4096 caracteres"},
+        {"un byte 0x00 en un 03", cambio(6, 50, QByteArray(1, '\0')),
+         "6\tEL REGISTRO TIENE EL BYTE 0x00 EN LA COLUMNA 50: EL ARCHIVO NO ES DE TEXTO Y NO SE "
+         "LEYÓ MÁS ALLÁ DE ESTE REGISTRO\tCarácter que no es texto\t50-50\tbyte 0x00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = e.carpeta.EscriboArchivo(s("caso.txt"), c.contenido);
+        const test::Corrida r = Ejecuto({s("verificar-presentacion"), s("--archivo"), ruta});
+        EXPECT_EQ(r.estado, lote::kRechazado) << r.errores.toStdString();
+        EXPECT_EQ(Ejecuto({s("errores"), s("--detalle")}).salida, s(c.hallazgo) + u'\n');
+    }
+}
+
+// What no presentation file holds is read with flat memory and named by its line: a file with
+// no line end (256 MiB), a device of zeros under a presentation file's name, which never ends;
+// and a filed version of 256 MiB without line ends, which the differences refuse naming its
+// line.
+TEST_F(Verificacion, LoQueNingunRegistroTieneSeLeeConPocaMemoriaYNombraSuLinea)
+{
+    Generado();
+    e.CierroBases();
+    // The rectifying declaration, filed too; its file is then replaced behind the program's
+    // back by one without line ends, with the digest of what it holds.
+    QString err;
+    ASSERT_EQ(Lote({s("declarar"), s("--periodo"), s("201402"), s("--secuencia"), s("01")}, &err),
+              0)
+        << err.toStdString();
+    ASSERT_EQ(Lote({s("generar"), s("--periodo"), s("201402")}, &err), 0) << err.toStdString();
+    constexpr qint64 kLargo = 256 << 20;
+    const QByteArray mebibyte(1 << 20, 'A');
+    {
+        e.AbroBases();
+        const qint64 id = e.local()
+                              .scalar(s("SELECT Id FROM Presentaciones WHERE Secuencia = '01'"))
+                              .toLongLong();
+        ASSERT_GT(id, 0);
+        db::Transaction tx(e.local());
+        generacion::PiezasVersion piezas(e.local(), id);
+        for (qint64 dados = 0; dados < kLargo; dados += mebibyte.size())
+            piezas.Agrego(mebibyte.constData(), mebibyte.size());
+        const qint64 guardados = piezas.Termino();
+        e.local().exec(s("UPDATE Presentaciones SET Tamanio = ?, Sha256 = ? WHERE Id = ?"),
+                       {guardados, piezas.Sha256(), id});
+        tx.commit();
+        e.CierroBases();
+    }
+    const QString sinFin = e.carpeta.path(s("sinfin.txt"));
+    {
+        QFile f(sinFin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        while (f.size() < kLargo)
+            f.write(mebibyte);
+    }
+    const QString ceros = e.carpeta.path(s("CEROSF4500.TXT"));
+    ASSERT_TRUE(QFile::link(s("/dev/zero"), ceros));
+
+    struct Caso {
+        const char* nombre;
+        QStringList orden;
+        int estado;
+        const char* mensaje;  // what the order says, or the finding `errores --detalle` lists
+    } casos[] = {
+        {"archivo sin fin de línea",
+         {s("verificar-presentacion"), s("--archivo"), sinFin},
+         lote::kRechazado,
+         "1\tEL REGISTRO ES MÁS LARGO QUE CUALQUIER REGISTRO DEL ARCHIVO DE PRESENTACIÓN\t"
+         "Registro completo\t1-4096\tmás de 4096 caracteres\n"},
+        {"dispositivo de ceros",
+         {s("verificar-presentacion"), s("--archivo"), ceros},
+         lote::kRechazado,
+         "1\tEL REGISTRO TIENE EL BYTE 0x00 EN LA COLUMNA 1: EL ARCHIVO NO ES DE TEXTO Y NO SE "
+         "LEYÓ MÁS ALLÁ DE ESTE REGISTRO\tCarácter que no es texto\t1-1\tbyte 0x00\n"},
+        {"versión presentada sin fin de línea",
+         {s("diferencias"), s("--periodo"), s("201402")},
+         lote::kFalla,
+         "La línea 1 del archivo guardado de la presentación "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const test::Corrida r = Ejecuto(c.orden);
+        EXPECT_EQ(r.estado, c.estado) << r.errores.toStdString();
+        if (c.estado == lote::kRechazado)
+            EXPECT_EQ(Ejecuto({s("errores"), s("--detalle")}).salida, s(c.mensaje));
+        else
+            EXPECT_TRUE(r.errores.contains(s(c.mensaje)) &&
+                        r.errores.contains(s("tiene más de 4096 caracteres")))
+                << r.errores.toStdString();
+            // Under AddressSanitizer the peak is its allocator's (freed memory waits in a
+            // quarantine): only the outcome is checked there.
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(r.picoKiB, 150 * 1024) << "pico " << r.picoKiB << " KiB";
+#endif
     }
 }
 

@@ -1,5 +1,6 @@
 #include "verification/core/DiferenciasPresentacion.h"
 
+#include "base/DisenioPresentacion.h"
 #include "base/Importes.h"
 #include "base/Windows1252.h"
 #include "db/Blob.h"
@@ -7,11 +8,13 @@
 #include "import/core/BusquedaDuplicados.h"
 #include "import/core/CamposLinea.h"
 #include "import/core/DisenioImportacion.h"
+#include "verification/core/CamposPresentacion.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,19 +47,20 @@ struct Hallazgo {
     qint64 despues;
 };
 
-// The longest detail record with its line end.
-constexpr int kLargoRegistro = 272;
+// A line longer than this is no record of a presentation file (the longest is a few hundred
+// characters): it is never kept whole.
+constexpr qint64 kLargoMaximoLinea = 4096;
 
-const char* CodigoTipo(Tipo t)
+// The longest detail record with its line end.
+int LargoRegistro()
 {
-    switch (t) {
-    case Tipo::Sujetos:
-        return "02";
-    case Tipo::Retribuciones:
-        return "03";
-    default:
-        return "04";
-    }
+    return presentacion::LargoMaximoDetalle() + 2;
+}
+
+// What a line of the record type starts with: "02", "03", "04".
+const QString& CodigoTipo(Tipo t)
+{
+    return presentacion::DisenioDe(RegistroDetalle(t)).inicio;
 }
 
 // The indexes (in the cut fields) of the record type's key.
@@ -95,13 +99,10 @@ QString ClaveLegible(Tipo t, const Campos& f)
 
 // An amount field's value (hundredths without separator), or nothing for any other field or
 // a value that is not digits.
-std::optional<qint64> Centavos(const importacion::CampoDisenio& campo, QStringView texto)
+std::optional<qint64> Centavos(const presentacion::CampoPresentacion& campo, QStringView texto)
 {
     const QStringView v = importacion::Recorto(texto);
-    const bool importe = campo.longitud == 15 && (campo.descripcion.startsWith(u"Monto") ||
-                                                  campo.descripcion.startsWith(u"Impuesto") ||
-                                                  campo.descripcion.startsWith(u"Valor"));
-    if (!importe || v.isEmpty())
+    if (campo.forma != presentacion::Forma::Importe || v.isEmpty())
         return std::nullopt;
     for (QChar c : v) {
         if (!c.isDigit())
@@ -111,7 +112,7 @@ std::optional<qint64> Centavos(const importacion::CampoDisenio& campo, QStringVi
 }
 
 // An amount field as 1234.56; any other field trimmed.
-QString Valor(const importacion::CampoDisenio& campo, QStringView texto)
+QString Valor(const presentacion::CampoPresentacion& campo, QStringView texto)
 {
     const std::optional<qint64> centavos = Centavos(campo, texto);
     if (!centavos)
@@ -158,54 +159,93 @@ private:
 void Comparacion::Corto(const Disenio& d, const QByteArray& linea, QString& cuerpo, Campos& f)
 {
     // The fields are views of the record without its type: `cuerpo` outlives them.
-    cuerpo = DesdeWindows1252(linea).mid(2);
+    cuerpo = DesdeWindows1252(linea).mid(presentacion::DisenioDe(presentacion::TipoRegistro::R02)
+                                             .campos[presentacion::kCampoTipo]
+                                             .hasta());
     importacion::CortoCampos(d, cuerpo, f);
 }
 
 QString Comparacion::Recorro(const VersionPresentada& v, Tipo t, const Disenio& d,
                              std::vector<Entrada>& entradas)
 {
-    const char* codigo = CodigoTipo(t);
-    QByteArray resto;
-    qint64 base = 0;  // where `resto` starts in the file
+    const QByteArray codigo = CodigoTipo(t).toLatin1();
+    // The line being read, kept up to kLargoMaximoLinea bytes: a longer one is read to its end
+    // without being kept, and the version is not compared.
+    QByteArray actual;
+    qint64 inicioActual = 0;  // where it starts in the file
+    qint64 largoActual = 0;   // its bytes so far
+    qint64 lineas = 0;
+    qint64 lineaLarga = 0;  // the first line too long, from 1; 0 when none
     QString cuerpo;
     Campos f;
     const auto registro = [&](QByteArrayView linea, qint64 offset) {
-        if (linea.size() < 2 || linea[0] != codigo[0] || linea[1] != codigo[1])
+        if (!linea.startsWith(codigo))
             return;
         Corto(d, linea.toByteArray(), cuerpo, f);
         const QString clave = ClaveComparable(t, f);
         entradas.push_back(
             {quint64(qHash(clave, 0x51ed270b)), quint64(qHash(linea, 0x2545f491)), offset});
     };
+    const auto termino = [&](QByteArrayView linea) {
+        ++lineas;
+        if (largoActual > kLargoMaximoLinea) {
+            if (lineaLarga == 0)
+                lineaLarga = lineas;
+        } else {
+            if (linea.endsWith('\r'))
+                linea.chop(1);
+            registro(linea, inicioActual);
+        }
+    };
+    qint64 base = 0;  // where the piece starts in the file
     const QString error = LeoContenido(local_, v, [&](const char* datos, qint64 largo) {
         leidos_ += largo;
         if (avance_ && !avance_(leidos_, total_)) {
             cancelada_ = true;
             return false;
         }
-        resto.append(datos, largo);
-        qsizetype inicio = 0;
-        for (;;) {
-            const qsizetype fin = resto.indexOf('\n', inicio);
-            if (fin < 0)
-                break;
-            qsizetype largoLinea = fin - inicio;
-            if (largoLinea > 0 && resto[fin - 1] == '\r')
-                --largoLinea;
-            registro(QByteArrayView(resto.constData() + inicio, largoLinea), base + inicio);
+        qint64 inicio = 0;
+        while (inicio < largo) {
+            const auto* lf = static_cast<const char*>(
+                std::memchr(datos + inicio, '\n', std::size_t(largo - inicio)));
+            const qint64 fin = lf ? lf - datos : largo;
+            const qint64 tramo = fin - inicio;
+            if (largoActual == 0)
+                inicioActual = base + inicio;
+            if (largoActual == 0 && lf) {
+                // The whole line is in this piece: it is not copied.
+                largoActual = tramo;
+                termino(QByteArrayView(datos + inicio, qsizetype(tramo)));
+            } else {
+                if (largoActual + tramo <= kLargoMaximoLinea + 1)
+                    actual.append(datos + inicio, qsizetype(tramo));
+                largoActual += tramo;
+                if (!lf)
+                    break;
+                termino(QByteArrayView(actual));
+            }
+            actual.clear();
+            largoActual = 0;
             inicio = fin + 1;
         }
-        resto.remove(0, inicio);
-        base += inicio;
+        base += largo;
         return true;
     });
     if (cancelada_)
         return kMensajeDiferenciasCanceladas;
     if (!error.isEmpty())
         return error;
-    if (!resto.isEmpty())
-        registro(QByteArrayView(resto), base);
+    if (largoActual > 0)
+        termino(QByteArrayView(actual));
+    if (lineaLarga > 0) {
+        return QStringLiteral(
+                   "La línea %1 del archivo guardado de la presentación %2 (período %3, secuencia "
+                   "%4) tiene más de %5 caracteres: no es un registro del archivo de presentación "
+                   "y la presentación no se puede comparar.")
+            .arg(lineaLarga)
+            .arg(v.archivo, v.periodo, v.secuencia)
+            .arg(kLargoMaximoLinea);
+    }
     return {};
 }
 
@@ -216,7 +256,7 @@ QByteArray Comparacion::Linea(const VersionPresentada& v, qint64 offset)
         v.id == anterior_.id ? lectorAnterior_ : lectorNuevo_;
     if (!lector)
         lector = std::make_unique<generacion::ContenidoVersion>(local_, v.id, v.tamanio);
-    QByteArray linea = lector->Leo(offset, kLargoRegistro);
+    QByteArray linea = lector->Leo(offset, LargoRegistro());
     const qsizetype fin = linea.indexOf('\n');
     if (fin >= 0)
         linea.truncate(fin > 0 && linea[fin - 1] == '\r' ? fin - 1 : fin);
@@ -257,7 +297,7 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
         return bx ? x.antes < y.antes : x.despues < y.despues;
     });
 
-    const QString tipo = QString::fromLatin1(CodigoTipo(t));
+    const QString tipo = CodigoTipo(t);
     QString cuerpoA, cuerpoB;
     Campos fa, fb;
     const auto registro = [&](Diferencia::Clase clase, const Campos& f) {
@@ -295,10 +335,11 @@ QString Comparacion::Tipo_(Tipo t, const Disenio& d, ResultadoDiferencias& r)
             dif.clase = Diferencia::Clase::Cambio;
             dif.tipo = tipo;
             dif.clave = ClaveLegible(t, fb);
-            dif.campo = d.campos[k].descripcion;
-            dif.antes = Valor(d.campos[k], fa[k]);
-            dif.despues = Valor(d.campos[k], fb[k]);
-            dif.importe = Centavos(d.campos[k], fa[k]) && Centavos(d.campos[k], fb[k]);
+            const presentacion::CampoPresentacion& campo = CampoDetalle(t, int(k));
+            dif.campo = campo.titulo;
+            dif.antes = Valor(campo, fa[k]);
+            dif.despues = Valor(campo, fb[k]);
+            dif.importe = Centavos(campo, fa[k]) && Centavos(campo, fb[k]);
             destino_(dif);
             alguno = true;
         }
@@ -322,7 +363,7 @@ QString NombreClase(Diferencia::Clase clase)
     }
 }
 
-ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
+ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& /*tablas*/,
                                       const VersionPresentada& anterior,
                                       const VersionPresentada& nueva,
                                       const std::function<void(const Diferencia&)>& destino,
@@ -330,20 +371,10 @@ ResultadoDiferencias ComparoVersiones(db::Database& local, db::Database& tablas,
 {
     ResultadoDiferencias r;
     try {
+        // The records are cut by the file's own layout, not by the import's.
         std::array<Disenio, 3> disenios;
-        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
-            const QString falla = importacion::CargoDisenio(local, tablas, t);
-            if (!falla.isEmpty()) {
-                r.error = falla;
-                return r;
-            }
-            Disenio& d = disenios[std::size_t(int(t) - 1)];
-            d = importacion::LeoDisenio(local);
-            if (int(d.campos.size()) < importacion::CamposDelTipo(t)) {
-                r.error = QStringLiteral("El diseño de importación está incompleto.");
-                return r;
-            }
-        }
+        for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones})
+            disenios[std::size_t(int(t) - 1)] = DisenioDetalle(t);
         Comparacion c(local, anterior, nueva, destino, avance);
         for (Tipo t : {Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}) {
             const QString e = c.Tipo_(t, disenios[std::size_t(int(t) - 1)], r);

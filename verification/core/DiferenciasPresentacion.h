@@ -10,19 +10,21 @@
 // the rest of the program compares them (letter case and trailing blanks aside). A record
 // whose key is only in the newer version is an ALTA, only in the older a BAJA; a record in
 // both whose bytes differ gives one CAMBIO per field that differs, with the field's caption
-// and its old and new values. The fields are cut by the import layout (the same one the
-// pre-flight check of a presentation file uses).
+// and its old and new values (an amount, a field of that kind in the file's layout, as
+// 1234.56). The fields are cut by the file's own layout (base/DisenioPresentacion.h), the one
+// its writer and its check read.
 //
 // Memory stays flat whatever the files' size: each version is read in pieces (and checked
 // against its digest) once per record type, keeping per record only a digest of its key, a
 // digest of its bytes and its place in the file (24 bytes); the two lists are sorted and
-// merged, and only the records that differ are read again, at their place. The findings come
-// out in file order: the BAJAs in the older file's order, then the ALTAs and CAMBIOs in the
-// newer's, type by type.
+// merged, and only the records that differ are read again, at their place. A line of more
+// than 4096 bytes is no record: it is read to its end without being kept, and the comparison
+// fails naming it. The findings come out in file order: the BAJAs in the older file's order,
+// then the ALTAs and CAMBIOs in the newer's, type by type.
 //
 // Ownership: borrows the databases for the call.
 // Error contract: never throws; ok false and a Spanish message on failure (a version whose
-// bytes do not match their digest, a layout that cannot be read, a database failure). No
+// bytes do not match their digest, a line too long to be a record, a database failure). No
 // finding reaches `destino` from a version that failed its digest check.
 
 #include "db/Database.h"
@@ -58,8 +60,8 @@ struct ResultadoDiferencias {
     qint64 altas = 0, bajas = 0, cambios = 0;  // records (a CAMBIO counts once per record)
 };
 
-// local: Quelnor.MDB (the versions; the layout is copied into tmpImportacion); tablas:
-// SI010000.MDB (the master layout).
+// local: Quelnor.MDB (the versions); tablas: SI010000.MDB (not read: the records are cut by
+// the file's own layout).
 // `avance`, when given, is called as the filed bytes are read (bytes read so far, bytes to read
 // in all) and returns false to stop: the result then carries kMensajeDiferenciasCanceladas.
 using AvanceDiferencias = std::function<bool(qint64 leidos, qint64 total)>;

@@ -1,5 +1,6 @@
 #include "verification/core/DisenioVisor.h"
 
+#include "base/DisenioPresentacion.h"
 #include "import/core/DisenioImportacion.h"
 
 #include <algorithm>
@@ -10,22 +11,22 @@ namespace {
 
 using importacion::Tipo;
 
-// The records of a presentation file, in the order the file holds them.
-enum Registro { Cabecera = 0, R01, R02, R03, R04, R90 };
-
-CampoVisor Campo(const char* titulo, int desde, int hasta)
-{
-    return {QString::fromUtf8(titulo), desde, hasta};
-}
-
-// The import's fields as the viewer shows them; `corrimiento` columns come before them.
-std::vector<CampoVisor> CamposImportacion(const importacion::Disenio& d, int corrimiento)
+std::vector<CampoVisor> CamposVisor(const std::vector<presentacion::CampoUbicado>& ubicados)
 {
     std::vector<CampoVisor> campos;
-    campos.reserve(d.campos.size() + 1);
+    campos.reserve(ubicados.size());
+    for (const presentacion::CampoUbicado& c : ubicados)
+        campos.push_back({c.titulo, c.desde, c.hasta});
+    return campos;
+}
+
+// The import's fields as the viewer shows them.
+std::vector<CampoVisor> CamposImportacion(const importacion::Disenio& d)
+{
+    std::vector<CampoVisor> campos;
+    campos.reserve(d.campos.size());
     for (const importacion::CampoDisenio& c : d.campos)
-        campos.push_back({c.descripcion.trimmed(), c.desde + corrimiento,
-                          c.desde + corrimiento + c.longitud - 1});
+        campos.push_back({c.descripcion.trimmed(), c.desde, c.desde + c.longitud - 1});
     return campos;
 }
 
@@ -58,14 +59,8 @@ int DisenioVisor::RegistroDe(QStringView linea) const
 {
     if (!presentacion())
         return 0;
-    if (linea.startsWith(u"HEAD"))
-        return Cabecera;
-    static const char16_t* const tipos[] = {u"01", u"02", u"03", u"04", u"90"};
-    for (int i = 0; i < 5; ++i) {
-        if (linea.startsWith(QStringView(tipos[i])))
-            return R01 + i;
-    }
-    return -1;
+    const std::optional<presentacion::TipoRegistro> tipo = presentacion::TipoDeLinea(linea);
+    return tipo ? int(*tipo) : -1;
 }
 
 std::vector<CampoVisor> DisenioVisor::CamposDe(int registro, int largo) const
@@ -75,33 +70,8 @@ std::vector<CampoVisor> DisenioVisor::CamposDe(int registro, int largo) const
     const RegistroVisor& r = registros[std::size_t(registro)];
     if (!presentacion() || !r.largoMinimo)
         return r.campos;
-    // The trailing fields of the header, 01 and 90 follow the line's end.
-    const int n = std::max(largo, r.largo);
-    std::vector<CampoVisor> c = r.campos;
-    switch (registro) {
-    case Cabecera:
-        c.push_back(Campo("Cantidad de registros", 14, n));
-        break;
-    case R01:
-        c.push_back(Campo("Número verificador", 235, n - 17));
-        c.push_back(Campo("Formulario y versión", n - 16, n - 6));
-        c.push_back(Campo("Cantidad de registros de detalle", n - 5, n));
-        break;
-    case R90:
-        if (n == r.largo) {
-            c.push_back(Campo("Cantidad de registros 02", 153, 158));
-            c.push_back(Campo("Cantidad de registros 03", 159, 164));
-            c.push_back(Campo("Cantidad de registros 04", 165, 170));
-        } else {
-            c.push_back(Campo("Cantidades de registros 02, 03 y 04", 153, n - 28));
-        }
-        c.push_back(Campo("Fecha y hora del programa", n - 27, n - 8));
-        c.push_back(Campo("Fecha de generación", n - 7, n));
-        break;
-    default:
-        break;
-    }
-    return c;
+    // The fields after the growing part of the header, 01 and 90 follow the line's end.
+    return CamposVisor(presentacion::Ubico(presentacion::TipoRegistro(registro), largo));
 }
 
 ConservoDisenioImportacion::ConservoDisenioImportacion(db::Database& local, db::Database& tablas)
@@ -129,61 +99,32 @@ ConservoDisenioImportacion::~ConservoDisenioImportacion()
 std::optional<DisenioVisor> CargoDisenioVisor(db::Database& local, db::Database& tablas,
                                               ClaseArchivo clase, QString& error)
 {
-    const ConservoDisenioImportacion conservo(local, tablas);
     DisenioVisor d;
     d.clase = clase;
+    if (clase == ClaseArchivo::Presentacion) {
+        // The presentation file's own layout: every record, placed at its least length.
+        for (int i = 0; i < presentacion::kTiposRegistro; ++i) {
+            const presentacion::DisenioRegistro& r =
+                presentacion::DisenioDe(presentacion::TipoRegistro(i));
+            d.registros.push_back(
+                {r.nombre, CamposVisor(presentacion::Ubico(r.tipo, r.largo)), r.largo, r.crece()});
+        }
+        return d;
+    }
+    const ConservoDisenioImportacion conservo(local, tablas);
     try {
-        std::vector<std::vector<CampoVisor>> importacion;
-        std::vector<int> largos;
-        const std::vector<Tipo> tipos =
-            clase == ClaseArchivo::Presentacion
-                ? std::vector<Tipo>{Tipo::Sujetos, Tipo::Retribuciones, Tipo::Colocaciones}
-                : std::vector<Tipo>{Tipo(int(clase))};
-        const int corrimiento = clase == ClaseArchivo::Presentacion ? 2 : 0;
-        for (Tipo t : tipos) {
-            const QString falla = importacion::CargoDisenio(local, tablas, t);
-            if (!falla.isEmpty()) {
-                error = falla;
-                return std::nullopt;
-            }
-            const importacion::Disenio leido = importacion::LeoDisenio(local);
-            if (int(leido.campos.size()) < importacion::CamposDelTipo(t)) {
-                error = QStringLiteral("El diseño de importación está incompleto.");
-                return std::nullopt;
-            }
-            importacion.push_back(CamposImportacion(leido, corrimiento));
-            largos.push_back(leido.largoTotal + corrimiento);
+        const Tipo t = Tipo(int(clase));
+        const QString falla = importacion::CargoDisenio(local, tablas, t);
+        if (!falla.isEmpty()) {
+            error = falla;
+            return std::nullopt;
         }
-        if (clase != ClaseArchivo::Presentacion) {
-            d.registros.push_back({QString(), importacion[0], largos[0], false});
-            return d;
+        const importacion::Disenio leido = importacion::LeoDisenio(local);
+        if (int(leido.campos.size()) < importacion::CamposDelTipo(t)) {
+            error = QStringLiteral("El diseño de importación está incompleto.");
+            return std::nullopt;
         }
-        d.registros.resize(6);
-        d.registros[Cabecera] = {QStringLiteral("DE CABECERA"),
-                                 {Campo("Identificación de la cabecera", 1, 13)},
-                                 19,
-                                 true};
-        d.registros[R01] = {
-            QStringLiteral("01"),
-            {Campo("Tipo de registro", 1, 2), Campo("CUIT del informante", 3, 13),
-             Campo("Período", 14, 19), Campo("Secuencia", 20, 21),
-             Campo("Nombre del informante", 22, 221), Campo("Hora de generación", 222, 227),
-             Campo("Identificación del formulario", 228, 234)},
-            252,
-            true};
-        for (int i = 0; i < 3; ++i) {
-            RegistroVisor& r = d.registros[std::size_t(R02 + i)];
-            r.nombre = QStringLiteral("0%1").arg(i + 2);
-            r.campos.push_back(Campo("Tipo de registro", 1, 2));
-            r.campos.insert(r.campos.end(), importacion[std::size_t(i)].begin(),
-                            importacion[std::size_t(i)].end());
-            r.largo = largos[std::size_t(i)];
-        }
-        d.registros[R90] = {
-            QStringLiteral("90"),
-            {Campo("Tipo de registro", 1, 2), Campo("Domicilio del informante", 3, 152)},
-            198,
-            true};
+        d.registros.push_back({QString(), CamposImportacion(leido), leido.largoTotal, false});
     } catch (const db::DbError& e) {
         error = e.message();
         return std::nullopt;
@@ -197,7 +138,9 @@ std::optional<ClaseArchivo> ReconozcoArchivo(const QByteArray& primeraLinea,
     QByteArray linea = primeraLinea;
     while (linea.endsWith('\n') || linea.endsWith('\r'))
         linea.chop(1);
-    if (linea.startsWith("HEAD"))
+    // The header, which a presentation file starts with.
+    if (linea.startsWith(
+            presentacion::DisenioDe(presentacion::TipoRegistro::Cabecera).inicio.toLatin1()))
         return ClaseArchivo::Presentacion;
     std::optional<ClaseArchivo> clase;
     for (int i = 0; i < 3; ++i) {

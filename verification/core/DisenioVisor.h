@@ -1,19 +1,18 @@
 #pragma once
 
 // The layouts the file viewer cuts lines by: an import file of one of the three record types,
-// or a presentation file, whose header, record 01 and record 90 have fields of their own and
-// whose 02, 03 and 04 records are the import's fields after the two characters of the record
-// type.
+// or a presentation file.
 //
-// The import's fields come from the import layout of SI010000.MDB, read as the import reads
-// it (importacion::CargoDisenio and LeoDisenio), so the viewer never holds a layout of its
-// own for them. The header, 01 and 90 fields are the ones the presentation file check knows
-// by name; record 01 grows with the verification number and the three records with a count of
-// a million or more, so their trailing fields are placed from the end of the line.
+// An import file's fields come from the import layout of SI010000.MDB, read as the import
+// reads it (importacion::CargoDisenio and LeoDisenio). A presentation file's records are the
+// file's own layout (base/DisenioPresentacion.h), the one its writer, its check and the
+// differences read, so the viewer never holds a layout of its own: record 01 grows with the
+// verification number and the header, 01 and 90 with a count of a million or more, so their
+// fields after the growing part are placed from the end of the line.
 //
 // Ownership: plain values.
-// Error contract: CargoDisenioVisor returns nullopt with a Spanish text in `error` when the
-// layout cannot be read; nothing else fails.
+// Error contract: CargoDisenioVisor returns nullopt with a Spanish text in `error` when an
+// import layout cannot be read; nothing else fails.
 
 #include "db/Database.h"
 
@@ -62,8 +61,8 @@ struct DisenioVisor {
 };
 
 // The import screen keeps its type's layout in tmpImportacion, and the import cuts lines by
-// it: whatever reads other types' layouts through that table (the viewer, the presentation
-// check) puts back, when it ends, the type the table held. Never throws.
+// it: whatever reads other types' layouts through that table (the viewer) puts back, when it
+// ends, the type the table held. Never throws.
 class ConservoDisenioImportacion {
 public:
     ConservoDisenioImportacion(db::Database& local, db::Database& tablas);
@@ -77,8 +76,9 @@ private:
     QString tipo_;  // "01", "02", "03"; empty when there was no layout
 };
 
-// Reads the layout of the class: the import layouts through tmpImportacion (local is
-// Quelnor.MDB, tablas SI010000.MDB), which is left holding what it held.
+// Reads the layout of the class: an import layout through tmpImportacion (local is
+// Quelnor.MDB, tablas SI010000.MDB), which is left holding what it held; a presentation file's
+// without reading either database.
 std::optional<DisenioVisor> CargoDisenioVisor(db::Database& local, db::Database& tablas,
                                               ClaseArchivo clase, QString& error);
 
