@@ -107,7 +107,7 @@ FrmCgaSujetos::FrmCgaSujetos(Sesion& sesion, QWidget* parent)
     motor_ = std::make_unique<MotorValidacion>(*sesion_.BaseTablas, sesion_.contexto,
                                                &Reloj::hoy, excepciones_.get());
     armoPantalla();
-    cambios_ = std::make_unique<CambiosEntrada>(this, SeparadoresDe(sesion_.contexto));
+    cambios_ = std::make_unique<CambiosEntrada>(this);
 }
 
 FrmCgaSujetos::~FrmCgaSujetos()

@@ -40,7 +40,7 @@ FrmDetalleSujeto::FrmDetalleSujeto(Sesion& sesion, const QString& nombre, const 
       sesion_(sesion),
       motor_(*sesion.BaseTablas, sesion.contexto, &Reloj::hoy),
       titulo_(titulo),
-      cambios_(this, separadores_)
+      cambios_(this)
 {
     setObjectName(nombre);
     // Modal, of fixed size, without minimise, maximise or close boxes.

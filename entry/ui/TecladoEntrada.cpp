@@ -70,10 +70,7 @@ Intro AvanzoConIntro(const QList<QWidget*>& campos)
 
 // ---------------------------------------------------------------------------------------------
 
-CambiosEntrada::CambiosEntrada(QWidget* pantalla, Separadores separadores)
-    : pantalla_(pantalla), separadores_(separadores)
-{
-}
+CambiosEntrada::CambiosEntrada(QWidget* pantalla) : pantalla_(pantalla) {}
 
 QStringList CambiosEntrada::foto() const
 {
@@ -88,9 +85,8 @@ QStringList CambiosEntrada::foto() const
         } else if (auto* texto = qobject_cast<QLineEdit*>(w)) {
             const QVariant decimales = texto->property(kPropiedadImporte);
             valores << (decimales.isValid()
-                            ? NormalizoTexto(texto->text(), QString::number(decimales.toInt()), 1,
-                                             separadores_)
-                            : NormalizoTexto(texto->text(), QString(), 2, separadores_));
+                            ? NormalizoTexto(texto->text(), QString::number(decimales.toInt()), 1)
+                            : NormalizoTexto(texto->text(), QString(), 2));
         } else {
             valores << w->property("text").toString();
         }

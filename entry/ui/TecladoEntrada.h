@@ -55,7 +55,7 @@ Intro AvanzoConIntro(const QList<QWidget*>& campos);
 // box) do not count.
 class CambiosEntrada {
 public:
-    CambiosEntrada(QWidget* pantalla, Separadores separadores);
+    explicit CambiosEntrada(QWidget* pantalla);
 
     // An add or a modify starts: what the fields hold now is the starting point.
     void Empiezo();
@@ -69,7 +69,6 @@ private:
     QStringList foto() const;
 
     QWidget* pantalla_;
-    Separadores separadores_;
     QStringList inicial_;
 };
 

@@ -338,7 +338,7 @@ QString mensajeFalla(Falla f, const Registro& r, const Campo& c, qint64 numero,
     }
     // An amount stored as a number is shown as a person reads amounts ("1.234,56").
     QString valor = valorMostrado(st, col);
-    if (c.tipo == Tipo::Importe && f != Falla::NoNumerico) {
+    if (c.forma == Forma::Importe && f != Falla::NoNumerico) {
         bool ok = false;
         const double d = valor.toDouble(&ok);
         if (ok)
